@@ -1,0 +1,246 @@
+#pragma once
+
+// The database access layer: connections chosen by protocol name, forward-only queries and script
+// processors. Firebird is reached through its own client library; every other source through Qt SQL.
+
+#include "platform/Decimal.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+#include <QVariant>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+// Reading categories of a column (the numbers are those the records use).
+enum class FieldCategory {
+    Integer = 0,   // SMALLINT, INTEGER (and their dBASE relatives)
+    LargeInt = 1,  // BIGINT
+    Text = 2,      // CHAR, VARCHAR
+    Logical = 3,   // BOOLEAN
+    Decimal = 4,   // NUMERIC, DECIMAL, FLOAT, DOUBLE PRECISION, currency
+    Date = 5,
+    Time = 6,
+    DateTime = 7,  // TIMESTAMP
+    Blob = 8,      // long text or binary
+    Other = 9,
+};
+
+// A failure of the layer or of the server. `message()` is the server's own text, line breaks
+// included; `sql()` the statement that failed, when there was one.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message, const QString& sql = {}, int sqlCode = 0,
+                     qint64 gdsCode = 0);
+    const QString& message() const { return message_; }
+    const QString& sql() const { return sql_; }
+    int sqlCode() const { return sqlCode_; }
+    qint64 gdsCode() const { return gdsCode_; }
+
+private:
+    QString message_;
+    QString sql_;
+    int sqlCode_;
+    qint64 gdsCode_;
+};
+
+struct ColumnInfo {
+    QString name;  // the column's alias as the statement names it
+    FieldCategory category = FieldCategory::Other;
+    int size = 0;   // characters for texts, bytes otherwise
+    int scale = 0;  // decimals of an exact number
+};
+
+class DbConnection;
+
+namespace db_detail {
+class Backend;
+class Cursor;
+class Statement;
+}  // namespace db_detail
+
+struct DbParams {
+    QString protocol = QStringLiteral("firebird-2.0");
+    QString host;
+    int port = 3050;
+    QString user;
+    QString password;
+    QString database;
+    // Character set of a Firebird attachment; texts are converted at the layer's edge.
+    QString charset = QStringLiteral("WIN1252");
+};
+
+class DbConnection {
+public:
+    DbConnection();
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    DbParams& params() { return params_; }
+    const DbParams& params() const { return params_; }
+    void setProtocol(const QString& v) { params_.protocol = v; }
+    void setHost(const QString& v) { params_.host = v; }
+    void setPort(int v) { params_.port = v; }
+    void setUser(const QString& v) { params_.user = v; }
+    void setPassword(const QString& v) { params_.password = v; }
+    void setDatabase(const QString& v) { params_.database = v; }
+    void setCharset(const QString& v) { params_.charset = v; }
+    QString protocol() const { return params_.protocol; }
+    QString database() const { return params_.database; }
+
+    // Opens the database named by the parameters. Firebird protocols: an empty host opens the
+    // file through the embedded engine, otherwise "host/port:path". Throws DbError.
+    void connect();
+    void disconnect();
+    bool isConnected() const;
+    bool isFirebird() const;
+
+    // Without an explicit transaction every statement commits on its own (automatic commit);
+    // a query opened in that state lives in a transaction of its own until it is closed.
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+    void savepoint(const QString& name);
+    void rollbackToSavepoint(const QString& name);
+    void releaseSavepoint(const QString& name);
+
+    // Runs one statement that returns no rows.
+    void execute(const QString& sql);
+
+    // The protocol names the connection page offers, in their order.
+    static QStringList supportedProtocols();
+    static bool isFirebirdProtocol(const QString& protocol);
+    // Creates an empty Firebird database file (or host/port:path when a host is given).
+    static void createFirebirdDatabase(const DbParams& params, int pageSize = 8192,
+                                       const QString& defaultCharset = QStringLiteral("WIN1252"));
+
+    db_detail::Backend* backend() const { return backend_.get(); }
+
+private:
+    DbParams params_;
+    std::unique_ptr<db_detail::Backend> backend_;
+};
+
+class DbQuery;
+
+// A column of the query's current row.
+class DbField {
+public:
+    DbField(const DbQuery* query, int index) : query_(query), index_(index) {}
+    const QString& name() const;
+    FieldCategory category() const;
+    const ColumnInfo& info() const;
+    bool isNull() const;
+    // The raw value: qint64, double, Decimal, QString, QByteArray, bool, QDate, QTime, QDateTime,
+    // or an invalid QVariant for NULL.
+    const QVariant& value() const;
+    qint64 asInt64() const;   // NULL reads 0; texts are parsed, decimals truncated
+    int asInt() const;
+    double asDouble() const;  // NULL reads 0
+    Decimal asDecimal() const;
+    bool asBool() const;
+    // The value as text: numbers with "." as decimal separator, decimals with their scale,
+    // dates dd/MM/yyyy, times hh:mm:ss, date-times "dd/MM/yyyy hh:mm:ss", logicals True/False,
+    // NULL as the empty text. CHAR values keep their padding.
+    QString asString() const;
+    QDate asDate() const;
+    QTime asTime() const;
+    QDateTime asDateTime() const;
+    QByteArray asBytes() const;
+
+private:
+    const DbQuery* query_;
+    int index_;
+};
+
+class DbQuery {
+public:
+    explicit DbQuery(DbConnection* connection = nullptr);
+    ~DbQuery();
+    DbQuery(const DbQuery&) = delete;
+    DbQuery& operator=(const DbQuery&) = delete;
+
+    void setConnection(DbConnection* c);
+    DbConnection* connection() const { return connection_; }
+
+    void setSql(const QString& sql);
+    void addSql(const QString& line);  // appends a line (a line break joins it to the text)
+    void clearSql();
+    const QString& sql() const { return sql_; }
+
+    void open();
+    void close();
+    bool isOpen() const;
+    bool eof() const;
+    void next();
+    void first();  // back to the first row (the statement runs again when needed)
+    void execSql();  // a statement that returns no rows
+
+    int fieldCount() const;
+    QStringList fieldNames() const;
+    int fieldIndex(const QString& name) const;  // -1 when absent; case ignored
+    DbField field(int index) const;
+    DbField fieldByName(const QString& name) const;  // throws DbError when absent
+    const ColumnInfo& column(int index) const;
+    const QVariant& rawValue(int index) const;
+
+private:
+    DbConnection* connection_;
+    QString sql_;
+    std::unique_ptr<db_detail::Cursor> cursor_;
+    std::vector<QVariant> row_;
+    bool eof_ = true;
+    int rowNumber_ = 0;
+};
+
+// Runs a script: statements separated by ";" (outside strings and comments; "SET TERM x ;" changes
+// the separator for trigger bodies). Parameters are ":name" in order of appearance. A script that
+// did not change since its last run keeps its prepared statements, so binding new values and
+// executing again costs one round trip per statement.
+class DbScript {
+public:
+    explicit DbScript(DbConnection* connection = nullptr);
+    ~DbScript();
+    DbScript(const DbScript&) = delete;
+    DbScript& operator=(const DbScript&) = delete;
+
+    void setConnection(DbConnection* c);
+    DbConnection* connection() const { return connection_; }
+
+    void clear();                         // script and parameters
+    void addScript(const QString& text);  // appends text as lines
+    void setScript(const QString& text);
+    const QString& script() const { return script_; }
+
+    int paramCount();
+    QStringList paramNames();
+    // Value: invalid QVariant for NULL, or qint64/int, double, Decimal, QString, QByteArray,
+    // bool, QDate, QTime, QDateTime.
+    void setParam(int index, const QVariant& value);
+    void setParam(const QString& name, const QVariant& value);
+
+    // Executes statement after statement; throws DbError with the server's message at the first
+    // failure, the statements before it staying done.
+    void execute();
+
+    // Statements of a script, without their separators, blank ones dropped.
+    static QStringList splitStatements(const QString& script);
+
+private:
+    void parse();
+    DbConnection* connection_;
+    QString script_;
+    bool parsed_ = false;
+    QStringList statements_;                      // with ":name" replaced by "?"
+    std::vector<std::vector<int>> statementParams_;  // per statement, indexes into names_
+    QStringList names_;
+    std::vector<QVariant> values_;
+    std::vector<std::unique_ptr<db_detail::Statement>> prepared_;
+    db_detail::Backend* preparedOn_ = nullptr;
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// What a back end of the database access layer implements. DbConnection picks one by protocol:
+// Firebird's client library, Qt SQL, or the dBASE folder reader.
+
+#include "platform/Db.h"
+
+#include <memory>
+#include <vector>
+
+namespace db_detail {
+
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    // Fills `row` (one QVariant per column; invalid for NULL) and answers true, or answers
+    // false past the last row.
+    virtual bool fetch(std::vector<QVariant>& row) = 0;
+};
+
+// A statement prepared once and executed many times with new values ("?" placeholders).
+class Statement {
+public:
+    virtual ~Statement() = default;
+    virtual int paramCount() const = 0;
+    virtual void execute(const std::vector<QVariant>& params) = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void connect(const DbParams& params) = 0;
+    virtual void disconnect() = 0;
+    virtual bool isConnected() const = 0;
+
+    virtual std::unique_ptr<Cursor> openCursor(const QString& sql) = 0;
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    virtual void execute(const QString& sql) = 0;
+
+    virtual void startTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    virtual void savepoint(const QString& name);
+    virtual void rollbackToSavepoint(const QString& name);
+    virtual void releaseSavepoint(const QString& name);
+};
+
+std::unique_ptr<Backend> makeFirebirdBackend();
+std::unique_ptr<Backend> makeQtSqlBackend();
+// A folder of dBASE files queried with SELECT; the database parameter is the folder and the
+// charset parameter, when not empty, forces a code page ("cp850", "cp1252", ...).
+std::unique_ptr<Backend> makeDbaseBackend();
+
+}  // namespace db_detail

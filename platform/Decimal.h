@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+// An exact fixed-point number: units / 10^scale. NUMERIC and DECIMAL columns travel as this so a
+// value such as 1.0005 never passes through a double on its way between two databases.
+struct Decimal {
+    qint64 units = 0;
+    int scale = 0;
+
+    // "-12.3400" style: "." as separator, exactly `scale` decimals, no thousands separator.
+    QString toString() const;
+    double toDouble() const;
+    // The same value expressed with another scale; digits beyond the new scale are rounded half
+    // away from zero.
+    Decimal rescaled(int newScale) const;
+    // Accepts an optional sign, digits, and an optional "." or "," followed by digits.
+    // Answers nothing for anything else (blanks around the number are allowed).
+    static std::optional<Decimal> parse(QStringView text);
+    static Decimal fromDouble(double value, int scale);
+
+    friend bool operator==(const Decimal& a, const Decimal& b);
+};
+
+Q_DECLARE_METATYPE(Decimal)
