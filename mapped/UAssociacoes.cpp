@@ -1,0 +1,246 @@
+#include "mapped/UAssociacoes.h"
+
+#include "app/core/Uxml.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString cortar(const QString& valor) {
+    return valor.left(TItemAssociacao::tamanhoMaximo);
+}
+
+QString semBrancosFinais(const QString& valor) {
+    qsizetype fim = valor.size();
+    while (fim > 0 && valor.at(fim - 1) == QLatin1Char(' '))
+        --fim;
+    return valor.left(fim);
+}
+
+// A name that SQL reads as one plain identifier, or a dBASE file name such as CLIENTES.DBF.
+bool podeFicarSemAspas(const QString& nome) {
+    static const QRegularExpression simples(
+        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z0-9_]+)?$"));
+    return simples.match(nome).hasMatch();
+}
+
+// Slashes would take a dBASE source out of its folder; control characters have no place in a
+// table name and would reach the statement and the file name unseen.
+bool tabelaAceitavel(const QString& nome) {
+    for (const QChar c : nome) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/') ||
+            c == QLatin1Char('\\'))
+            return false;
+    }
+    return true;
+}
+
+// The destination field names an element of the association file and, after FIXO or AUTO, a
+// column alias of the source SELECT, so it must be a plain identifier.
+bool campoDestinoAceitavel(const QString& nome) {
+    static const QRegularExpression identificador(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identificador.match(nome).hasMatch();
+}
+
+}  // namespace
+
+EAssociacao::EAssociacao(const QString& mensagem)
+    : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+
+// ---------------------------------------------------------------------------------------------
+
+TItemAssociacao::TItemAssociacao(const QString& campoOrigem, const QString& campoDestino,
+                                 const QString& tabelaOrigem, const QString& mascara, bool fixo,
+                                 bool autoNumeracao)
+    : campoOrigem_(cortar(campoOrigem)),
+      campoDestino_(cortar(campoDestino)),
+      mascara_(cortar(mascara)),
+      fixo_(fixo),
+      autoNumeracao_(autoNumeracao),
+      tabelaOrigem_(cortar(tabelaOrigem)) {}
+
+void TItemAssociacao::definirCampoOrigem(const QString& valor) { campoOrigem_ = cortar(valor); }
+void TItemAssociacao::definirCampoDestino(const QString& valor) { campoDestino_ = cortar(valor); }
+void TItemAssociacao::definirMascara(const QString& valor) { mascara_ = cortar(valor); }
+void TItemAssociacao::definirTabelaOrigem(const QString& valor) { tabelaOrigem_ = cortar(valor); }
+
+void TItemAssociacao::montarDescricao() {
+    if (campoOrigem_.isEmpty())
+        return;
+    // A tie marked both ways (possible only from a file) is numbered automatically, so it is
+    // shown that way too.
+    const bool fixoEfetivo = fixo_ && !autoNumeracao_;
+    QString texto = campoDestino_ + QStringLiteral(" <- ");
+    if (fixoEfetivo)
+        texto += QStringLiteral("FIXO") + campoDestino_;
+    else if (autoNumeracao_)
+        texto += QStringLiteral("AUTO") + campoDestino_;
+    else
+        texto += campoOrigem_;
+    if (!fixo_ && !autoNumeracao_)
+        texto += QStringLiteral(" (") + tabelaOrigem_ + QStringLiteral(") ");
+    if (!mascara_.trimmed().isEmpty() && !autoNumeracao_)
+        texto += QStringLiteral("(") + mascara_ + QStringLiteral(")");
+    descricao_ = texto;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TAssocia::TAssocia() = default;
+TAssocia::~TAssocia() = default;
+
+void TAssocia::definirTabelaDestino(const QString& valor) {
+    tabelaDestino_ = cortar(valor);
+}
+
+void TAssocia::adicionar(std::unique_ptr<TItemAssociacao> item) {
+    if (!item)
+        return;
+    if (!itens_.empty() &&
+        item->tabelaOrigem().toLower() != itens_.front()->tabelaOrigem().toLower())
+        throw EAssociacao(
+            QStringLiteral(
+                "Tabelas de origem diferentes \"%1\" e \"%2\", verifique a associação dos campos!")
+                .arg(item->tabelaOrigem(), itens_.front()->tabelaOrigem()));
+    if (!tabelaAceitavel(item->tabelaOrigem()))
+        throw EAssociacao(QStringLiteral("Nome de tabela de origem inválido \"%1\": barras e "
+                                         "caracteres de controle não são aceitos.")
+                              .arg(item->tabelaOrigem()));
+    if (!campoDestinoAceitavel(item->campoDestino()))
+        throw EAssociacao(QStringLiteral("Campo destino inválido \"%1\": use apenas letras sem "
+                                         "acento, dígitos e sublinhado.")
+                              .arg(item->campoDestino()));
+    tabelaOrigem_ = item->tabelaOrigem();
+    item->montarDescricao();
+    itens_.push_back(std::move(item));
+}
+
+void TAssocia::remover(qint16 posicao) {
+    if (posicao < 0 || static_cast<size_t>(posicao) >= itens_.size())
+        throw std::out_of_range(
+            QStringLiteral("Índice da lista fora dos limites (%1)").arg(posicao).toStdString());
+    itens_.erase(itens_.begin() + posicao);
+}
+
+void TAssocia::limpar() {
+    itens_.clear();
+}
+
+int TAssocia::contar() const {
+    return static_cast<int>(itens_.size());
+}
+
+const TItemAssociacao& TAssocia::item(int posicao) const {
+    return *itens_.at(static_cast<size_t>(posicao));
+}
+
+QString TAssocia::listarDescricoes() const {
+    QStringList linhas;
+    for (const auto& i : itens_)
+        linhas << i->descricao();
+    return linhas.join(QStringLiteral("\r\n"));
+}
+
+QString TAssocia::literalSql(const QString& valor) {
+    QString texto = valor;
+    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + texto + QLatin1Char('\'');
+}
+
+QString TAssocia::identificadorSql(const QString& nome) {
+    QString texto = nome;
+    texto.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + texto + QLatin1Char('"');
+}
+
+QString TAssocia::nomeTabelaSql(const QString& nome) {
+    // Catalogs with fixed-width name columns pad the names with blanks, which mean nothing.
+    const QString limpo = semBrancosFinais(nome);
+    return podeFicarSemAspas(limpo) ? limpo : identificadorSql(limpo);
+}
+
+QString TAssocia::montarCamposSelect() const {
+    QStringList colunas;
+    for (const auto& i : itens_) {
+        if (i->autoNumeracao())
+            colunas << QStringLiteral(" 0 as AUTO") + i->campoDestino();
+        else if (i->fixo())
+            colunas << QLatin1Char(' ') + literalSql(i->mascara()) + QStringLiteral(" as FIXO") +
+                           i->campoDestino();
+        else
+            colunas << nomeTabelaSql(i->tabelaOrigem()) + QLatin1Char('.') +
+                           identificadorSql(i->campoOrigem());
+    }
+    return QStringLiteral(" '' as coringa,") + colunas.join(QLatin1Char(','));
+}
+
+QString TAssocia::obterCampoOrigem(const QString& nomeDestino) const {
+    for (const auto& i : itens_) {
+        if (i->campoDestino().compare(nomeDestino, Qt::CaseInsensitive) != 0)
+            continue;
+        QString resposta = i->campoOrigem();
+        if (i->fixo())
+            resposta = QStringLiteral("FIXO") + i->campoDestino();
+        if (i->autoNumeracao())
+            resposta = QStringLiteral("AUTO") + i->campoDestino();
+        return resposta.isEmpty() ? QStringLiteral("coringa") : resposta;
+    }
+    return QStringLiteral("coringa");
+}
+
+QString TAssocia::obterCampoOrigemSql(const QString& nomeDestino) const {
+    for (const auto& i : itens_) {
+        if (i->campoDestino().compare(nomeDestino, Qt::CaseInsensitive) != 0)
+            continue;
+        if (!i->fixo() && !i->autoNumeracao() && !i->campoOrigem().isEmpty())
+            return identificadorSql(i->campoOrigem());
+        break;
+    }
+    return obterCampoOrigem(nomeDestino);
+}
+
+QString TAssocia::tabelaOrigemSql() const {
+    return nomeTabelaSql(tabelaOrigem_);
+}
+
+QString TAssocia::montarSelectOrigem() const {
+    return QStringLiteral("select ") + montarCamposSelect() + QStringLiteral(" from ") +
+           tabelaOrigemSql();
+}
+
+bool TAssocia::salvarXML() {
+    if (!caminho_.endsWith(QLatin1Char('/')) && !caminho_.endsWith(QLatin1Char('\\')))
+        caminho_ += QLatin1Char('/');
+    TXMLConfig arquivo(caminho_ + tabelaDestino_ + QStringLiteral(".xml"), true);
+    for (const auto& i : itens_) {
+        const QString& secao = i->campoDestino();
+        arquivo.gravarAtributoTexto(secao, QStringLiteral("origem"), i->campoOrigem());
+        arquivo.gravarAtributoTexto(secao, QStringLiteral("mascara"), i->mascara());
+        arquivo.gravarAtributoBooleano(secao, QStringLiteral("auto"), i->autoNumeracao());
+        arquivo.gravarAtributoBooleano(secao, QStringLiteral("fixo"), i->fixo());
+        arquivo.gravarAtributoTexto(secao, QStringLiteral("tabelaorigem"), tabelaOrigem_);
+    }
+    arquivo.salvar();
+    return true;
+}
+
+bool TAssocia::carregarXML() {
+    // Parsing happens here, before the set is emptied, so a malformed file leaves it intact.
+    TXMLConfig arquivo(caminho_, false);
+    limpar();
+    for (int i = 0; i < arquivo.contarSecoes(); ++i) {
+        auto item = std::make_unique<TItemAssociacao>();
+        item->definirCampoDestino(arquivo.nomeSecao(i));
+        const QString secao = item->campoDestino();
+        item->definirCampoOrigem(arquivo.lerAtributoTexto(secao, QStringLiteral("origem"), {}));
+        item->definirMascara(arquivo.lerAtributoTexto(secao, QStringLiteral("mascara"), {}));
+        item->definirFixo(arquivo.lerAtributoBooleano(secao, QStringLiteral("fixo"), false));
+        item->definirAutoNumeracao(
+            arquivo.lerAtributoBooleano(secao, QStringLiteral("auto"), false));
+        item->definirTabelaOrigem(
+            arquivo.lerAtributoTexto(secao, QStringLiteral("tabelaorigem"), {}));
+        if (!item->campoOrigem().trimmed().isEmpty())
+            adicionar(std::move(item));
+    }
+    return true;
+}
