@@ -24,6 +24,8 @@ class Statement {
 public:
     virtual ~Statement() = default;
     virtual int paramCount() const = 0;
+    // False once the connection it was prepared on has been closed.
+    virtual bool valid() const { return true; }
     virtual void execute(const std::vector<QVariant>& params) = 0;
 };
 

@@ -1,0 +1,618 @@
+#include "platform/Db.h"
+
+#include "platform/DbBackend.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+// ---------------------------------------------------------------------------------------------
+// DbError
+
+DbError::DbError(const QString& message, const QString& sql, int sqlCode, qint64 gdsCode)
+    : std::runtime_error(message.toStdString()),
+      message_(message),
+      sql_(sql),
+      sqlCode_(sqlCode),
+      gdsCode_(gdsCode) {}
+
+namespace db_detail {
+
+void Backend::savepoint(const QString& name) { execute(QStringLiteral("SAVEPOINT ") + name); }
+void Backend::rollbackToSavepoint(const QString& name) {
+    execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+}
+void Backend::releaseSavepoint(const QString& name) {
+    execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
+}  // namespace db_detail
+
+// ---------------------------------------------------------------------------------------------
+// DbConnection
+
+namespace {
+
+enum class BackendKind { Firebird, QtSql, Dbase, Unsupported };
+
+BackendKind kindOf(const QString& protocol) {
+    const QString p = protocol.trimmed().toLower();
+    if (p.startsWith(QLatin1String("firebird")) || p.startsWith(QLatin1String("interbase")))
+        return BackendKind::Firebird;
+    if (p.startsWith(QLatin1String("postgresql")) || p.startsWith(QLatin1String("mysql")) ||
+        p == QLatin1String("sqlite") || p == QLatin1String("sqlite-3"))
+        return BackendKind::QtSql;
+    if (p == QLatin1String("dbase")) return BackendKind::Dbase;
+    return BackendKind::Unsupported;
+}
+
+}  // namespace
+
+DbConnection::DbConnection() = default;
+DbConnection::~DbConnection() { disconnect(); }
+
+QStringList DbConnection::supportedProtocols() {
+    return {QStringLiteral("ado"),          QStringLiteral("sybase"),
+            QStringLiteral("mssql"),        QStringLiteral("mysql"),
+            QStringLiteral("mysql-4.1"),    QStringLiteral("mysql-5"),
+            QStringLiteral("mysqld-4.1"),   QStringLiteral("mysqld-5"),
+            QStringLiteral("postgresql"),   QStringLiteral("postgresql-7"),
+            QStringLiteral("postgresql-8"), QStringLiteral("interbase-5"),
+            QStringLiteral("interbase-6"),  QStringLiteral("firebird-1.0"),
+            QStringLiteral("firebird-1.5"), QStringLiteral("firebird-2.0"),
+            QStringLiteral("firebirdd-1.5"), QStringLiteral("firebirdd-2.0"),
+            QStringLiteral("sqlite"),       QStringLiteral("sqlite-2.8"),
+            QStringLiteral("sqlite-3"),     QStringLiteral("oracle"),
+            QStringLiteral("oracle-9i"),    QStringLiteral("ASA7"),
+            QStringLiteral("ASA8"),         QStringLiteral("ASA9")};
+}
+
+bool DbConnection::isFirebirdProtocol(const QString& protocol) {
+    return kindOf(protocol) == BackendKind::Firebird;
+}
+
+bool DbConnection::isFirebird() const { return isFirebirdProtocol(params_.protocol); }
+
+void DbConnection::connect() {
+    disconnect();
+    std::unique_ptr<db_detail::Backend> backend;
+    switch (kindOf(params_.protocol)) {
+    case BackendKind::Firebird: backend = db_detail::makeFirebirdBackend(); break;
+    case BackendKind::QtSql: backend = db_detail::makeQtSqlBackend(); break;
+    case BackendKind::Dbase: backend = db_detail::makeDbaseBackend(); break;
+    case BackendKind::Unsupported:
+        throw DbError(QStringLiteral("O protocolo \"%1\" não é suportado por este programa.")
+                          .arg(params_.protocol));
+    }
+    backend->connect(params_);
+    backend_ = std::move(backend);
+}
+
+void DbConnection::disconnect() {
+    if (!backend_) return;
+    // Queries and scripts still bound to this connection keep raw pointers into the back end:
+    // the back end closes their handles itself on disconnect, and they notice on next use.
+    backend_->disconnect();
+    backend_.reset();
+}
+
+bool DbConnection::isConnected() const { return backend_ && backend_->isConnected(); }
+
+namespace {
+db_detail::Backend& requireBackend(const DbConnection& c) {
+    if (!c.isConnected())
+        throw DbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+    return *c.backend();
+}
+}  // namespace
+
+void DbConnection::startTransaction() { requireBackend(*this).startTransaction(); }
+void DbConnection::commit() { requireBackend(*this).commit(); }
+void DbConnection::rollback() { requireBackend(*this).rollback(); }
+bool DbConnection::inTransaction() const { return isConnected() && backend_->inTransaction(); }
+void DbConnection::savepoint(const QString& name) { requireBackend(*this).savepoint(name); }
+void DbConnection::rollbackToSavepoint(const QString& name) {
+    requireBackend(*this).rollbackToSavepoint(name);
+}
+void DbConnection::releaseSavepoint(const QString& name) {
+    requireBackend(*this).releaseSavepoint(name);
+}
+void DbConnection::execute(const QString& sql) { requireBackend(*this).execute(sql); }
+
+// ---------------------------------------------------------------------------------------------
+// DbField
+
+namespace {
+const QVariant kNull;
+
+qint64 truncateDecimal(const Decimal& d) {
+    qint64 v = d.units;
+    for (int i = 0; i < d.scale; ++i) v /= 10;
+    return v;
+}
+
+QString doubleText(double v) {
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
+        return QString::number(qint64(v));
+    return QString::number(v, 'g', 15);
+}
+}  // namespace
+
+const ColumnInfo& DbField::info() const { return query_->column(index_); }
+const QString& DbField::name() const { return info().name; }
+FieldCategory DbField::category() const { return info().category; }
+const QVariant& DbField::value() const { return query_->rawValue(index_); }
+bool DbField::isNull() const { return !value().isValid(); }
+
+qint64 DbField::asInt64() const {
+    const QVariant& v = value();
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: return 0;
+    case QMetaType::LongLong: return v.toLongLong();
+    case QMetaType::Bool: return v.toBool() ? 1 : 0;
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return 0;
+        return qint64(d);
+    }
+    case QMetaType::QString: {
+        bool ok = false;
+        const qint64 i = v.toString().trimmed().toLongLong(&ok);
+        if (ok) return i;
+        const auto d = Decimal::parse(v.toString());
+        return d ? truncateDecimal(*d) : 0;
+    }
+    default:
+        if (v.canConvert<Decimal>() && v.userType() == qMetaTypeId<Decimal>())
+            return truncateDecimal(v.value<Decimal>());
+        return v.toLongLong();
+    }
+}
+
+int DbField::asInt() const {
+    const qint64 v = asInt64();
+    if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min()) return 0;
+    return int(v);
+}
+
+double DbField::asDouble() const {
+    const QVariant& v = value();
+    if (!v.isValid()) return 0;
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toDouble();
+    if (v.typeId() == QMetaType::QString) {
+        const auto d = Decimal::parse(v.toString());
+        return d ? d->toDouble() : 0;
+    }
+    if (v.typeId() == QMetaType::Bool) return v.toBool() ? 1 : 0;
+    return v.toDouble();
+}
+
+Decimal DbField::asDecimal() const {
+    const QVariant& v = value();
+    if (!v.isValid()) return {};
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>();
+    switch (v.typeId()) {
+    case QMetaType::LongLong: return {v.toLongLong(), 0};
+    case QMetaType::Bool: return {v.toBool() ? 1 : 0, 0};
+    case QMetaType::Double: return Decimal::fromDouble(v.toDouble(), 4);
+    default: {
+        const auto d = Decimal::parse(v.toString());
+        return d ? *d : Decimal{};
+    }
+    }
+}
+
+bool DbField::asBool() const {
+    const QVariant& v = value();
+    if (!v.isValid()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == QLatin1String("TRUE") || s == QLatin1String("T") || s == QLatin1String("1") ||
+               s == QLatin1String("S") || s == QLatin1String("Y");
+    }
+    return asInt64() != 0 || (v.typeId() == QMetaType::Bool && v.toBool());
+}
+
+QString DbField::asString() const {
+    const QVariant& v = value();
+    if (!v.isValid()) return {};
+    if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::Double: return doubleText(v.toDouble());
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    case QMetaType::QTime: return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0)) return dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        return dt.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray());
+    default: return v.toString();
+    }
+}
+
+namespace {
+QDate parseDateText(const QString& text) {
+    const QString t = text.trimmed();
+    for (const char* f : {"dd/MM/yyyy", "yyyy-MM-dd", "dd.MM.yyyy", "yyyy/MM/dd", "dd/MM/yy"}) {
+        const QDate d = QDate::fromString(t.left(QString::fromLatin1(f).size()), QLatin1String(f));
+        if (d.isValid()) return d;
+    }
+    return {};
+}
+}  // namespace
+
+QDate DbField::asDate() const {
+    const QVariant& v = value();
+    switch (v.typeId()) {
+    case QMetaType::QDate: return v.toDate();
+    case QMetaType::QDateTime: return v.toDateTime().date();
+    case QMetaType::QString: return parseDateText(v.toString());
+    default: return {};
+    }
+}
+
+QTime DbField::asTime() const {
+    const QVariant& v = value();
+    switch (v.typeId()) {
+    case QMetaType::QTime: return v.toTime();
+    case QMetaType::QDateTime: return v.toDateTime().time();
+    case QMetaType::QString: return QTime::fromString(v.toString().trimmed(), QStringLiteral("hh:mm:ss"));
+    default: return {};
+    }
+}
+
+QDateTime DbField::asDateTime() const {
+    const QVariant& v = value();
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: return v.toDateTime();
+    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
+    // A time alone sits on the zero date, as the sibling engine's rules expect.
+    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QString: {
+        const QString t = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+        if (!dt.isValid()) dt = QDateTime::fromString(t, Qt::ISODate);
+        if (!dt.isValid()) {
+            const QDate d = parseDateText(t);
+            if (d.isValid()) dt = QDateTime(d, QTime(0, 0));
+        }
+        return dt;
+    }
+    default: return {};
+    }
+}
+
+QByteArray DbField::asBytes() const {
+    const QVariant& v = value();
+    if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
+    return asString().toUtf8();
+}
+
+// ---------------------------------------------------------------------------------------------
+// DbQuery
+
+DbQuery::DbQuery(DbConnection* connection) : connection_(connection) {}
+DbQuery::~DbQuery() = default;
+
+void DbQuery::setConnection(DbConnection* c) {
+    close();
+    connection_ = c;
+}
+
+void DbQuery::setSql(const QString& sql) {
+    close();
+    sql_ = sql;
+}
+
+void DbQuery::addSql(const QString& line) {
+    close();
+    if (!sql_.isEmpty()) sql_ += QLatin1Char('\n');
+    sql_ += line;
+}
+
+void DbQuery::clearSql() {
+    close();
+    sql_.clear();
+}
+
+void DbQuery::open() {
+    close();
+    if (!connection_) throw DbError(QStringLiteral("Consulta sem conexão."), sql_);
+    if (sql_.trimmed().isEmpty()) throw DbError(QStringLiteral("Consulta sem comando SQL."));
+    cursor_ = requireBackend(*connection_).openCursor(sql_);
+    row_.assign(cursor_->columns().size(), QVariant());
+    rowNumber_ = 0;
+    next();
+}
+
+void DbQuery::close() {
+    cursor_.reset();
+    row_.clear();
+    eof_ = true;
+    rowNumber_ = 0;
+}
+
+bool DbQuery::isOpen() const { return cursor_ != nullptr; }
+bool DbQuery::eof() const { return eof_; }
+
+void DbQuery::next() {
+    if (!cursor_) throw DbError(QStringLiteral("Consulta fechada."), sql_);
+    if (eof_ && rowNumber_ > 0) return;
+    eof_ = !cursor_->fetch(row_);
+    if (eof_) {
+        std::fill(row_.begin(), row_.end(), QVariant());
+        if (rowNumber_ == 0) rowNumber_ = 1;  // an empty answer: first() must not run it again
+    } else {
+        ++rowNumber_;
+    }
+}
+
+void DbQuery::first() {
+    if (cursor_ && rowNumber_ <= 1) return;
+    open();
+}
+
+void DbQuery::execSql() {
+    close();
+    if (!connection_) throw DbError(QStringLiteral("Consulta sem conexão."), sql_);
+    requireBackend(*connection_).execute(sql_);
+}
+
+int DbQuery::fieldCount() const { return cursor_ ? int(cursor_->columns().size()) : 0; }
+
+QStringList DbQuery::fieldNames() const {
+    QStringList names;
+    if (cursor_)
+        for (const auto& c : cursor_->columns()) names << c.name;
+    return names;
+}
+
+int DbQuery::fieldIndex(const QString& name) const {
+    if (!cursor_) return -1;
+    const auto& cols = cursor_->columns();
+    for (size_t i = 0; i < cols.size(); ++i)
+        if (cols[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+DbField DbQuery::field(int index) const {
+    if (index < 0 || index >= fieldCount())
+        throw DbError(QStringLiteral("Campo de número %1 não existe.").arg(index), sql_);
+    return DbField(this, index);
+}
+
+DbField DbQuery::fieldByName(const QString& name) const {
+    const int i = fieldIndex(name);
+    if (i < 0) throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(name), sql_);
+    return DbField(this, i);
+}
+
+const ColumnInfo& DbQuery::column(int index) const { return cursor_->columns()[size_t(index)]; }
+
+const QVariant& DbQuery::rawValue(int index) const {
+    if (index < 0 || size_t(index) >= row_.size()) return kNull;
+    return row_[size_t(index)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// DbScript
+
+DbScript::DbScript(DbConnection* connection) : connection_(connection) {}
+DbScript::~DbScript() = default;
+
+void DbScript::setConnection(DbConnection* c) {
+    connection_ = c;
+    prepared_.clear();
+    preparedOn_ = nullptr;
+}
+
+void DbScript::clear() {
+    script_.clear();
+    parsed_ = false;
+    prepared_.clear();
+    preparedOn_ = nullptr;
+}
+
+void DbScript::addScript(const QString& text) {
+    if (!script_.isEmpty() && !script_.endsWith(QLatin1Char('\n'))) script_ += QLatin1Char('\n');
+    script_ += text;
+    parsed_ = false;
+    prepared_.clear();
+}
+
+void DbScript::setScript(const QString& text) {
+    if (parsed_ && text == script_) return;  // same text: keep what was prepared
+    clear();
+    script_ = text;
+}
+
+namespace {
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+// Routine bodies use ":name" for their own variables; they are never script parameters.
+bool isRoutineDefinition(const QString& statement) {
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*((CREATE|ALTER|RECREATE)(\\s+OR\\s+ALTER)?\\s+(TRIGGER|PROCEDURE|FUNCTION|PACKAGE)"
+                       "|EXECUTE\\s+BLOCK)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re.match(statement).hasMatch();
+}
+
+// Walks a statement, calling `plain` for every character outside strings and comments.
+// Answers the position after a string or comment starting at i, or i when none starts there.
+qsizetype skipQuotedOrComment(const QString& s, qsizetype i) {
+    const QChar c = s[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+        qsizetype j = i + 1;
+        while (j < s.size()) {
+            if (s[j] == c) {
+                if (j + 1 < s.size() && s[j + 1] == c) {
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return s.size();
+    }
+    if (c == QLatin1Char('-') && i + 1 < s.size() && s[i + 1] == QLatin1Char('-')) {
+        const qsizetype end = s.indexOf(QLatin1Char('\n'), i);
+        return end < 0 ? s.size() : end + 1;
+    }
+    if (c == QLatin1Char('/') && i + 1 < s.size() && s[i + 1] == QLatin1Char('*')) {
+        const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+        return end < 0 ? s.size() : end + 2;
+    }
+    return i;
+}
+
+}  // namespace
+
+QStringList DbScript::splitStatements(const QString& script) {
+    static const QRegularExpression setTerm(QStringLiteral("^\\s*SET\\s+TERM\\s+(\\S+)\\s*$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList out;
+    QString terminator = QStringLiteral(";");
+    qsizetype start = 0;
+    qsizetype i = 0;
+    const qsizetype n = script.size();
+    auto flush = [&](qsizetype end) {
+        const QString statement = script.mid(start, end - start).trimmed();
+        if (statement.isEmpty()) return;
+        const auto m = setTerm.match(statement);
+        if (m.hasMatch())
+            terminator = m.captured(1);
+        else
+            out << statement;
+    };
+    while (i < n) {
+        const qsizetype skipped = skipQuotedOrComment(script, i);
+        if (skipped != i) {
+            i = skipped;
+            continue;
+        }
+        if (script.mid(i, terminator.size()) == terminator) {
+            flush(i);
+            i += terminator.size();
+            start = i;
+            continue;
+        }
+        // "SET TERM x ;" ends with the old terminator only when the old one is ";"; a
+        // "SET TERM ; x" written under another terminator ends with that terminator.
+        ++i;
+    }
+    flush(n);
+    return out;
+}
+
+void DbScript::parse() {
+    if (parsed_) return;
+    statements_.clear();
+    statementParams_.clear();
+    names_.clear();
+    for (const QString& raw : splitStatements(script_)) {
+        std::vector<int> params;
+        if (isRoutineDefinition(raw)) {
+            statements_ << raw;
+            statementParams_.push_back(params);
+            continue;
+        }
+        QString text;
+        text.reserve(raw.size());
+        qsizetype i = 0;
+        while (i < raw.size()) {
+            const qsizetype skipped = skipQuotedOrComment(raw, i);
+            if (skipped != i) {
+                text += raw.mid(i, skipped - i);
+                i = skipped;
+                continue;
+            }
+            const QChar c = raw[i];
+            if (c == QLatin1Char(':') && i + 1 < raw.size() && raw[i + 1] == QLatin1Char(':')) {
+                text += QLatin1String("::");  // a PostgreSQL cast, not a parameter
+                i += 2;
+                continue;
+            }
+            if (c == QLatin1Char(':') && i + 1 < raw.size() && isIdentStart(raw[i + 1])) {
+                qsizetype j = i + 1;
+                while (j < raw.size() && isIdentChar(raw[j])) ++j;
+                const QString name = raw.mid(i + 1, j - i - 1);
+                int index = -1;
+                for (int k = 0; k < names_.size(); ++k)
+                    if (names_[k].compare(name, Qt::CaseInsensitive) == 0) index = k;
+                if (index < 0) {
+                    index = int(names_.size());
+                    names_ << name;
+                }
+                params.push_back(index);
+                text += QLatin1Char('?');
+                i = j;
+                continue;
+            }
+            text += c;
+            ++i;
+        }
+        statements_ << text;
+        statementParams_.push_back(std::move(params));
+    }
+    values_.resize(size_t(names_.size()));
+    parsed_ = true;
+}
+
+int DbScript::paramCount() {
+    parse();
+    return int(names_.size());
+}
+
+QStringList DbScript::paramNames() {
+    parse();
+    return names_;
+}
+
+void DbScript::setParam(int index, const QVariant& value) {
+    parse();
+    if (index < 0 || size_t(index) >= values_.size())
+        throw DbError(QStringLiteral("Parâmetro de número %1 não existe.").arg(index), script_);
+    values_[size_t(index)] = value;
+}
+
+void DbScript::setParam(const QString& name, const QVariant& value) {
+    parse();
+    for (int k = 0; k < names_.size(); ++k)
+        if (names_[k].compare(name, Qt::CaseInsensitive) == 0) {
+            values_[size_t(k)] = value;
+            return;
+        }
+    throw DbError(QStringLiteral("Parâmetro \"%1\" não existe.").arg(name), script_);
+}
+
+void DbScript::execute() {
+    if (!connection_) throw DbError(QStringLiteral("Script sem conexão."), script_);
+    auto& backend = requireBackend(*connection_);
+    parse();
+    if (preparedOn_ != &backend) {
+        prepared_.clear();
+        preparedOn_ = &backend;
+    }
+    prepared_.resize(size_t(statements_.size()));
+    for (qsizetype s = 0; s < statements_.size(); ++s) {
+        const auto& params = statementParams_[size_t(s)];
+        if (params.empty()) {
+            backend.execute(statements_[s]);
+            continue;
+        }
+        auto& stmt = prepared_[size_t(s)];
+        if (!stmt || !stmt->valid()) stmt = backend.prepare(statements_[s]);
+        std::vector<QVariant> values;
+        values.reserve(params.size());
+        for (int p : params) values.push_back(values_[size_t(p)]);
+        stmt->execute(values);
+    }
+}
