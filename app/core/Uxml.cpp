@@ -212,6 +212,9 @@ QByteArray TXMLConfig::serializar() const {
     if (escritor.hasError())
         falhar(QStringLiteral("Não foi possível gravar o arquivo \"%1\": texto impróprio para XML")
                    .arg(arquivo_));
+    // Without a declaration the writer still opens with a line break; the file starts at the root.
+    while (saida.startsWith('\n'))
+        saida.remove(0, 1);
     saida.append('\n');
     return saida;
 }
