@@ -1,0 +1,426 @@
+#include "records/UBaseClass.h"
+
+#include "mapped/UAssociacoes.h"
+#include "records/UConstantes.h"
+#include "records/UFuncoes.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+bool eCampoInterno(const QString& nome)
+{
+    const QString minusculo = nome.toLower();
+    return minusculo == QLatin1String("listatitulosadicionais")
+           || minusculo == QLatin1String("listadadosadicionais") || minusculo == QLatin1String("erro");
+}
+
+// Fields the association page does not offer: the record fills them by itself, or they share
+// their source with a field of the main record.
+QString listaOmissao(const QString& nomeClasse)
+{
+    static const QHash<QString, QString> listas = {
+        {QStringLiteral("testoqueadicionais"),
+         QStringLiteral(";BARRAS;NOME;ULTIMA_COMPRA;ULTIMA_VENDA;ULTIMO_PRECO;CUSTO_MEDIO;"
+                        "TRIBUTACAO;CONTROLADO;CODIGO_CONTABIL;COD_FORNECEDOR;TECNICO;TIPOISSQN;"
+                        "TIPO_UND;ULTIMA_ALTERACAO;TOTALIZADOR;")},
+        {QStringLiteral("testoque"),
+         QStringLiteral(";FONTE_BARRAS;PADRAO_BARRAS;UND_C;FATOR;USA_GRADE;QTD_CON;QTD_PED;QTD_OS;"
+                        "PRECO_REV;PRECO_PZ_REV;USA_INDICE;ATIVO;SELECIONA;QTD_PARCELAS;TIPO;"
+                        "USA_UF;OPERADOR;USA_SERIAL;QTD_CMD;TABELA_PRECO;QTD_PED_COMPRA;")},
+        {QStringLiteral("tclienteenderecos"), QStringLiteral(";UF;")},
+        {QStringLiteral("tfornecedorenderecos"), QStringLiteral(";UF;")},
+        {QStringLiteral("tfornecedores"),
+         QStringLiteral(";ATIVO;OPERADOR;A_PAGAR;ATRASADO;PAGO;JUROS;")},
+        {QStringLiteral("tgrupos"),
+         QStringLiteral(";GRUPO;CONTROLE;IMPRESSORA_GRUPO;IMPRESSORA_AVANCO;")},
+        {QStringLiteral("tseriais"), QStringLiteral(";GRUPO;")},
+    };
+    return listas.value(nomeClasse.toLower());
+}
+
+QString textoFlutuanteSql(double valor)
+{
+    if (!std::isfinite(valor))
+        return QStringLiteral("0");
+    if (valor == 0)
+        return QStringLiteral("0");
+    const double absoluto = std::fabs(valor);
+    QString texto;
+    if (absoluto >= 1e15 || absoluto < 1e-5) {
+        // Exponent form as 1E20 or 1.5E-7, which the database reads as a number.
+        texto = QString::number(valor, 'E', 14);
+        const int e = texto.indexOf(QLatin1Char('E'));
+        QString mantissa = texto.left(e);
+        QString expoente = texto.mid(e + 1);
+        if (mantissa.contains(QLatin1Char('.'))) {
+            while (mantissa.endsWith(QLatin1Char('0')))
+                mantissa.chop(1);
+            if (mantissa.endsWith(QLatin1Char('.')))
+                mantissa.chop(1);
+        }
+        const bool negativo = expoente.startsWith(QLatin1Char('-'));
+        if (negativo || expoente.startsWith(QLatin1Char('+')))
+            expoente.remove(0, 1);
+        while (expoente.size() > 1 && expoente.startsWith(QLatin1Char('0')))
+            expoente.remove(0, 1);
+        return mantissa + QLatin1Char('E') + (negativo ? QStringLiteral("-") : QString()) + expoente;
+    }
+    texto = QString::number(valor, 'g', 15);
+    if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        texto = QString::number(valor, 'f', 15);
+        while (texto.endsWith(QLatin1Char('0')))
+            texto.chop(1);
+        if (texto.endsWith(QLatin1Char('.')))
+            texto.chop(1);
+    }
+    return texto;
+}
+
+}  // namespace
+
+// ---- value conversions ----
+
+int valorComoInteiro(const TValor& valor)
+{
+    if (const int* v = std::get_if<int>(&valor))
+        return *v;
+    if (const double* v = std::get_if<double>(&valor)) {
+        if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<int>::max())
+            return 0;
+        return static_cast<int>(*v);
+    }
+    if (const QString* v = std::get_if<QString>(&valor)) {
+        bool ok = false;
+        const int n = v->trimmed().toInt(&ok);
+        return ok ? n : 0;
+    }
+    return 0;
+}
+
+double valorComoFlutuante(const TValor& valor)
+{
+    if (const double* v = std::get_if<double>(&valor))
+        return *v;
+    if (const int* v = std::get_if<int>(&valor))
+        return *v;
+    if (const QString* v = std::get_if<QString>(&valor)) {
+        double d = 0;
+        return converterTextoDecimal(*v, &d) ? d : 0;
+    }
+    return 0;
+}
+
+QString valorComoTexto(const TValor& valor)
+{
+    if (const QString* v = std::get_if<QString>(&valor))
+        return *v;
+    if (const int* v = std::get_if<int>(&valor))
+        return QString::number(*v);
+    if (const double* v = std::get_if<double>(&valor))
+        return exibirDecimal(*v);
+    return exibirData(std::get<QDateTime>(valor));
+}
+
+QDateTime valorComoData(const TValor& valor)
+{
+    if (const QDateTime* v = std::get_if<QDateTime>(&valor))
+        return *v;
+    if (const QString* v = std::get_if<QString>(&valor))
+        return converterTextoData(*v);
+    return {};
+}
+
+std::vector<TPropriedade> juntarPropriedades(std::span<const TPropriedade> herdadas,
+                                             std::initializer_list<TPropriedade> proprias)
+{
+    std::vector<TPropriedade> todas(herdadas.begin(), herdadas.end());
+    todas.insert(todas.end(), proprias.begin(), proprias.end());
+    return todas;
+}
+
+// ---- TRegistro ----
+
+TRegistro::~TRegistro() = default;
+
+int TRegistro::indicePropriedade(const QString& nome) const
+{
+    const auto lista = propriedades();
+    for (size_t i = 0; i < lista.size(); ++i)
+        if (nome.compare(QLatin1String(lista[i].nome), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TValor TRegistro::obter(const QString& nome) const
+{
+    const int i = indicePropriedade(nome);
+    if (i < 0)
+        throw std::out_of_range(("no property " + nome + " in " + nomeClasse()).toStdString());
+    const TPropriedade& p = propriedades()[static_cast<size_t>(i)];
+    return p.obter(*this);
+}
+
+void TRegistro::atribuir(const QString& nome, const TValor& valor)
+{
+    const int i = indicePropriedade(nome);
+    if (i < 0)
+        throw std::out_of_range(("no property " + nome + " in " + nomeClasse()).toStdString());
+    const TPropriedade& p = propriedades()[static_cast<size_t>(i)];
+    p.atribuir(*this, valor);
+}
+
+// ---- TBaseClass ----
+
+TBaseClass::TBaseClass()
+    : associacoesProprias_(std::make_unique<TAssocia>()), associacoes_(associacoesProprias_.get())
+{
+}
+
+TBaseClass::~TBaseClass() = default;
+
+std::span<const TPropriedade> TBaseClass::propriedadesBase()
+{
+    static const TPropriedade base[] = {TRANSMUTA_PROPRIEDADE(TBaseClass, ERRO)};
+    return base;
+}
+
+std::span<const TPropriedade> TBaseClass::propriedades() const { return propriedadesBase(); }
+
+void TBaseClass::definirAssociacoes(TAssocia* conjunto)
+{
+    associacoes_ = conjunto ? conjunto : associacoesProprias_.get();
+}
+
+QString TBaseClass::montarValores() const
+{
+    QStringList valores;
+    for (const TPropriedade& p : propriedades()) {
+        if (eCampoInterno(QLatin1String(p.nome)))
+            continue;
+        valores << valorSql(p, p.obter(*this));
+    }
+    return valores.join(QStringLiteral(", "));
+}
+
+QString TBaseClass::montarColunasValores() const
+{
+    return QStringLiteral(" (") + camposDe(*this, true).join(QStringLiteral(", "))
+           + QStringLiteral(") VALUES (") + montarValores() + QStringLiteral(");");
+}
+
+void TBaseClass::gerarInsert(const TBaseClass& registro)
+{
+    sqlGerado_ = QStringLiteral("INSERT INTO ") + nomeTabela() + registro.montarColunasValores();
+}
+
+void TBaseClass::acrescentarUpdate(const QString& tabela, const TSubRegistro& subregistro)
+{
+    sqlGerado_ += QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ")
+                  + montarAtribuicoes(subregistro) + QStringLiteral(" WHERE CODIGO = ")
+                  + QString::number(subregistro.codigoPrincipal()) + QStringLiteral("; ");
+}
+
+QString TBaseClass::montarSelectOrigem() const { return associacoes_->montarSelectOrigem(); }
+
+QString TBaseClass::montarSelectMaxCodigo() const
+{
+    return QStringLiteral("select max(codigo) from ") + nomeTabela();
+}
+
+QString TBaseClass::montarReinicioSequencia() const { return {}; }
+
+bool TBaseClass::temListasAdicionais() const
+{
+    const auto lista = propriedades();
+    if (lista.size() < 2)
+        return false;
+    return QLatin1String(lista[lista.size() - 2].nome) == QLatin1String("listaTitulosAdicionais")
+           && QLatin1String(lista[lista.size() - 1].nome) == QLatin1String("listaDadosAdicionais");
+}
+
+// ---- property walks ----
+
+QStringList camposDe(const TRegistro& registro, bool todos)
+{
+    const QString omissao = todos ? QString() : listaOmissao(registro.nomeClasse());
+    QStringList nomes;
+    for (const TPropriedade& p : registro.propriedades()) {
+        const QString nome = p.nomeTexto();
+        if (eCampoInterno(nome))
+            continue;
+        if (!omissao.isEmpty()
+            && omissao.contains(QLatin1Char(';') + nome + QLatin1Char(';'), Qt::CaseInsensitive))
+            continue;
+        nomes << nome;
+    }
+    return nomes;
+}
+
+QString listarCampos(const TRegistro& registro, bool todos)
+{
+    return camposDe(registro, todos).join(crlf);
+}
+
+QStringList valoresDe(const TRegistro& registro)
+{
+    QStringList valores;
+    for (const TPropriedade& p : registro.propriedades())
+        valores << valorExibicao(p, p.obter(registro));
+    return valores;
+}
+
+QString listarValores(const TRegistro& registro)
+{
+    QString texto;
+    for (const QString& valor : valoresDe(registro))
+        texto += valor + crlf;
+    return texto;
+}
+
+QString textoSql(const QString& texto)
+{
+    QString dobrado = texto;
+    dobrado.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + dobrado + QLatin1Char('\'');
+}
+
+QString valorSql(const TPropriedade& propriedade, const TValor& valor)
+{
+    switch (propriedade.tipo) {
+    case TTipoPropriedade::Inteiro:
+        return QStringLiteral("CAST(") + QString::number(valorComoInteiro(valor))
+               + QStringLiteral(" AS INTEGER)");
+    case TTipoPropriedade::Texto:
+        return textoSql(valorComoTexto(valor));
+    case TTipoPropriedade::Flutuante:
+        break;
+    }
+    if (propriedade.data) {
+        const QDateTime data = valorComoData(valor);
+        if (!dataPreenchida(data))
+            return QStringLiteral("NULL");
+        return QLatin1Char('\'') + data.date().toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char('\'');
+    }
+    return QStringLiteral("CAST(") + textoFlutuanteSql(valorComoFlutuante(valor))
+           + QStringLiteral(" AS NUMERIC(15,4))");
+}
+
+QString valorExibicao(const TPropriedade& propriedade, const TValor& valor)
+{
+    switch (propriedade.tipo) {
+    case TTipoPropriedade::Inteiro:
+        return QString::number(valorComoInteiro(valor));
+    case TTipoPropriedade::Texto:
+        return valorComoTexto(valor);
+    case TTipoPropriedade::Flutuante:
+        break;
+    }
+    if (propriedade.data)
+        return exibirData(valorComoData(valor));
+    return exibirDecimal(valorComoFlutuante(valor));
+}
+
+QString montarAtribuicoes(const TRegistro& subregistro)
+{
+    QStringList itens;
+    for (const TPropriedade& p : subregistro.propriedades()) {
+        if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0)
+            continue;
+        itens << p.nomeTexto() + QStringLiteral(" = ") + valorSql(p, p.obter(subregistro));
+    }
+    return itens.join(QStringLiteral(", "));
+}
+
+QStringList dividirItens(const QString& lista)
+{
+    if (lista.isEmpty())
+        return {};
+    QStringList itens = lista.split(UConstantes::separadorItens);
+    if (lista.endsWith(UConstantes::separadorItens))
+        itens.removeLast();
+    return itens;
+}
+
+void preencherListasAdicionais(TBaseClass& principal,
+                               std::initializer_list<const TRegistro*> subregistros)
+{
+    QString titulos;
+    QString dados;
+    for (const TRegistro* sub : subregistros) {
+        const auto lista = sub->propriedades();
+        for (const TPropriedade& p : lista) {
+            if (eCampoInterno(p.nomeTexto()))
+                continue;
+            titulos += p.nomeTexto() + UConstantes::separadorItens;
+            dados += valorExibicao(p, p.obter(*sub)) + UConstantes::separadorItens;
+        }
+    }
+    principal.atribuir(QStringLiteral("listaTitulosAdicionais"), titulos);
+    principal.atribuir(QStringLiteral("listaDadosAdicionais"), dados);
+}
+
+void preencherGridErros(std::span<TBaseClass* const> registros, TGrade& grade)
+{
+    if (registros.empty())
+        return;
+    for (int linha = 0; linha < grade.contarLinhas(); ++linha)
+        for (int coluna = 0; coluna < grade.contarColunas(); ++coluna)
+            grade.definirCelula(coluna, linha, QString());
+
+    const TBaseClass& primeiro = *registros.front();
+    const bool comListas = primeiro.temListasAdicionais();
+    QStringList titulos{QStringLiteral("Erro")};
+    titulos << camposDe(primeiro, true);
+    if (comListas)
+        titulos << dividirItens(valorComoTexto(primeiro.obter(QStringLiteral("listaTitulosAdicionais"))));
+
+    grade.definirLinhasFixas(1);
+    grade.definirColunas(static_cast<int>(titulos.size()));
+    grade.definirLinhas(static_cast<int>(registros.size()) + 1);
+    for (int i = 0; i < titulos.size(); ++i)
+        grade.definirCelula(i, 0, titulos[i].isEmpty() ? QStringLiteral(" ") : titulos[i]);
+
+    for (size_t r = 0; r < registros.size(); ++r) {
+        const TBaseClass& registro = *registros[r];
+        // Values go cell by cell, so a value holding a line break keeps to its own cell.
+        QStringList valores = valoresDe(registro);
+        if (comListas && valores.size() >= 2) {
+            const QString dados = valores.takeLast();
+            valores.removeLast();
+            valores << dividirItens(dados);
+        }
+        for (int i = 0; i < valores.size(); ++i)
+            grade.definirCelula(i, static_cast<int>(r) + 1, valores[i]);
+    }
+    grade.definirLarguraColuna(0, 700);
+}
+
+void preencherGridErros(const std::vector<std::shared_ptr<TBaseClass>>& registros, TGrade& grade)
+{
+    std::vector<TBaseClass*> lista;
+    lista.reserve(registros.size());
+    for (const auto& r : registros)
+        lista.push_back(r.get());
+    preencherGridErros(std::span<TBaseClass* const>(lista), grade);
+}
+
+bool registrosIguais(const TRegistro& a, const TRegistro& b)
+{
+    if (a.nomeClasse() != b.nomeClasse())
+        return false;
+    const auto pa = a.propriedades();
+    const auto pb = b.propriedades();
+    if (pa.size() != pb.size())
+        return false;
+    for (size_t i = 0; i < pa.size(); ++i)
+        if (valorSql(pa[i], pa[i].obter(a)) != valorSql(pb[i], pb[i].obter(b)))
+            return false;
+    return true;
+}

@@ -1,0 +1,94 @@
+#include "records/UTransportadora.h"
+
+#include "records/UFuncoes.h"
+
+std::span<const TPropriedade> TTransportadora::propriedades() const
+{
+    static const std::vector<TPropriedade> tabela = juntarPropriedades(TBaseClass::propriedadesBase(), {
+        TRANSMUTA_PROPRIEDADE(TTransportadora, CODIGO),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, NOME),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, ENDERECO),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, CIDADE),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, BAIRRO),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, COMPLEMENTO),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, UF),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, TELEFONE),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, CNPJ),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, IE),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, PLACA),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, OBS),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, RESPONSAVEL),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, CELULAR),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, FAX),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, SITE),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, EMAIL),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, DATA_CADASTRO),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, CEP),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, UF_PLACA),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, CPF),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, RG),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, NUMERO),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, PAIS),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, ANTT),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, ATIVO),
+        TRANSMUTA_PROPRIEDADE(TTransportadora, FIS_JUR),
+    });
+    return tabela;
+}
+
+void TTransportadora::setTELEFONE(const QString& valor)
+{
+    TELEFONE_ = formatarTelefone(valor);
+}
+
+void TTransportadora::setCNPJ(const QString& valor)
+{
+    if (somenteNumeros(valor).size() >= 12)
+        CNPJ_ = formatarCnpj(valor);
+    else if (!valor.trimmed().isEmpty())
+        setCPF(valor);
+    atualizarFisJur();
+}
+
+void TTransportadora::setCELULAR(const QString& valor)
+{
+    CELULAR_ = formatarTelefone(valor);
+}
+
+void TTransportadora::setFAX(const QString& valor)
+{
+    FAX_ = formatarTelefone(valor);
+}
+
+void TTransportadora::setCPF(const QString& valor)
+{
+    const qsizetype digitos = somenteNumeros(valor).size();
+    if (!valor.trimmed().isEmpty()) {
+        if (digitos <= 11)
+            CPF_ = formatarCpf(valor);
+        else
+            setCNPJ(valor);
+    }
+    atualizarFisJur();
+}
+
+void TTransportadora::setFIS_JUR(const QString& valor)
+{
+    FIS_JUR_ = valor.isEmpty() ? QStringLiteral("F") : valor;
+}
+
+void TTransportadora::atualizarFisJur()
+{
+    // A stored CNPJ makes a company; anything else a person.
+    setFIS_JUR(CNPJ_.isEmpty() ? QStringLiteral("F") : QStringLiteral("J"));
+}
+
+QString TTransportadora::montarSelectMaxCodigo() const
+{
+    return QStringLiteral("select max(codigo) from ") + UConstantes::tabelaTransportadora;
+}
+
+QString TTransportadora::montarReinicioSequencia() const
+{
+    return QStringLiteral("ALTER SEQUENCE GEN_TRANSPORTADORA RESTART WITH ");
+}
