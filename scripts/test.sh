@@ -8,5 +8,9 @@ bash "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 bash "$root/scripts/servers.sh" start
 trap 'bash "$root/scripts/servers.sh" stop' EXIT
+# What the server tests read; without these they report themselves skipped.
+export TRANSMUTA_FB_SERVER=localhost TRANSMUTA_FB_PASSWORD=${TRANSMUTA_FB_PASSWORD:-plumtrove}
+export TRANSMUTA_PG_HOST=127.0.0.1 TRANSMUTA_PG_PORT=${TRANSMUTA_PG_PORT:-55432}
+export TRANSMUTA_PG_USER=transmuta TRANSMUTA_PG_PASSWORD=transmuta TRANSMUTA_PG_DATABASE=transmuta
 cd "$build"
 ctest --output-on-failure -j2 "$@"

@@ -22,5 +22,9 @@ public:
     // The row source of a mapped import: zQueryOrigem for an SQL source, DbfQuery for dBASE.
     DbQuery* dsOrigem;
 
+    // Points DbfQuery at a folder without opening it: an unreadable folder shows when the
+    // association page lists it, not here.
     void definirPastaDBase(const QString& pasta);
+    // Opens the dBASE folder set above, when it is not open yet (throws DbError).
+    void garantirDBase();
 };

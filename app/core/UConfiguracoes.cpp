@@ -1,0 +1,44 @@
+#include "app/core/UConfiguracoes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+QString TConfiguracoes::arquivoPadrao() {
+    const QString env = qEnvironmentVariable("TRANSMUTA_SETTINGS");
+    if (!env.isEmpty()) return env;
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("transmuta/transmuta.ini"));
+}
+
+TConfiguracoes TConfiguracoes::carregar(const QString& arquivo) {
+    TConfiguracoes c;
+    if (!QFile::exists(arquivo)) return c;
+    QSettings s(arquivo, QSettings::IniFormat);
+    c.usuarioDestino = s.value(QStringLiteral("destino/usuario"), c.usuarioDestino).toString();
+    c.senhaDestino = s.value(QStringLiteral("destino/senha"), c.senhaDestino).toString();
+    c.hostDestino = s.value(QStringLiteral("destino/host"), c.hostDestino).toString();
+    c.portaDestino = s.value(QStringLiteral("destino/porta"), c.portaDestino).toInt();
+    c.usuarioOrigem = s.value(QStringLiteral("origem/usuario"), c.usuarioOrigem).toString();
+    c.senhaOrigem = s.value(QStringLiteral("origem/senha"), c.senhaOrigem).toString();
+    c.paginaCodigoDBase = s.value(QStringLiteral("dbase/pagina_codigo"), c.paginaCodigoDBase).toString();
+    return c;
+}
+
+void TConfiguracoes::salvar(const QString& arquivo) const {
+    QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    {
+        QSettings s(arquivo, QSettings::IniFormat);
+        s.setValue(QStringLiteral("destino/usuario"), usuarioDestino);
+        s.setValue(QStringLiteral("destino/senha"), senhaDestino);
+        s.setValue(QStringLiteral("destino/host"), hostDestino);
+        s.setValue(QStringLiteral("destino/porta"), portaDestino);
+        s.setValue(QStringLiteral("origem/usuario"), usuarioOrigem);
+        s.setValue(QStringLiteral("origem/senha"), senhaOrigem);
+        s.setValue(QStringLiteral("dbase/pagina_codigo"), paginaCodigoDBase);
+    }
+    // The file holds passwords: readable by its owner only.
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
