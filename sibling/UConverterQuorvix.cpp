@@ -1,0 +1,342 @@
+#include "sibling/UConverterQuorvix.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include <exception>
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QDate kDataZero(1899, 12, 30);
+
+QStringList linhasDe(const QString& texto) {
+    if (texto.isEmpty()) return {};
+    return texto.split(kCrLf);
+}
+
+QString mensagemDe(const std::exception& e) {
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+QString citar(const QString& texto) {
+    QString t = texto;
+    t.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// The value of column `j` of the current source row as an INSERT parameter. Empty texts, the text
+// "Null", the zero date and a time of exactly midnight travel as NULL, as do NULLs of every type
+// (a product without group must not point at group 0). Exact numbers travel as Decimal and
+// texts unchanged; 64-bit integers travel as their digits.
+QVariant valorParametro(const DbQuery& q, int j) {
+    const QVariant& v = q.rawValue(j);
+    if (!v.isValid() || v.isNull()) return QVariant();
+    switch (q.column(j).category) {
+    case FieldCategory::Integer: return QVariant::fromValue<qint64>(v.toLongLong());
+    case FieldCategory::Decimal: return v;  // Decimal for exact columns, double for floating ones
+    case FieldCategory::Date: {
+        const QDate d = q.field(j).asDate();
+        return d == kDataZero ? QVariant() : QVariant(d);
+    }
+    case FieldCategory::Time: {
+        const QTime t = q.field(j).asTime();
+        return t == QTime(0, 0) ? QVariant() : QVariant(t);
+    }
+    case FieldCategory::DateTime: {
+        const QDateTime dt = q.field(j).asDateTime();
+        return dt == QDateTime(kDataZero, QTime(0, 0)) ? QVariant() : QVariant(dt);
+    }
+    default:
+        break;
+    }
+    // Binary contents keep their bytes.
+    if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        return b.isEmpty() ? QVariant() : QVariant(b);
+    }
+    const QString texto = q.field(j).asString();
+    if (texto.isEmpty() || texto == QLatin1String("Null")) return QVariant();
+    return texto;
+}
+
+}  // namespace
+
+TConverterQuorvix::TConverterQuorvix() = default;
+
+void TConverterQuorvix::definirModo(quint8 modo) {
+    modo_ = modo;
+    sql_.definirModo(modo);
+}
+
+void TConverterQuorvix::definirSistema(quint8 sistema) {
+    sistema_ = sistema;
+    sql_.definirSistema(sistema);
+}
+
+bool TConverterQuorvix::executarEm(DbScript* processor, const QString& texto) {
+    if (texto.trimmed().isEmpty()) return true;
+    try {
+        processor->clear();
+        processor->addScript(texto);
+        processor->execute();
+        return true;
+    } catch (const std::exception& e) {
+        ultimoErro_ = mensagemDe(e);
+        return false;
+    }
+}
+
+bool TConverterQuorvix::executarScript(const QString& texto) { return executarEm(processorDestino_, texto); }
+bool TConverterQuorvix::executarScriptOrigem(const QString& texto) { return executarEm(processorOrigem_, texto); }
+
+void TConverterQuorvix::converter(QString& erros) {
+    erros.clear();
+    resumo_.clear();
+    naoEsvaziadas_.clear();
+    converterInterno(erros);
+}
+
+void TConverterQuorvix::converterInterno(QString& erros) {
+    const QStringList tabelas = linhasDe(sql_.retornarTabelas());
+    limparDestino(erros);
+    if (sistema_ == 0) converterClassificacoes(erros);
+
+    for (int i = 0; i < tabelas.size(); ++i) {
+        const QString& tabela = tabelas[i];
+        if (aoIniciarTabela) aoIniciarTabela(tabela, i, int(tabelas.size()));
+        queryOrigem_->close();
+        queryOrigem_->clearSql();
+        queryOrigem_->setSql(sql_.retornarSqlTabela(i));
+        try {
+            queryOrigem_->open();
+        } catch (const std::exception& e) {
+            if (aoMostrarMensagem)
+                aoMostrarMensagem(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: %2")
+                                      .arg(tabela, kCrLf + mensagemDe(e)));
+            return;
+        }
+        queryOrigem_->first();
+        executarScript(sql_.retornarScriptAntesCopiar(i));
+        erros += copiarTabela(tabela);
+    }
+
+    executarScript(sql_.retornarScriptFinal());
+    executarScript(montarScriptGeradores());
+}
+
+void TConverterQuorvix::limparDestino(QString& erros) {
+    const QStringList lista = linhasDe(sql_.retornarTabelasLimpar());
+    QList<int> falhasAnteriores;
+    QStringList mensagens;
+    bool primeiraPassada = true;
+    // A DELETE refused because a later entry still refers to its rows succeeds in a later pass.
+    // A pass that fails on exactly the entries of the one before can change nothing more, so the
+    // emptying stops there and names the entries that stay filled.
+    for (int passada = 0; passada <= lista.size() + 1; ++passada) {
+        QList<int> falhas;
+        QStringList mensagensPassada;
+        for (int k = 0; k < lista.size(); ++k) {
+            executarScript(sql_.retornarScriptAntesLimpar(k));
+            if (!executarScript(QStringLiteral("DELETE FROM ") + lista[k])) {
+                falhas << k;
+                mensagensPassada << ultimoErro_;
+            }
+            executarScript(sql_.retornarScriptDepoisLimpar(k));
+        }
+        if (falhas.isEmpty()) break;
+        mensagens = mensagensPassada;
+        if (!primeiraPassada && falhas == falhasAnteriores) break;
+        falhasAnteriores = falhas;
+        primeiraPassada = false;
+    }
+    if (!falhasAnteriores.isEmpty() || !mensagens.isEmpty()) {
+        QString linhas;
+        for (int n = 0; n < falhasAnteriores.size(); ++n) {
+            const QString entrada = lista[falhasAnteriores[n]];
+            const QString tabela = entrada.section(QLatin1Char(';'), 0, 0).trimmed();
+            naoEsvaziadas_ << tabela;
+            linhas += QStringLiteral(" Tabela: ") + tabela + QStringLiteral(" -> Erro: ") + mensagens.value(n) + kCrLf;
+        }
+        if (!linhas.trimmed().isEmpty()) erros += QStringLiteral("Esvaziamento do destino") + kCrLf + linhas;
+    }
+    executarScript(sql_.retornarScriptZerarGeradores());
+}
+
+// ---- fiscal classifications (Varejo R7 -> Balcao R7) ----
+
+void TConverterQuorvix::converterClassificacoes(QString& erros) {
+    if (existemClassificacoes()) gravarClassificacoes(erros);
+    queryOrigem_->close();
+}
+
+bool TConverterQuorvix::existemClassificacoes() {
+    queryOrigem_->close();
+    queryOrigem_->setSql(sql_.retornarSqlClassificacoes());
+    queryOrigem_->open();
+    return !queryOrigem_->eof();
+}
+
+QString TConverterQuorvix::formatarMoeda(const Decimal& valor) {
+    QString t = valor.toString();
+    if (t.contains(QLatin1Char('.'))) {
+        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
+        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
+    }
+    if (t == QLatin1String("-0")) t = QStringLiteral("0");
+    return t.replace(QLatin1Char(','), QLatin1Char('.'));
+}
+
+TClassificacaoFiscal TConverterQuorvix::lerClassificacao(qint32 codigo) const {
+    const DbQuery& q = *queryOrigem_;
+    TClassificacaoFiscal c;
+    c.CODIGO = codigo;
+    c.COD_NCM = q.fieldByName(QStringLiteral("COD_NCM")).asString();
+    c.ORIGEM = q.fieldByName(QStringLiteral("ORIGEM")).asString();
+    c.SIT_TRIBUTARIA = q.fieldByName(QStringLiteral("SIT_TRIBUTARIA")).asString();
+    c.COD_FEDERAL = q.fieldByName(QStringLiteral("COD_FEDERAL")).asString();
+    c.TRIB_NORMAL = qint16(q.fieldByName(QStringLiteral("TRIB_NORMAL")).asInt());
+    c.TRIB_SUBSTITUICAO = qint16(q.fieldByName(QStringLiteral("TRIB_SUBSTITUICAO")).asInt());
+    c.TRIB_REDUCAO = qint16(q.fieldByName(QStringLiteral("TRIB_REDUCAO")).asInt());
+    c.NAO_INC_SUB_FISICA = qint16(q.fieldByName(QStringLiteral("NAO_INC_SUB_FISICA")).asInt());
+    c.UF = q.fieldByName(QStringLiteral("UF")).asString();
+    c.ALIQ = q.fieldByName(QStringLiteral("ALIQ")).asDecimal().rescaled(4);
+    c.ICMS_RED = q.fieldByName(QStringLiteral("ICMS_RED")).asDecimal().rescaled(4);
+    c.ICMS_SUB = q.fieldByName(QStringLiteral("ICMS_SUB")).asDecimal().rescaled(4);
+    return c;
+}
+
+static QString codigoClassificacao(qint32 numero) {
+    return QStringLiteral("%1").arg(numero, 3, 10, QLatin1Char('0'));
+}
+
+static QString numerico(const Decimal& d) {
+    return QStringLiteral("CAST(") + TConverterQuorvix::formatarMoeda(d) + QStringLiteral(" AS NUMERIC(15,4))");
+}
+
+bool TConverterQuorvix::inserirClassificacao(const TClassificacaoFiscal& c) {
+    return executarScript(
+        QStringLiteral("INSERT INTO CLFISCAL(CODIGO, COD_NCM, ORIGEM, SIT_TRIBUTARIA, COD_FEDERAL, TRIB_NORMAL, "
+                       "TRIB_SUBSTITUICAO, TRIB_REDUCAO, NAO_INC_SUB_FISICA) VALUES ") +
+        QStringLiteral("( ") + citar(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") + citar(c.COD_NCM) +
+        QStringLiteral(", ") + citar(c.ORIGEM) + QStringLiteral(", ") + citar(c.SIT_TRIBUTARIA) +
+        QStringLiteral(", ") + citar(c.COD_FEDERAL) + QStringLiteral(", ") + QString::number(c.TRIB_NORMAL) +
+        QStringLiteral(", ") + QString::number(c.TRIB_SUBSTITUICAO) + QStringLiteral(", ") +
+        QString::number(c.TRIB_REDUCAO) + QStringLiteral(", ") + QString::number(c.NAO_INC_SUB_FISICA) +
+        QStringLiteral(");"));
+}
+
+bool TConverterQuorvix::inserirIcmNorma(const TClassificacaoFiscal& c) {
+    return executarScript(QStringLiteral("INSERT INTO ICMNORMA( CODIGO, UF, ALIQUOTA, REDUCAO, MARGEM, ALIQI) VALUES ") +
+                          QStringLiteral("(") + citar(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") +
+                          citar(c.UF) + QStringLiteral(", ") + numerico(c.ALIQ) + QStringLiteral(", ") +
+                          numerico(c.ICMS_RED) + QStringLiteral(", ") + numerico(c.ICMS_SUB) +
+                          QStringLiteral(", ") + QStringLiteral("CAST(0 AS NUMERIC(15,4))") + QStringLiteral(");"));
+}
+
+bool TConverterQuorvix::atualizarCodigoAnp(const TClassificacaoFiscal& c) {
+    return executarScriptOrigem(
+        QStringLiteral("UPDATE EST_ADICIONAIS SET COD_ANP = ") + citar(codigoClassificacao(c.CODIGO)) +
+        QStringLiteral(" WHERE EST_ADICIONAIS.ST = ") + citar(c.ORIGEM + c.SIT_TRIBUTARIA) +
+        QStringLiteral(" AND EST_ADICIONAIS.ICMS = ") + numerico(c.ALIQ) +
+        QStringLiteral(" AND EST_ADICIONAIS.ICMS_RED = ") + numerico(c.ICMS_RED) +
+        QStringLiteral(" AND EST_ADICIONAIS.ICMS_SUB = ") + numerico(c.ICMS_SUB) + QStringLiteral(";"));
+}
+
+void TConverterQuorvix::gravarClassificacoes(QString& erros) {
+    QString linhas;
+    qint32 numero = 1;
+    queryOrigem_->first();
+    while (!queryOrigem_->eof()) {
+        const TClassificacaoFiscal c = lerClassificacao(numero);
+        const bool gravada = inserirClassificacao(c) && inserirIcmNorma(c) && atualizarCodigoAnp(c);
+        // A row that cannot be written is given up after one turn; retrying it with ever new
+        // numbers could go on forever.
+        if (!gravada) {
+            const auto item = [&](const QString& campo, const QString& valor) {
+                return QStringLiteral(" Registro: ") + campo + QStringLiteral(": ") + valor +
+                       QStringLiteral(" -> Erro: ") + ultimoErro_;
+            };
+            linhas += item(QStringLiteral("CODIGO"), codigoClassificacao(c.CODIGO)) +
+                      item(QStringLiteral("COD_NCM"), c.COD_NCM) + kCrLf;
+        }
+        queryOrigem_->next();
+        ++numero;
+    }
+    if (!linhas.trimmed().isEmpty()) erros += QStringLiteral("CLFISCAL") + kCrLf + linhas;
+}
+
+// ---- copy ----
+
+QString TConverterQuorvix::copiarTabela(const QString& tabela) {
+    TResumoTabela resumo;
+    resumo.tabela = tabela;
+    const QStringList nomes = queryOrigem_->fieldNames();
+    processorDestino_->clear();
+    processorDestino_->addScript(QStringLiteral("INSERT INTO ") + tabela + QLatin1Char('(') +
+                                 nomes.join(QLatin1Char(',')) + QStringLiteral(") VALUES (:") +
+                                 nomes.join(QStringLiteral(", :")) + QStringLiteral(");"));
+    const int parametros = processorDestino_->paramCount();
+    const int campos = int(nomes.size());
+    QString linhas;
+
+    DbConnection* destino = processorDestino_->connection();
+    const bool transacaoPropria = destino && !destino->inTransaction();
+    if (transacaoPropria) destino->startTransaction();
+    const auto terminar = [&] {
+        if (transacaoPropria && destino->inTransaction()) destino->commit();
+        resumo_.push_back(resumo);
+    };
+    try {
+        while (!queryOrigem_->eof()) {
+            ++resumo.lidas;
+            for (int j = 0; j < campos && j < parametros; ++j)
+                processorDestino_->setParam(j, valorParametro(*queryOrigem_, j));
+            try {
+                processorDestino_->execute();
+                ++resumo.gravadas;
+            } catch (const std::exception& e) {
+                ++resumo.recusadas;
+                const QString mensagem = mensagemDe(e);
+                QString linha;
+                for (int j = 0; j < 2 && j < campos; ++j)
+                    linha += QStringLiteral(" Registro: ") + nomes[j] + QStringLiteral(": ") +
+                             queryOrigem_->field(j).asString() + QStringLiteral(" -> Erro: ") + mensagem;
+                linhas += linha + kCrLf;
+            }
+            queryOrigem_->next();
+        }
+    } catch (...) {
+        // The rows written so far stay, as they would have with a commit per row.
+        try {
+            terminar();
+        } catch (...) {
+        }
+        throw;
+    }
+    terminar();
+    if (!linhas.trimmed().isEmpty()) return tabela + kCrLf + linhas;
+    return linhas;
+}
+
+QString TConverterQuorvix::montarScriptGeradores() {
+    const QStringList tabelas = linhasDe(sql_.retornarTabelasGeradores());
+    const QStringList campos = linhasDe(sql_.retornarCamposGeradores());
+    const QStringList geradores = linhasDe(sql_.retornarGeradores());
+    QString script;
+    for (int k = 0; k < tabelas.size(); ++k) {
+        queryDestino_->close();
+        queryDestino_->clearSql();
+        queryDestino_->addSql(QStringLiteral("SELECT COALESCE(MAX(cast(") + campos.value(k) +
+                              QStringLiteral(" as integer) ), 0) "));
+        queryDestino_->addSql(QStringLiteral(" AS MAXIMOGERADOR FROM ") + tabelas[k] + QStringLiteral(" "));
+        queryDestino_->open();
+        const qint64 n = queryDestino_->fieldByName(QStringLiteral("MAXIMOGERADOR")).asInt64();
+        script += QStringLiteral("SET GENERATOR ") + geradores.value(k) + QStringLiteral(" TO ") +
+                  QString::number(n) + QLatin1Char(';') + kCrLf;
+    }
+    queryDestino_->close();
+    return script;
+}
