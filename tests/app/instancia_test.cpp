@@ -3,6 +3,9 @@
 #include "app/core/UInstancia.h"
 #include "tests/support/TestSupport.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +47,43 @@ TEST(InstanciaUnica, LockOfAKilledHolderDoesNotBlock) {
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     EXPECT_EQ(inChild([&] { return adquirirInstanciaUnica(nome) ? 0 : 1; }), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself: a second copy ends at once with exit code 0 while the first shows its
+// window; after the first is killed, the next copy starts normally.
+TEST(InstanciaUnica, SecondCopyOfTheProgramEndsSilently) {
+    testsupport::TempDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("TRANSMUTA_SETTINGS"), dir.file(QStringLiteral("transmuta.ini")));
+    auto start = [&](QProcess& p) {
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.start(testsupport::guiPath(), {});
+        return p.waitForStarted(10000);
+    };
+    QProcess first;
+    ASSERT_TRUE(start(first));
+    EXPECT_FALSE(first.waitForFinished(1500)) << "the first copy must keep running";
+
+    QProcess second;
+    ASSERT_TRUE(start(second));
+    ASSERT_TRUE(second.waitForFinished(10000)) << "the second copy must end by itself";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    first.kill();
+    first.waitForFinished(5000);
+    QProcess third;
+    ASSERT_TRUE(start(third));
+    EXPECT_FALSE(third.waitForFinished(1500)) << "a lock left by a killed copy must not block";
+    third.kill();
+    third.waitForFinished(5000);
 }
 
 }  // namespace
