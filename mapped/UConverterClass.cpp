@@ -1,0 +1,347 @@
+#include "mapped/UConverterClass.h"
+
+#include "mapped/UAssociacoes.h"
+#include "platform/Db.h"
+#include "records/UBaseClass.h"
+#include "records/UFuncoes.h"
+#include "records/UGrade.h"
+
+#include <algorithm>
+
+const QString TConverterClass::textoCriarSequencia =
+    QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;ALTER SEQUENCE GEN_TRANSMUTA RESTART WITH 0;");
+const QString TConverterClass::textoRemoverSequencia = QStringLiteral("DROP SEQUENCE GEN_TRANSMUTA;");
+const QString TConverterClass::textoProximoCodigo =
+    QStringLiteral("SELECT NEXT VALUE FOR gen_transmuta as novo FROM RDB$DATABASE");
+
+namespace {
+
+const QString nomeSavepoint = QStringLiteral("TRANSMUTA_REGISTRO");
+
+// Rolls back a transaction left open by an error on the way out.
+class GuardaTransacao {
+public:
+    explicit GuardaTransacao(DbConnection* conexao) : conexao_(conexao) { conexao_->startTransaction(); }
+    ~GuardaTransacao()
+    {
+        if (!concluida_ && conexao_->inTransaction()) {
+            try {
+                conexao_->rollback();
+            } catch (const DbError&) {
+            }
+        }
+    }
+    void confirmar()
+    {
+        conexao_->commit();
+        concluida_ = true;
+    }
+    void desfazer()
+    {
+        conexao_->rollback();
+        concluida_ = true;
+    }
+
+private:
+    DbConnection* conexao_;
+    bool concluida_ = false;
+};
+
+}  // namespace
+
+QString mensagemSemQuebras(const QString& mensagem)
+{
+    QString texto = mensagem;
+    texto.remove(QLatin1Char('\r'));
+    texto.remove(QLatin1Char('\n'));
+    return texto;
+}
+
+TConverterClass::~TConverterClass() = default;
+
+DbConnection* TConverterClass::conexaoDestino() const
+{
+    if (!processador_ || !processador_->connection())
+        throw DbError(QStringLiteral("Processador de destino não definido."));
+    return processador_->connection();
+}
+
+bool TConverterClass::prepararDestino()
+{
+    try {
+        processador_->clear();
+        processador_->addScript(scriptLimpeza());
+        processador_->addScript(textoCriarSequencia);
+        processador_->execute();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::unique_ptr<TListas> TConverterClass::lerOrigem()
+{
+    auto lista = std::make_unique<TListas>();
+    DbQuery* fonte = obterFonteDados();
+    if (!fonte->isOpen())
+        fonte->open();
+    fonte->first();
+    while (!fonte->eof()) {
+        lista->adicionar(criarRegistro(*fonte));
+        fonte->next();
+    }
+    fonte->close();
+    return lista;
+}
+
+bool TConverterClass::executarTransacao(const QString& texto)
+{
+    GuardaTransacao transacao(conexaoDestino());
+    processador_->setScript(texto);
+    processador_->execute();
+    transacao.confirmar();
+    return true;
+}
+
+bool TConverterClass::gravarEmLotes(const TListas& registros)
+{
+    try {
+        const auto& lista = registros.obterLista();
+        QString texto;
+        int contador = 0;
+        for (size_t i = 0; i < lista.size(); ++i) {
+            texto += textoInsercao(*lista[i]);
+            texto += QStringLiteral("\r\n");
+            ++contador;
+            if (contador == tamanhoLote || i + 1 == lista.size()) {
+                executarTransacao(texto);
+                texto.clear();
+                contador = 0;
+            }
+        }
+        processador_->setScript(textoRemoverSequencia);
+        processador_->execute();
+        if (!obterAssociacao()->scriptFinal().trimmed().isEmpty())
+            executarTransacao(obterAssociacao()->scriptFinal());
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& registro,
+                               const QString& mensagem)
+{
+    TBaseErro erro;
+    erro.setObjeto(registro.get());
+    erro.setMensagem(mensagemSemQuebras(mensagem));
+    registroRejeitado(erro);
+    rejeitados.adicionar(registro);
+}
+
+std::unique_ptr<TListas> TConverterClass::gravarUmAUm(const TListas& registros)
+{
+    auto rejeitados = std::make_unique<TListas>();
+    DbConnection* conexao = conexaoDestino();
+    for (const auto& registro : registros.obterLista()) {
+        // A record's INSERT and its UPDATEs go in together or not at all, so a refused record
+        // leaves no row behind that would make its corrected re-run fail on a duplicate code.
+        GuardaTransacao transacao(conexao);
+        try {
+            processador_->setScript(textoInsercao(*registro));
+            processador_->execute();
+            transacao.confirmar();
+        } catch (const DbError& e) {
+            transacao.desfazer();
+            rejeitar(*rejeitados, registro, e.message());
+        }
+    }
+    try {
+        processador_->setScript(textoRemoverSequencia);
+        processador_->execute();
+    } catch (const std::exception&) {
+    }
+    return rejeitados;
+}
+
+std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& registros)
+{
+    auto rejeitados = std::make_unique<TListas>();
+    DbConnection* conexao = conexaoDestino();
+    const auto& lista = registros.obterLista();
+    for (size_t inicio = 0; inicio < lista.size(); inicio += tamanhoLote) {
+        const size_t fim = std::min(lista.size(), inicio + tamanhoLote);
+        QString texto;
+        for (size_t i = inicio; i < fim; ++i) {
+            texto += textoInsercao(*lista[i]);
+            texto += QStringLiteral("\r\n");
+        }
+        try {
+            executarTransacao(texto);
+            continue;
+        } catch (const DbError&) {
+            // The batch is rolled back; its records are written again one by one below.
+        }
+        GuardaTransacao transacao(conexao);
+        for (size_t i = inicio; i < fim; ++i) {
+            conexao->savepoint(nomeSavepoint);
+            try {
+                processador_->setScript(textoInsercao(*lista[i]));
+                processador_->execute();
+                conexao->releaseSavepoint(nomeSavepoint);
+            } catch (const DbError& e) {
+                conexao->rollbackToSavepoint(nomeSavepoint);
+                rejeitar(*rejeitados, lista[i], e.message());
+            }
+        }
+        transacao.confirmar();
+    }
+    bool removida = false;
+    try {
+        processador_->setScript(textoRemoverSequencia);
+        processador_->execute();
+        removida = true;
+    } catch (const std::exception&) {
+    }
+    // The final script belongs to a table written without refusals; when it fails, its effects
+    // are undone, which leaves the table as a one-at-a-time pass would have left it.
+    if (rejeitados->contar() == 0 && removida
+        && !obterAssociacao()->scriptFinal().trimmed().isEmpty()) {
+        try {
+            executarTransacao(obterAssociacao()->scriptFinal());
+        } catch (const DbError&) {
+        }
+    }
+    return rejeitados;
+}
+
+std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade)
+{
+    auto lista = std::make_unique<TListas>();
+    TAssocia* conjunto = obterAssociacao();
+    DbConnection* conexao = conjunto->obterConsulta()->connection();
+
+    // GEN_TRANSMUTA does not exist during a re-run: rows whose code reads 0 are numbered above
+    // the highest code already in the table and in the grid.
+    int maior = 0;
+    {
+        DbQuery maximo(conexao);
+        maximo.setSql(montarSelectMaxCodigo());
+        maximo.open();
+        if (!maximo.eof())
+            maior = std::max(maior, lerInteiro(maximo.field(0)));
+        maximo.close();
+    }
+    int colunaCodigo = -1;
+    for (int c = 1; c < grade.contarColunas(); ++c)
+        if (grade.celula(c, 0).trimmed().compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) {
+            colunaCodigo = c;
+            break;
+        }
+    if (colunaCodigo > 0)
+        for (int r = 1; r < grade.contarLinhas(); ++r)
+            maior = std::max(maior, lerInteiro(FieldCategory::Text, grade.celula(colunaCodigo, r)));
+    ultimoCodigoReexecucao_ = maior;
+
+    try {
+        for (int r = 1; r < grade.contarLinhas(); ++r) {
+            QString texto = QStringLiteral("Select ");
+            for (int c = 1; c < grade.contarColunas(); ++c) {
+                texto += TAssocia::literalSql(grade.celula(c, r));
+                texto += QStringLiteral(" as ");
+                texto += conjunto->obterCampoOrigemSql(grade.celula(c, 0).trimmed());
+                if (c + 1 < grade.contarColunas())
+                    texto += QLatin1Char(',');
+            }
+            texto += QStringLiteral(" from RDB$Database");
+            DbQuery linha(conexao);
+            linha.setSql(texto);
+            linha.open();
+            lista->adicionar(criarRegistro(linha));
+            linha.close();
+        }
+    } catch (...) {
+        ultimoCodigoReexecucao_.reset();
+        throw;
+    }
+    ultimoCodigoReexecucao_.reset();
+    return lista;
+}
+
+int TConverterClass::proximoCodigo()
+{
+    if (ultimoCodigoReexecucao_)
+        return ++*ultimoCodigoReexecucao_;
+    DbQuery* consulta = obterAssociacao()->obterConsulta();
+    consulta->setSql(textoProximoCodigo);
+    consulta->open();
+    const int codigo = lerInteiro(consulta->fieldByName(QStringLiteral("novo")));
+    consulta->close();
+    return codigo;
+}
+
+int TConverterClass::indiceCampo(const DbQuery& campos, const QString& propriedade) const
+{
+    auto* self = const_cast<TConverterClass*>(this);
+    if (consultaIndices_ != &campos || sqlIndices_ != campos.sql()) {
+        self->indices_.clear();
+        self->consultaIndices_ = &campos;
+        self->sqlIndices_ = campos.sql();
+    }
+    const QString chave = propriedade.toUpper();
+    auto it = indices_.constFind(chave);
+    if (it != indices_.cend())
+        return *it;
+    const QString nome = obterAssociacao()->obterCampoOrigem(propriedade);
+    int indice = campos.fieldIndex(nome);
+    if (indice < 0)
+        indice = campos.fieldIndex(campos.fieldByName(nome).name());  // throws the layer's error
+    self->indices_.insert(chave, indice);
+    return indice;
+}
+
+void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& campos,
+                                           const QString& nome) const
+{
+    auto* self = const_cast<TConverterClass*>(this);
+    const QString chave = registro.nomeClasse() + QLatin1Char('.') + nome;
+    int posicao;
+    auto it = indicesPropriedades_.constFind(chave);
+    if (it != indicesPropriedades_.cend()) {
+        posicao = *it;
+    } else {
+        posicao = registro.indicePropriedade(nome);
+        if (posicao < 0)
+            throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
+        self->indicesPropriedades_.insert(chave, posicao);
+    }
+    const TPropriedade& propriedade = registro.propriedades()[static_cast<size_t>(posicao)];
+    const DbField campo = campos.field(indiceCampo(campos, nome));
+    switch (propriedade.tipo) {
+    case TTipoPropriedade::Inteiro:
+        propriedade.atribuir(registro, TValor(lerInteiro(campo)));
+        break;
+    case TTipoPropriedade::Texto:
+        propriedade.atribuir(registro, TValor(lerTexto(campo)));
+        break;
+    case TTipoPropriedade::Flutuante:
+        if (propriedade.data)
+            propriedade.atribuir(registro, TValor(lerData(campo)));
+        else
+            propriedade.atribuir(registro, TValor(lerDecimal(campo)));
+        break;
+    }
+}
+
+void TConverterClass::preencher(TRegistro& registro, const DbQuery& campos,
+                                std::initializer_list<const char*> nomes) const
+{
+    for (const char* nome : nomes)
+        preencherPropriedade(registro, campos, QString::fromLatin1(nome));
+}
+
+int TConverterClass::lerCodigo(const DbQuery& campos)
+{
+    const int codigo = lerInteiro(campos.field(indiceCampo(campos, QStringLiteral("CODIGO"))));
+    return codigo == 0 ? proximoCodigo() : codigo;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+// The converter framework of the mapped import: one destination table's worth of source rows is
+// read into records and written to the destination, in batches, with the records the database
+// refuses collected together with its message.
+//
+// Each kind (customers, stock items, ...) supplies the table-specific hooks; the base class owns
+// the steps: preparing the destination (emptying it and creating the temporary numbering sequence
+// GEN_TRANSMUTA), reading the source, writing, and rebuilding corrected rows from the rejects grid.
+
+#include "mapped/UListas.h"
+#include "records/UBaseClass.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class DbConnection;
+class DbQuery;
+class DbScript;
+class TAssocia;
+class TBaseClass;
+class TBaseErro;
+class TGrade;
+class TRegistro;
+
+class TConverterClass {
+public:
+    // Records written to one script execution (and one transaction).
+    static constexpr int tamanhoLote = 500;
+
+    static const QString textoCriarSequencia;   // creates GEN_TRANSMUTA and restarts it at 0
+    static const QString textoRemoverSequencia;
+    static const QString textoProximoCodigo;    // result column "novo"
+
+    TConverterClass() = default;
+    virtual ~TConverterClass();
+    TConverterClass(const TConverterClass&) = delete;
+    TConverterClass& operator=(const TConverterClass&) = delete;
+
+    virtual DbQuery* obterFonteDados() const { return fonteDados_; }
+    virtual TAssocia* obterAssociacao() const { return associacao_; }
+    // The DELETE script of the kind's table and its companion tables.
+    virtual QString scriptLimpeza() const = 0;
+    // A new record built from the current row of `campos`.
+    virtual std::shared_ptr<TBaseClass> criarRegistro(const DbQuery& campos) = 0;
+    // The record's rendered SQL; the record must be of the kind's record class.
+    virtual QString textoInsercao(const TBaseClass& registro) const = 0;
+    // Sets ERRO of erro.Objeto to erro.Mensagem and answers that record.
+    virtual TBaseClass* registroRejeitado(const TBaseErro& erro) const = 0;
+    // "select max(codigo) from" the kind's main table (numbering of re-run rows).
+    virtual QString montarSelectMaxCodigo() const = 0;
+
+    DbScript* obterProcessador() const { return processador_; }
+    void definirFonte(DbQuery* fonte) { fonteDados_ = fonte; }
+    void definirProcessador(DbScript* processador) { processador_ = processador; }
+    void definirAssociacao(TAssocia* associacao) { associacao_ = associacao; }
+
+    // Empties the destination tables and creates GEN_TRANSMUTA; false when anything fails.
+    bool prepararDestino();
+    // One record per source row, in source order. Conversion errors pass to the caller.
+    std::unique_ptr<TListas> lerOrigem();
+    // Writes every record in batches of 500, each batch in a transaction of its own, then drops
+    // GEN_TRANSMUTA and runs the set's final script; false at the first failure (the batch that
+    // failed is rolled back, the ones before stay).
+    bool gravarEmLotes(const TListas& registros);
+    // Writes each record alone, its statements all or none; answers the refused ones with ERRO
+    // set, and drops GEN_TRANSMUTA at the end.
+    std::unique_ptr<TListas> gravarUmAUm(const TListas& registros);
+    // The fast path with the outcome of gravarUmAUm: batches of 500 in one transaction each; a
+    // refused batch is rolled back and written again record by record, each behind a savepoint.
+    // Drops GEN_TRANSMUTA; runs the final script only when nothing was refused.
+    std::unique_ptr<TListas> gravarComCriticas(const TListas& registros);
+    // One record per data row of the rejects grid, rebuilt through the association set.
+    std::unique_ptr<TListas> lerGridCriticas(const TGrade& grade);
+
+    // The next number of GEN_TRANSMUTA; during a re-run from the grid (when the sequence no
+    // longer exists) the next number above the highest code of the table and of the grid.
+    int proximoCodigo();
+
+protected:
+    // The row's column that feeds destination field `propriedade`.
+    int indiceCampo(const DbQuery& campos, const QString& propriedade) const;
+    // Reads `nomes` from the row into `registro`, each with the reader of its declared type,
+    // through the property setters, in the order given.
+    void preencher(TRegistro& registro, const DbQuery& campos,
+                   std::initializer_list<const char*> nomes) const;
+    void preencherPropriedade(TRegistro& registro, const DbQuery& campos,
+                              const QString& nome) const;
+    // The code rule: CODIGO as read, or the next number when it reads 0.
+    int lerCodigo(const DbQuery& campos);
+
+private:
+    bool executarTransacao(const QString& texto);
+    DbConnection* conexaoDestino() const;
+    void rejeitar(TListas& rejeitados, const TListas::Registro& registro, const QString& mensagem);
+
+    DbQuery* fonteDados_ = nullptr;
+    TAssocia* associacao_ = nullptr;
+    DbScript* processador_ = nullptr;
+    std::optional<int> ultimoCodigoReexecucao_;
+
+    // Column positions of the current source, found once per source statement.
+    const DbQuery* consultaIndices_ = nullptr;
+    QString sqlIndices_;
+    QHash<QString, int> indices_;
+    // Property positions per record kind.
+    QHash<QString, int> indicesPropriedades_;
+};
+
+// The database message as it goes into ERRO: line feeds and carriage returns removed.
+QString mensagemSemQuebras(const QString& mensagem);
+
+// The hooks every kind shares, for a kind whose main record class is R.
+template <class R> class TConverterDe : public TConverterClass {
+public:
+    QString textoInsercao(const TBaseClass& registro) const override
+    {
+        return dynamic_cast<const R&>(registro).obterSql();
+    }
+    TBaseClass* registroRejeitado(const TBaseErro& erro) const override
+    {
+        R& registro = dynamic_cast<R&>(*erro.Objeto());
+        registro.setERRO(erro.Mensagem());
+        return &registro;
+    }
+    QString montarSelectMaxCodigo() const override { return R().montarSelectMaxCodigo(); }
+};

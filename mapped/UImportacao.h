@@ -1,0 +1,129 @@
+#pragma once
+
+// One pass of the mapped import: the seven destination tables one after the other, each through
+// its converter and its set of ties. The first table whose rows the destination refuses stops the
+// pass and fills the rejects grid; the next pass writes the grid's corrected rows and goes on
+// with the tables not yet converted.
+//
+// The pass touches no widget: it tells its progress (label texts and bar positions) and its
+// messages to a TAcompanhamentoImportacao, which the wizard and the command line implement.
+
+#include <QString>
+
+#include <vector>
+
+class DbQuery;
+class DbScript;
+class TAssocia;
+class TBaseClass;
+class TCliente;
+class TEstoque;
+class TFornecedores;
+class TGrade;
+class TGrupos;
+class TSeriais;
+class TTransportadora;
+class TVendedor;
+
+// What the pass tells its caller while it runs. Everything but the label, the bar and the two
+// message kinds has an empty default.
+class TAcompanhamentoImportacao {
+public:
+    virtual ~TAcompanhamentoImportacao() = default;
+
+    // Text of the progress label ("Convertendo Clientes", "Concluído Clientes", ...).
+    virtual void exibirAndamento(const QString& texto) = 0;
+    // Position of the progress bar, 0 to 100.
+    virtual void definirProgresso(int posicao) = 0;
+    // Let the window repaint (the pass runs on the user-interface thread).
+    virtual void processarMensagens() {}
+    // Start of a pass: show the label, disable "&Iniciar" and "&Executar Novamente".
+    virtual void iniciarPassagem() {}
+    // End of a pass, whatever happened: enable both buttons again.
+    virtual void encerrarPassagem() {}
+    // Set up the rejects page from the grid as it is now (start and end of every pass).
+    virtual void exibirCriticas() {}
+    // A table is imported afresh: the page "Progresso" becomes active.
+    virtual void ativarPaginaProgresso() {}
+    // One table (or the unit-of-measure step) is done: how many records were written, how many
+    // refused.
+    virtual void informarTabela(const QString& legenda, int registros, int rejeitados)
+    {
+        (void)legenda;
+        (void)registros;
+        (void)rejeitados;
+    }
+    // A simple message box with an OK button.
+    virtual void mostrarMensagem(const QString& texto) = 0;
+    // An error message box: an error ended the pass and the run.
+    virtual void mostrarErro(const QString& texto) = 0;
+};
+
+// One destination table of the pass.
+struct TTabelaImportacao {
+    QString legenda;        // caption shown and kept in tabelaAtual ("Clientes", ...)
+    quint8 tipo = 0;        // kind number of the converter facade
+    bool unidades = false;  // followed by the unit-of-measure step
+    // The table's record prototype: source SELECT, highest code, sequence restart, and the
+    // association set (its associacoes()).
+    TBaseClass* prototipo = nullptr;
+
+    TAssocia* conjunto() const;
+};
+
+enum class TResultadoPassagem {
+    SemCriticas,  // every table with ties is converted
+    ComCriticas,  // a table's rejects wait in the grid
+    Erro,         // a message or an error ended the pass
+};
+
+class TImportacao {
+public:
+    static const QString legendaUnidades;  // "Unidades de Medida"
+
+    // The data module's pieces: the source query the source kind chose, the destination query
+    // and the destination script processor; the rejects grid.
+    TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino, DbScript& processadorDestino,
+                TGrade& grade, TAcompanhamentoImportacao& acompanhamento);
+
+    // The seven tables in their order: customers, carriers, sellers, groups, suppliers, stock
+    // items, serials.
+    static std::vector<TTabelaImportacao> tabelasPadrao(TCliente& cliente,
+                                                        TTransportadora& transportadora,
+                                                        TVendedor& vendedor, TGrupos& grupos,
+                                                        TFornecedores& fornecedores,
+                                                        TEstoque& estoque, TSeriais& seriais);
+    void definirTabelas(std::vector<TTabelaImportacao> tabelas) { tabelas_ = std::move(tabelas); }
+    const std::vector<TTabelaImportacao>& tabelas() const { return tabelas_; }
+
+    // "&Iniciar": empties the grid, clears every set's convertida and runs one pass.
+    TResultadoPassagem iniciar();
+    // One pass; also "&Executar Novamente", which finds the grid as the user left it.
+    TResultadoPassagem executarImportacao();
+
+    // Caption of the table the pass is on, or stopped at.
+    const QString& tabelaAtual() const { return tabelaAtual_; }
+    void definirTabelaAtual(const QString& legenda) { tabelaAtual_ = legenda; }
+    // The message of the error that ended the last pass.
+    const QString& mensagemErro() const { return mensagemErro_; }
+    bool criticasPendentes() const;
+
+    // Empties the grid: every cell, then one fixed row, 2 rows, 1 column.
+    static void limparGridErros(TGrade& grade);
+
+private:
+    enum class Passo { Continuar, Parar };
+    Passo importarTabela(const TTabelaImportacao& tabela, class TConverter& conversor);
+    void cadastrarUnidades();
+    void andamento(const QString& texto);
+    void progresso(int posicao);
+
+    DbQuery& origem_;
+    DbQuery& destino_;
+    DbScript& processador_;
+    TGrade& grade_;
+    TAcompanhamentoImportacao& acompanhamento_;
+    std::vector<TTabelaImportacao> tabelas_;
+    QString tabelaAtual_;
+    QString mensagemErro_;
+};
