@@ -209,8 +209,11 @@ QString TAssocia::montarSelectOrigem() const {
 }
 
 bool TAssocia::salvarXML() {
+    // A folder written the Windows way gets a backslash, any other a slash.
     if (!caminho_.endsWith(QLatin1Char('/')) && !caminho_.endsWith(QLatin1Char('\\')))
-        caminho_ += QLatin1Char('/');
+        caminho_ += caminho_.contains(QLatin1Char('\\')) && !caminho_.contains(QLatin1Char('/'))
+                        ? QLatin1Char('\\')
+                        : QLatin1Char('/');
     TXMLConfig arquivo(caminho_ + tabelaDestino_ + QStringLiteral(".xml"), true);
     for (const auto& i : itens_) {
         const QString& secao = i->campoDestino();

@@ -88,7 +88,8 @@ public:
     QString listarDescricoes() const;
     // The column list of the source SELECT: " '' as coringa," then one entry per tie, joined
     // with commas. Column names are quoted identifiers with inner double quotes doubled, fixed
-    // values SQL string literals with inner single quotes doubled.
+    // values SQL string literals with inner single quotes doubled. A tie marked both fixed and
+    // automatic (only a file can do that) is numbered, as obterCampoOrigem answers.
     QString montarCamposSelect() const;
     // The name under which destination field `nomeDestino` is found in the source result set
     // (case ignored; the first tie decides; "coringa" when untied).
@@ -107,8 +108,9 @@ public:
     void definirConsulta(DbQuery* consulta) { consulta_ = consulta; }
     DbQuery* obterConsulta() const { return consulta_; }
 
-    // Writes the set to caminho + (backslash when missing) + tabelaDestino + ".xml", replacing
-    // the file. Always answers true; a write failure throws std::runtime_error.
+    // Writes the set to caminho + (separator when missing: a backslash for a folder written
+    // with backslashes, else a slash) + tabelaDestino + ".xml", replacing the file; an empty set
+    // only deletes the old file. Always answers true; a write failure throws std::runtime_error.
     bool salvarXML();
     // Replaces the ties by those of the file named by caminho. A malformed file throws
     // std::runtime_error before the set is touched; a tie of another source table throws
