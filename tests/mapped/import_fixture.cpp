@@ -1,0 +1,147 @@
+#include "tests/mapped/import_fixture.h"
+
+#include "mapped/UConverter.h"
+#include "records/UBaseClass.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace importfixture {
+
+Laco coluna(const QString& destino, const QString& origem) { return {destino, origem}; }
+
+Laco valorFixo(const QString& destino, const QString& valor)
+{
+    return {destino, QStringLiteral("ID"), valor, true, false};
+}
+
+Laco automatico(const QString& destino) { return {destino, QStringLiteral("ID"), {}, false, true}; }
+
+void associar(TAssocia& conjunto, const QString& tabela, const std::vector<Laco>& lacos)
+{
+    conjunto.limpar();
+    for (const auto& laco : lacos)
+        conjunto.adicionar(std::make_unique<TItemAssociacao>(laco.origem, laco.destino, tabela,
+                                                             laco.fixo, laco.ehFixo,
+                                                             laco.autoNumeracao));
+}
+
+namespace {
+
+// Building the schema statement by statement costs seconds; each test copies files made once.
+struct Modelos {
+    QTemporaryDir dir;
+    QString destino;
+    QString origem;
+    Modelos()
+    {
+        destino = dir.filePath(QStringLiteral("modelo_destino.fdb"));
+        origem = dir.filePath(QStringLiteral("modelo_origem.fdb"));
+        auto d = testsupport::createFirebird(destino);
+        testsupport::runScriptFile(*d, QStringLiteral("varejo_cadastros.sql"));
+        d->disconnect();
+        testsupport::createFirebird(origem)->disconnect();
+    }
+};
+
+const Modelos& modelos()
+{
+    static Modelos m;
+    return m;
+}
+
+std::unique_ptr<DbConnection> copiarModelo(const QString& modelo, const QString& caminho)
+{
+    if (!QFile::copy(modelo, caminho))
+        throw DbError(QStringLiteral("cannot copy ") + modelo);
+    QFile(caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return testsupport::openFirebird(caminho);
+}
+
+}  // namespace
+
+QString criarDestinoVarejo(const QString& caminho)
+{
+    copiarModelo(modelos().destino, caminho)->disconnect();
+    return caminho;
+}
+
+Bases::Bases()
+{
+    caminhoDestino_ = dir_.file(QStringLiteral("destino.fdb"));
+    caminhoOrigem_ = dir_.file(QStringLiteral("origem.fdb"));
+    destino_ = copiarModelo(modelos().destino, caminhoDestino_);
+    origem_ = copiarModelo(modelos().origem, caminhoOrigem_);
+    consultaOrigem_ = std::make_unique<DbQuery>(origem_.get());
+    consultaDestino_ = std::make_unique<DbQuery>(destino_.get());
+    processador_ = std::make_unique<DbScript>(destino_.get());
+}
+
+Bases::~Bases() { fechar(); }
+
+void Bases::fechar()
+{
+    processador_.reset();
+    consultaDestino_.reset();
+    consultaOrigem_.reset();
+    if (destino_)
+        destino_->disconnect();
+    if (origem_)
+        origem_->disconnect();
+}
+
+void Bases::naOrigem(const QString& script) { testsupport::runScript(*origem_, script); }
+
+QStringList Bases::linhas(const QString& sql)
+{
+    QStringList resultado;
+    DbQuery q(destino_.get());
+    q.setSql(sql);
+    q.open();
+    while (!q.eof()) {
+        QStringList colunas;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            colunas << q.field(i).asString();
+        resultado << colunas.join(QLatin1Char('|'));
+        q.next();
+    }
+    q.close();
+    return resultado;
+}
+
+QString Bases::valor(const QString& sql) { return testsupport::scalar(*destino_, sql); }
+
+int Bases::contar(const QString& tabela) { return testsupport::count(*destino_, tabela); }
+
+std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, quint8 tipo,
+                                        Escrita escrita, bool* loteAceito)
+{
+    TConverter conversor;
+    conversor.definirTipo(tipo);
+    bases.consultaOrigem().close();
+    bases.consultaOrigem().setSql(prototipo.montarSelectOrigem());
+    bases.consultaOrigem().open();
+    conversor.definirFonte(&bases.consultaOrigem());
+    conversor.definirProcessador(&bases.processador());
+    if (!conversor.prepararDestino())
+        throw DbError(QStringLiteral("prepararDestino falhou"));
+    prototipo.associacoes()->definirConsulta(&bases.consultaDestino());
+    conversor.definirAssociacao(prototipo.associacoes());
+    auto registros = conversor.lerOrigem();
+    switch (escrita) {
+    case Escrita::Lotes: {
+        const bool aceito = conversor.gravarEmLotes(*registros);
+        if (loteAceito)
+            *loteAceito = aceito;
+        return std::make_unique<TListas>();
+    }
+    case Escrita::UmAUm:
+        return conversor.gravarUmAUm(*registros);
+    case Escrita::ComCriticas:
+        break;
+    }
+    return conversor.gravarComCriticas(*registros);
+}
+
+}  // namespace importfixture
