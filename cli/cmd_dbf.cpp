@@ -1,8 +1,136 @@
 #include "cli/Commands.h"
 
+#include "platform/DbBackend.h"
+#include "platform/Dbf.h"
+#include "platform/DbfSql.h"
+
+#include <QFileInfo>
+#include <QLocale>
 #include <QTextStream>
 
-int runDbf(const QStringList&) {
-    QTextStream(stderr) << "transmuta-cli dbf: ainda não disponível\n";
+#include <cstdio>
+
+namespace {
+
+// One value as CSV text: numbers with "." as separator, dates yyyy-mm-dd, logicals True/False,
+// binary values in base64, NULL as nothing.
+QString csvText(const QVariant& v) {
+    if (!v.isValid()) return {};
+    switch (v.metaType().id()) {
+    case QMetaType::QString: return v.toString();
+    case QMetaType::LongLong: return QString::number(v.toLongLong());
+    case QMetaType::Double: return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray().toBase64());
+    default:
+        if (v.metaType().id() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
+        return v.toString();
+    }
+}
+
+// RFC 4180: a field with a comma, a double quote or a line break goes between double quotes,
+// its double quotes doubled.
+QString csvField(const QString& text) {
+    bool quote = false;
+    for (QChar c : text)
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            quote = true;
+            break;
+        }
+    if (!quote) return text;
+    QString out = text;
+    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+void writeOut(const QString& line) {
+    const QByteArray bytes = line.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int usage() {
+    QTextStream(stderr) << "uso: transmuta-cli dbf ARQUIVO [--charset CP]\n"
+                           "     transmuta-cli dbf PASTA --sql \"COMANDO\" [--charset CP]\n";
     return 2;
+}
+
+}  // namespace
+
+int runDbf(const QStringList& args) {
+    QString target;
+    QString sql;
+    QString charset;
+    bool hasSql = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--sql") && i + 1 < args.size()) {
+            sql = args[++i];
+            hasSql = true;
+        } else if (a == QLatin1String("--charset") && i + 1 < args.size()) {
+            charset = args[++i];
+        } else if (a.startsWith(QLatin1String("--")) || !target.isEmpty()) {
+            return usage();
+        } else {
+            target = a;
+        }
+    }
+    if (target.isEmpty()) return usage();
+
+    QTextStream err(stderr);
+    DbfOptions options;
+    if (!charset.isEmpty()) {
+        options.forcedCodepage = dbfCodepageOfName(charset);
+        if (!options.forcedCodepage) {
+            err << "transmuta-cli dbf: página de código desconhecida: " << charset << "\n";
+            return 2;
+        }
+    }
+    const QFileInfo info(target);
+    auto warnings = std::make_shared<DbfWarningSink>();
+    try {
+        std::unique_ptr<db_detail::Cursor> cursor;
+        if (info.isDir()) {
+            if (!hasSql) {
+                err << "transmuta-cli dbf: informe --sql \"COMANDO\" para consultar a pasta " << target << "\n";
+                return 2;
+            }
+            cursor = dbfOpenCursor(target, sql, options, warnings);
+        } else {
+            if (hasSql) return usage();
+            if (!info.exists()) {
+                err << "transmuta-cli dbf: arquivo não encontrado: " << target << "\n";
+                return 2;
+            }
+            cursor = dbfOpenFileCursor(target, options, warnings);
+        }
+        QStringList header;
+        for (const ColumnInfo& c : cursor->columns()) header << csvField(c.name);
+        writeOut(header.join(QLatin1Char(',')) + QLatin1String("\r\n"));
+        std::vector<QVariant> row;
+        QString line;
+        while (cursor->fetch(row)) {
+            line.clear();
+            for (size_t i = 0; i < row.size(); ++i) {
+                if (i) line += QLatin1Char(',');
+                line += csvField(csvText(row[i]));
+            }
+            line += QLatin1String("\r\n");
+            writeOut(line);
+            if (!warnings->isEmpty())
+                for (const QString& w : warnings->take()) err << "aviso: " << w << "\n";
+        }
+        for (const QString& w : warnings->take()) err << "aviso: " << w << "\n";
+        std::fflush(stdout);
+    } catch (const DbError& e) {
+        std::fflush(stdout);
+        err << "transmuta-cli dbf: " << e.message() << "\n";
+        return 2;
+    }
+    return 0;
 }

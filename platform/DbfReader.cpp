@@ -1,0 +1,1065 @@
+#include "platform/DbfReader.h"
+
+#include "platform/Codepage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringView>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+// ---------------------------------------------------------------------------------------------
+// Code pages
+
+namespace {
+
+struct DriverCodepage {
+    quint8 driver;
+    int codepage;
+};
+
+// Language-driver bytes written by dBASE, FoxPro and Visual FoxPro.
+constexpr DriverCodepage kDrivers[] = {
+    {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x08, 865},  {0x09, 437},
+    {0x0A, 850},  {0x0B, 437},  {0x0D, 437},  {0x0E, 850},   {0x0F, 437},  {0x10, 850},
+    {0x11, 437},  {0x12, 850},  {0x13, 932},  {0x14, 850},   {0x15, 437},  {0x16, 850},
+    {0x17, 865},  {0x18, 437},  {0x19, 437},  {0x1A, 850},   {0x1B, 437},  {0x1C, 863},
+    {0x1D, 850},  {0x1F, 852},  {0x22, 852},  {0x23, 852},   {0x24, 860},  {0x25, 850},
+    {0x26, 866},  {0x37, 850},  {0x40, 852},  {0x4D, 936},   {0x4E, 949},  {0x4F, 950},
+    {0x50, 874},  {0x57, 1252}, {0x58, 1252}, {0x59, 1252},  {0x64, 852},  {0x65, 866},
+    {0x66, 865},  {0x67, 861},  {0x6A, 737},  {0x6B, 857},   {0x6C, 863},  {0x78, 950},
+    {0x79, 949},  {0x7A, 936},  {0x7B, 932},  {0x7C, 874},   {0x7D, 1255}, {0x7E, 1256},
+    {0x86, 737},  {0x87, 852},  {0x88, 857},  {0x96, 10007}, {0x97, 10029}, {0x98, 10006},
+    {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},  {0xCC, 1257},
+};
+
+bool multiByte(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
+
+QByteArray qtDecoderName(int cp) {
+    switch (cp) {
+    case 65001: return "UTF-8";
+    case 932: return "Shift_JIS";
+    case 936: return "GBK";
+    case 949: return "windows-949";
+    case 950: return "Big5";
+    case 10000: return "macintosh";
+    case 737: return "IBM737";
+    case 874: return "windows-874";
+    default:
+        if (cp >= 1250 && cp <= 1258) return "windows-" + QByteArray::number(cp);
+        if (cp < 1000) return "IBM" + QByteArray::number(cp);
+        return "x-mac-" + QByteArray::number(cp);
+    }
+}
+
+}  // namespace
+
+int dbfCodepageOfDriver(quint8 driver) {
+    for (const auto& d : kDrivers)
+        if (d.driver == driver) return d.codepage;
+    return 0;
+}
+
+int dbfCodepageOfName(const QString& name) {
+    QString n = name.trimmed().toLower();
+    if (n.isEmpty() || n == QLatin1String("auto")) return 0;
+    if (n == QLatin1String("utf-8") || n == QLatin1String("utf8")) return 65001;
+    for (const char* prefix : {"windows-", "windows", "win", "cp", "ibm", "dos"}) {
+        if (n.startsWith(QLatin1String(prefix))) {
+            n = n.mid(int(std::strlen(prefix)));
+            break;
+        }
+    }
+    bool ok = false;
+    const int cp = n.toInt(&ok);
+    if (!ok || cp <= 0) return 0;
+    DbfTextCodec probe;
+    return probe.setCodepage(cp) ? cp : 0;
+}
+
+bool DbfTextCodec::setCodepage(int codepage) {
+    if (const auto* upper = codepageUpperHalf(codepage)) {
+        for (int i = 0; i < 128; ++i) table_[size_t(i)] = char16_t(i);
+        for (int i = 0; i < 128; ++i) table_[size_t(128 + i)] = (*upper)[size_t(i)];
+        singleByte_ = true;
+        decoderName_.clear();
+        codepage_ = codepage;
+        return true;
+    }
+    const QByteArray name = qtDecoderName(codepage);
+    QStringDecoder probe(name.constData());
+    if (!probe.isValid()) return false;
+    singleByte_ = false;
+    decoderName_ = name;
+    codepage_ = codepage;
+    return true;
+}
+
+void DbfTextCodec::decode(const char* bytes, qsizetype n, QString& out) const {
+    if (singleByte_) {
+        out.resize(n);
+        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+        const auto* src = reinterpret_cast<const unsigned char*>(bytes);
+        for (qsizetype i = 0; i < n; ++i) dst[i] = table_[src[i]];
+        return;
+    }
+    QStringDecoder decoder(decoderName_.constData());
+    out = decoder.decode(QByteArrayView(bytes, n));
+}
+
+QString DbfTextCodec::decode(const char* bytes, qsizetype n) const {
+    QString s;
+    decode(bytes, n, s);
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Memo files
+
+class DbfMemoFile {
+public:
+    enum Kind { Dbt3, Dbt4, Fpt };
+
+    DbfMemoFile(const QString& path, Kind kind) : file_(path), kind_(kind) {}
+
+    // Answers an empty text when it opened, otherwise the problem.
+    QString open() {
+        if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return QStringLiteral("não foi possível abrir o arquivo de memo %1: %2")
+                .arg(QFileInfo(file_.fileName()).fileName(), file_.errorString());
+        size_ = file_.size();
+        unsigned char head[32] = {};
+        if (file_.read(reinterpret_cast<char*>(head), 32) < (kind_ == Fpt ? 8 : 4))
+            return QStringLiteral("arquivo de memo %1 truncado")
+                .arg(QFileInfo(file_.fileName()).fileName());
+        if (kind_ == Fpt) {
+            blockSize_ = (head[6] << 8) | head[7];
+            if (blockSize_ == 0) blockSize_ = 1;
+        } else if (kind_ == Dbt4) {
+            blockSize_ = head[20] | (head[21] << 8);
+            if (blockSize_ == 0) blockSize_ = 512;
+        } else {
+            blockSize_ = 512;
+        }
+        return {};
+    }
+
+    const QString fileName() const { return QFileInfo(file_.fileName()).fileName(); }
+
+    // Reads the memo at `block`; answers false with the problem when it cannot be read.
+    bool read(quint64 block, QByteArray& out, QString& problem) {
+        out.clear();
+        const quint64 pos = block * quint64(blockSize_);
+        if (block > quint64(std::numeric_limits<qint64>::max()) / quint64(blockSize_) ||
+            pos >= quint64(size_) || (kind_ == Fpt && pos < 8)) {
+            problem = QStringLiteral("bloco %1 fora do arquivo de memo %2").arg(block).arg(fileName());
+            return false;
+        }
+        unsigned char head[8] = {};
+        if (!file_.seek(qint64(pos)) || file_.read(reinterpret_cast<char*>(head), 8) != 8) {
+            problem = QStringLiteral("bloco %1 truncado no arquivo de memo %2").arg(block).arg(fileName());
+            return false;
+        }
+        if (kind_ == Fpt) {
+            const quint64 len = (quint64(head[4]) << 24) | (quint64(head[5]) << 16) |
+                                (quint64(head[6]) << 8) | head[7];
+            return readExact(pos + 8, len, block, out, problem);
+        }
+        if (head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
+            const quint64 len = quint64(head[4]) | (quint64(head[5]) << 8) |
+                                (quint64(head[6]) << 16) | (quint64(head[7]) << 24);
+            if (len < 8) {
+                problem = QStringLiteral("bloco %1 com tamanho inválido no arquivo de memo %2")
+                              .arg(block)
+                              .arg(fileName());
+                return false;
+            }
+            return readExact(pos + 8, len - 8, block, out, problem);
+        }
+        // dBASE III: the text runs up to the end-of-text mark 0x1A.
+        if (!file_.seek(qint64(pos))) {
+            problem = QStringLiteral("bloco %1 ilegível no arquivo de memo %2").arg(block).arg(fileName());
+            return false;
+        }
+        char chunk[4096];
+        for (;;) {
+            const qint64 got = file_.read(chunk, sizeof chunk);
+            if (got <= 0) return true;  // the file ends the text
+            const void* end = std::memchr(chunk, 0x1A, size_t(got));
+            if (end) {
+                out.append(chunk, static_cast<const char*>(end) - chunk);
+                return true;
+            }
+            out.append(chunk, got);
+            if (out.size() > kMaxMemo) {
+                out.clear();
+                problem = QStringLiteral("bloco %1 sem marca de fim no arquivo de memo %2")
+                              .arg(block)
+                              .arg(fileName());
+                return false;
+            }
+        }
+    }
+
+private:
+    static constexpr qint64 kMaxMemo = 64 * 1024 * 1024;
+
+    bool readExact(quint64 at, quint64 len, quint64 block, QByteArray& out, QString& problem) {
+        if (len > quint64(kMaxMemo) || at + len > quint64(size_)) {
+            problem = QStringLiteral("bloco %1 declara %2 bytes além do fim do arquivo de memo %3")
+                          .arg(block)
+                          .arg(len)
+                          .arg(fileName());
+            return false;
+        }
+        out.resize(qsizetype(len));
+        if (len && (!file_.seek(qint64(at)) || file_.read(out.data(), qint64(len)) != qint64(len))) {
+            out.clear();
+            problem = QStringLiteral("bloco %1 ilegível no arquivo de memo %2").arg(block).arg(fileName());
+            return false;
+        }
+        return true;
+    }
+
+    QFile file_;
+    Kind kind_;
+    qint64 size_ = 0;
+    int blockSize_ = 512;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Helpers for the bytes of a record
+
+namespace {
+
+quint16 le16(const unsigned char* p) { return quint16(p[0] | (p[1] << 8)); }
+quint32 le32(const unsigned char* p) {
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+quint32 be32(const unsigned char* p) {
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+quint64 le64(const unsigned char* p) { return quint64(le32(p)) | (quint64(le32(p + 4)) << 32); }
+quint64 be64(const unsigned char* p) { return (quint64(be32(p)) << 32) | quint64(be32(p + 4)); }
+
+double bitsToDouble(quint64 bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+bool isBlank(const char* p, int n) {
+    for (int i = 0; i < n; ++i)
+        if (p[i] != ' ' && p[i] != '\0') return false;
+    return true;
+}
+
+int trimmedLength(const char* p, int n) {
+    while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    return n;
+}
+
+enum class NumberParse { Blank, Ok, Invalid };
+
+// A number written as text ("  -12.50"): digits with an optional sign and decimal point (a comma
+// is taken as the point too) or an exponent. `units` / 10^scale is the value, exactly when no
+// exponent is used.
+NumberParse parseNumber(const char* p, int n, qint64& units, int& scale) {
+    int i = 0;
+    while (i < n && (p[i] == ' ' || p[i] == '\0')) ++i;
+    while (n > i && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+    if (i >= n) return NumberParse::Blank;
+    bool negative = false;
+    if (p[i] == '-' || p[i] == '+') {
+        negative = p[i] == '-';
+        ++i;
+        while (i < n && p[i] == ' ') ++i;
+    }
+    // "1,200.50" or "1.200,50": the last separator is the decimal point, the other one groups
+    // thousands and is skipped.
+    char groupSep = 0;
+    {
+        const void* comma = std::memchr(p + i, ',', size_t(n - i));
+        const void* dot = std::memchr(p + i, '.', size_t(n - i));
+        if (comma && dot) groupSep = comma < dot ? ',' : '.';
+    }
+    unsigned __int128 value = 0;
+    int digits = 0;
+    int fraction = 0;
+    bool point = false;
+    bool exponent = false;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        if (c == groupSep) continue;
+        if (c >= '0' && c <= '9') {
+            if (digits < 38) {
+                value = value * 10 + unsigned(c - '0');
+                if (value != 0) ++digits;
+                if (point) ++fraction;
+            } else if (!point) {
+                return NumberParse::Invalid;
+            }
+        } else if ((c == '.' || c == ',') && !point) {
+            point = true;
+        } else if ((c == 'e' || c == 'E') && digits + fraction > 0) {
+            exponent = true;
+            break;
+        } else {
+            return NumberParse::Invalid;
+        }
+    }
+    if (exponent) {
+        bool ok = false;
+        const double d = QByteArray(p, n).trimmed().replace(',', '.').toDouble(&ok);
+        if (!ok || !std::isfinite(d) || std::fabs(d) > 9e18) return NumberParse::Invalid;
+        int s = 0;
+        while (s < 6 && std::fabs(d * std::pow(10.0, s + 1)) < 9e15) ++s;
+        units = qint64(std::llround(d * std::pow(10.0, s)));
+        scale = s;
+        return NumberParse::Ok;
+    }
+    // Keep as many decimals as an int64 holds, rounding the last one kept.
+    while (value > static_cast<unsigned __int128>(std::numeric_limits<qint64>::max())) {
+        if (fraction == 0) return NumberParse::Invalid;
+        value = (value + 5) / 10;
+        --fraction;
+    }
+    units = negative ? -qint64(value) : qint64(value);
+    scale = fraction;
+    return NumberParse::Ok;
+}
+
+template <typename T>
+void setValue(QVariant& v, const T& value) {
+    if (v.metaType() == QMetaType::fromType<T>())
+        *static_cast<T*>(v.data()) = value;
+    else
+        v = QVariant::fromValue(value);
+}
+
+QString& textSlot(QVariant& v) {
+    if (v.metaType() != QMetaType::fromType<QString>()) v = QVariant(QString());
+    return *static_cast<QString*>(v.data());
+}
+
+bool isFoxVersion(quint8 v) { return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0xFB; }
+
+constexpr quint8 kVersions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43, 0x63, 0x7B,
+                                0x83, 0x8B, 0x8C, 0xCB, 0xE5, 0xF5, 0xFB};
+
+// dBASE 7 counts milliseconds from the day before 1 January of year 1.
+constexpr qint64 kMsPerDay = 86400000;
+
+QDateTime dateTimeOf(const QDate& date, qint64 ms) {
+    if (!date.isValid() || ms < 0 || ms >= kMsPerDay) return {};
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+// --- choosing a code page by the bytes -------------------------------------------------------
+
+const QString kCommonLetters = QStringLiteral(
+    "áàâãäéèêëíìîïóòôõöúùûüçñÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑß");
+
+// How plausible character `c` is in a Portuguese (or other Western) text, given the case the
+// letters around it have (0 unknown, 1 lower, 2 upper).
+int plausibility(char16_t c, int expectedCase) {
+    const QChar ch(c);
+    if (kCommonLetters.contains(ch)) {
+        if (expectedCase == 1 && ch.isUpper()) return 0;
+        if (expectedCase == 2 && ch.isLower()) return 0;
+        return 2;
+    }
+    if (c == u'º' || c == u'ª' || c == u'°') return 1;
+    if (ch.isLetter()) return -1;
+    return -3;
+}
+
+int asciiCase(unsigned char b) {
+    if (b >= 'a' && b <= 'z') return 1;
+    if (b >= 'A' && b <= 'Z') return 2;
+    return 0;
+}
+
+long long scoreCodepage(const std::array<char16_t, 256>& table, const QList<QByteArray>& runs) {
+    long long score = 0;
+    for (const QByteArray& run : runs) {
+        const auto* p = reinterpret_cast<const unsigned char*>(run.constData());
+        const int n = int(run.size());
+        for (int i = 0; i < n; ++i) {
+            if (p[i] < 0x80) continue;
+            int expected = i + 1 < n ? asciiCase(p[i + 1]) : 0;
+            if (expected == 0 && i >= 2 && asciiCase(p[i - 1]) && asciiCase(p[i - 2]) == asciiCase(p[i - 1]))
+                expected = asciiCase(p[i - 1]);
+            score += plausibility(table[p[i]], expected);
+        }
+    }
+    return score;
+}
+
+// Counts well-formed multi-byte UTF-8 sequences and malformed bytes (a sequence cut by the end
+// of a field counts as neither).
+void utf8Evidence(const QList<QByteArray>& runs, int& valid, int& invalid) {
+    for (const QByteArray& run : runs) {
+        const auto* p = reinterpret_cast<const unsigned char*>(run.constData());
+        const int n = int(run.size());
+        for (int i = 0; i < n;) {
+            const unsigned char b = p[i];
+            if (b < 0x80) {
+                ++i;
+                continue;
+            }
+            int len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+            if (len == 0) {
+                ++invalid;
+                ++i;
+                continue;
+            }
+            int k = 1;
+            while (k < len && i + k < n && (p[i + k] & 0xC0) == 0x80) ++k;
+            if (k == len)
+                ++valid;
+            else if (i + k < n)
+                ++invalid;
+            i += k;
+        }
+    }
+}
+
+std::array<char16_t, 256> tableOf(int cp) {
+    std::array<char16_t, 256> t{};
+    const auto* upper = codepageUpperHalf(cp);
+    for (int i = 0; i < 128; ++i) t[size_t(i)] = char16_t(i);
+    for (int i = 0; i < 128; ++i) t[size_t(128 + i)] = upper ? (*upper)[size_t(i)] : u'\uFFFD';
+    return t;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// DbfReader
+
+DbfReader::DbfReader(const QString& path, const DbfOptions& options) : path_(path), file_(path) {
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw DbError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, file_.errorString()));
+    fileSize_ = file_.size();
+    readHeader();
+    chooseCodepage(options);
+    openMemo();
+    wanted_.assign(fields_.size(), true);
+}
+
+DbfReader::~DbfReader() = default;
+
+QString DbfReader::fileName() const { return QFileInfo(path_).fileName(); }
+
+void DbfReader::fail(const QString& problem) const {
+    throw DbError(QStringLiteral("Arquivo DBase %1: %2.").arg(path_, problem));
+}
+
+void DbfReader::readHeader() {
+    if (fileSize_ < 8) fail(QStringLiteral("cabeçalho truncado (%1 bytes)").arg(fileSize_));
+    const qint64 headMax = std::min<qint64>(fileSize_, 65535 + 1);
+    QByteArray head = file_.read(headMax);
+    if (head.size() != headMax) fail(QStringLiteral("leitura do cabeçalho falhou"));
+    const auto* h = reinterpret_cast<const unsigned char*>(head.constData());
+    version_ = h[0];
+    if (std::find(std::begin(kVersions), std::end(kVersions), version_) == std::end(kVersions))
+        fail(QStringLiteral("versão de arquivo desconhecida (byte inicial 0x%1)")
+                 .arg(version_, 2, 16, QLatin1Char('0')));
+    vfp_ = version_ == 0x30 || version_ == 0x31 || version_ == 0x32;
+    dbase7_ = version_ == 0x04 || version_ == 0x8C;
+
+    struct RawField {
+        QByteArray name;
+        char type;
+        int length;
+        int decimals;
+        quint8 flags;
+    };
+    std::vector<RawField> raw;
+
+    if (version_ == 0x02) {
+        // dBASE II: 16-byte descriptors after an 8-byte header, records after byte 521.
+        recordCount_ = le16(h + 1);
+        recordLength_ = le16(h + 6);
+        headerLength_ = 521;
+        int pos = 8;
+        for (;;) {
+            if (pos >= head.size()) fail(QStringLiteral("cabeçalho truncado"));
+            if (h[pos] == 0x0D) break;
+            if (pos + 16 > std::min<qsizetype>(head.size(), headerLength_))
+                fail(QStringLiteral("cabeçalho sem o terminador da lista de campos"));
+            const char* name = head.constData() + pos;
+            raw.push_back({QByteArray(name, int(qstrnlen(name, 11))), char(h[pos + 11]), h[pos + 12],
+                           h[pos + 15], 0});
+            pos += 16;
+        }
+    } else {
+        if (fileSize_ < 32) fail(QStringLiteral("cabeçalho truncado (%1 bytes)").arg(fileSize_));
+        recordCount_ = le32(h + 4);
+        headerLength_ = le16(h + 8);
+        recordLength_ = le16(h + 10);
+        languageDriver_ = h[29];
+        const int first = dbase7_ ? 68 : 32;
+        const int size = dbase7_ ? 48 : 32;
+        if (dbase7_ && head.size() >= 64) {
+            const char* n = head.constData() + 32;
+            driverName_ = QByteArray(n, int(qstrnlen(n, 32)));
+        }
+        if (headerLength_ < first + 1)
+            fail(QStringLiteral("tamanho de cabeçalho inválido (%1)").arg(headerLength_));
+        if (headerLength_ > fileSize_)
+            fail(QStringLiteral("o cabeçalho declara %1 bytes e o arquivo tem só %2")
+                     .arg(headerLength_)
+                     .arg(fileSize_));
+        int pos = first;
+        for (;;) {
+            if (pos >= headerLength_)
+                fail(QStringLiteral("a lista de campos não termina dentro do cabeçalho (%1 bytes)")
+                         .arg(headerLength_));
+            if (h[pos] == 0x0D) break;
+            if (pos + size > headerLength_)
+                fail(QStringLiteral("a lista de campos não termina dentro do cabeçalho (%1 bytes)")
+                         .arg(headerLength_));
+            const char* name = head.constData() + pos;
+            const int nameMax = dbase7_ ? 32 : 11;
+            const int at = dbase7_ ? 32 : 11;
+            raw.push_back({QByteArray(name, int(qstrnlen(name, size_t(nameMax)))), char(h[pos + at]),
+                           h[pos + at + 5 - (dbase7_ ? 4 : 0)], h[pos + at + 6 - (dbase7_ ? 4 : 0)],
+                           dbase7_ ? quint8(0) : h[pos + 18]});
+            pos += size;
+        }
+        if (vfp_ && pos + 1 + 263 > headerLength_)
+            fail(QStringLiteral("cabeçalho Visual FoxPro sem a área de 263 bytes após os campos"));
+    }
+    if (recordLength_ < 1) fail(QStringLiteral("tamanho de registro inválido (%1)").arg(recordLength_));
+
+    // Field lengths: FoxPro and Clipper keep the high byte of long character fields in the
+    // decimals byte; take it only when the record length says so.
+    qint64 plain = 1;
+    qint64 extended = 1;
+    for (const RawField& r : raw) {
+        plain += r.length;
+        extended += r.length + (r.type == 'C' ? 256 * r.decimals : 0);
+    }
+    const bool useExtended = plain != recordLength_ && extended == recordLength_;
+    if (!useExtended && plain > recordLength_)
+        fail(QStringLiteral("os campos somam %1 bytes e o registro declara %2").arg(plain).arg(recordLength_));
+
+    if (recordCount_ < 0 ||
+        qint64(headerLength_) + recordCount_ * qint64(recordLength_) > fileSize_)
+        fail(QStringLiteral("o cabeçalho declara %1 registros de %2 bytes, mais do que o arquivo contém "
+                            "(%3 bytes)")
+                 .arg(recordCount_)
+                 .arg(recordLength_)
+                 .arg(fileSize_));
+
+    int offset = 1;
+    int bit = 0;
+    for (const RawField& r : raw) {
+        DbfFieldInfo f;
+        f.type = r.type;
+        f.length = r.length + (useExtended && r.type == 'C' ? 256 * r.decimals : 0);
+        f.decimals = r.type == 'C' ? 0 : r.decimals;
+        f.offset = offset;
+        f.flags = r.flags;
+        f.name = QString::fromLatin1(r.name);  // provisional; decoded once the code page is known
+        offset += f.length;
+        const QString label = QString::fromLatin1(r.name).trimmed();
+        auto bad = [&](const QString& why) {
+            fail(QStringLiteral("descritor do campo %1 inválido: %2").arg(label, why));
+        };
+        if (f.length <= 0) bad(QStringLiteral("tamanho zero"));
+        auto needLength = [&](std::initializer_list<int> ok) {
+            for (int n : ok)
+                if (f.length == n) return;
+            bad(QStringLiteral("tipo %1 com tamanho %2").arg(QLatin1Char(f.type)).arg(f.length));
+        };
+        ColumnInfo& c = f.column;
+        c.size = f.length;
+        switch (f.type) {
+        case 'C':
+        case 'V':
+            c.category = FieldCategory::Text;
+            break;
+        case 'N':
+        case 'F':
+            if (f.decimals >= f.length && f.decimals > 0)
+                bad(QStringLiteral("%1 decimais em %2 posições").arg(f.decimals).arg(f.length));
+            if (f.decimals > 0 || f.type == 'F') {
+                c.category = FieldCategory::Decimal;
+                c.scale = f.decimals;
+            } else {
+                c.category = f.length <= 9 ? FieldCategory::Integer : FieldCategory::LargeInt;
+            }
+            break;
+        case 'D':
+            needLength({8});
+            c.category = FieldCategory::Date;
+            break;
+        case 'L':
+            needLength({1});
+            c.category = FieldCategory::Logical;
+            break;
+        case 'M':
+        case 'G':
+        case 'P':
+        case 'W':
+            needLength({4, 10});
+            c.category = FieldCategory::Blob;
+            break;
+        case 'B':
+            if (vfp_) {
+                needLength({8});
+                c.category = FieldCategory::Decimal;
+                c.scale = f.decimals;
+            } else {
+                needLength({4, 10});
+                c.category = FieldCategory::Blob;
+            }
+            break;
+        case 'Q':
+            c.category = FieldCategory::Blob;
+            break;
+        case 'I':
+        case '+':
+            needLength({4});
+            c.category = FieldCategory::Integer;
+            break;
+        case 'Y':
+            needLength({8});
+            c.category = FieldCategory::Decimal;
+            c.scale = 4;
+            break;
+        case 'T':
+        case '@':
+            needLength({8});
+            c.category = FieldCategory::DateTime;
+            break;
+        case 'O':
+            needLength({8});
+            c.category = FieldCategory::Decimal;
+            break;
+        case '0':
+            f.hidden = true;
+            c.category = FieldCategory::Other;
+            break;
+        default:
+            bad(QStringLiteral("tipo desconhecido (0x%1)").arg(quint8(f.type), 2, 16, QLatin1Char('0')));
+        }
+        if (vfp_ && (f.flags & 0x01)) f.hidden = true;
+        if (vfp_ && !f.hidden) {
+            if (f.type == 'V' || f.type == 'Q') f.varBit = bit++;
+            if (f.flags & 0x02) f.nullBit = bit++;
+        }
+        if (f.hidden && f.type == '0' && nullFlagsOffset_ < 0) {
+            nullFlagsOffset_ = f.offset;
+            nullFlagsLength_ = f.length;
+        }
+        allFields_.push_back(f);
+    }
+    if (nullFlagsOffset_ < 0) {
+        // Without a _NullFlags field the flags promise bits that do not exist: no value is NULL
+        // and every variable-length field is full.
+        for (auto& f : allFields_) f.nullBit = f.varBit = -1;
+    } else if (nullFlagsLength_ * 8 < bit) {
+        fail(QStringLiteral("o campo _NullFlags não tem bits para todos os campos que os usam"));
+    }
+}
+
+void DbfReader::chooseCodepage(const DbfOptions& options) {
+    int declared = dbfCodepageOfDriver(languageDriver_);
+    if (dbase7_ && declared == 0 && !driverName_.isEmpty()) {
+        // "DBWINUS0", "DB437US0", "DB866RU0": the code page is in the name.
+        const QByteArray n = driverName_.toUpper();
+        if (n.startsWith("DBWIN"))
+            declared = 1252;
+        else if (n.size() >= 5 && n.startsWith("DB"))
+            declared = n.mid(2, 3).toInt();
+    }
+    DbfTextCodec probe;
+    if (declared && !probe.setCodepage(declared)) declared = 0;
+
+    if (options.forcedCodepage) {
+        if (!codec_.setCodepage(options.forcedCodepage))
+            fail(QStringLiteral("página de código %1 desconhecida").arg(options.forcedCodepage));
+        codepageReason_ = QStringLiteral("definida pela configuração");
+    } else {
+        // Sample the texts of the first records (a few megabytes at most).
+        QList<QByteArray> runs;
+        const qint64 sampleRecords =
+            std::min<qint64>(recordCount_, std::max<qint64>(1, (4 << 20) / recordLength_));
+        std::vector<const DbfFieldInfo*> texts;
+        for (const auto& f : allFields_)
+            if (!f.hidden && (f.type == 'C' || f.type == 'V')) texts.push_back(&f);
+        if (!texts.empty() && sampleRecords > 0) {
+            file_.seek(headerLength_);
+            const QByteArray sample = file_.read(sampleRecords * recordLength_);
+            const qint64 got = sample.size() / recordLength_;
+            for (qint64 r = 0; r < got && runs.size() < 50000; ++r) {
+                const char* rec = sample.constData() + r * recordLength_;
+                for (const DbfFieldInfo* f : texts) {
+                    const char* p = rec + f->offset;
+                    const int n = trimmedLength(p, f->length);
+                    for (int i = 0; i < n; ++i)
+                        if (static_cast<unsigned char>(p[i]) >= 0x80) {
+                            runs.append(QByteArray(p, n));
+                            break;
+                        }
+                }
+            }
+        }
+        int utfValid = 0;
+        int utfInvalid = 0;
+        utf8Evidence(runs, utfValid, utfInvalid);
+        if (runs.isEmpty()) {
+            codec_.setCodepage(declared ? declared : 850);
+            codepageReason_ = declared ? QStringLiteral("indicada no cabeçalho")
+                                       : QStringLiteral("padrão (cabeçalho sem página de código)");
+        } else if (!multiByte(declared) && utfValid > 0 && utfInvalid == 0) {
+            codec_.setCodepage(65001);
+            codepageReason_ = QStringLiteral("UTF-8 reconhecido pelos bytes");
+        } else if (multiByte(declared) || (declared && !codepageUpperHalf(declared))) {
+            codec_.setCodepage(declared);
+            codepageReason_ = QStringLiteral("indicada no cabeçalho");
+        } else {
+            const long long s850 = scoreCodepage(tableOf(850), runs);
+            const long long s1252 = scoreCodepage(tableOf(1252), runs);
+            if (declared) {
+                const long long own = scoreCodepage(tableOf(declared), runs);
+                int alt = 0;
+                long long altScore = std::numeric_limits<long long>::min();
+                for (auto [cp, s] : {std::pair<int, long long>{850, s850}, {1252, s1252}})
+                    if (cp != declared && s > altScore) {
+                        alt = cp;
+                        altScore = s;
+                    }
+                if (altScore > 0 && own * 2 < altScore) {
+                    codec_.setCodepage(alt);
+                    codepageReason_ = QStringLiteral("reconhecida pelos bytes (o cabeçalho indica %1)")
+                                          .arg(declared);
+                } else {
+                    codec_.setCodepage(declared);
+                    codepageReason_ = QStringLiteral("indicada no cabeçalho");
+                }
+            } else {
+                codec_.setCodepage(s1252 > s850 ? 1252 : 850);
+                codepageReason_ = QStringLiteral("reconhecida pelos bytes");
+            }
+        }
+    }
+    for (auto& f : allFields_) {
+        const QByteArray rawName = f.name.toLatin1();
+        f.name = codec_.decode(rawName.constData(), rawName.size()).trimmed();
+        f.column.name = f.name;
+    }
+    for (size_t i = 0; i < allFields_.size(); ++i) {
+        if (allFields_[i].hidden) continue;
+        visibleIndex_.push_back(int(i));
+        fields_.push_back(allFields_[i]);
+        columns_.push_back(allFields_[i].column);
+    }
+}
+
+void DbfReader::openMemo() {
+    bool needs = false;
+    for (const auto& f : fields_)
+        if (f.column.category == FieldCategory::Blob && f.type != 'Q') needs = true;
+    if (!needs) return;
+    const bool fox = isFoxVersion(version_);
+    const QFileInfo info(path_);
+    const QString wantedSuffix = fox ? QStringLiteral("fpt") : QStringLiteral("dbt");
+    const QString base = info.completeBaseName();
+    QString found;
+    const QDir dir = info.absoluteDir();
+    for (const QString& candidate : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QFileInfo ci(candidate);
+        if (ci.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
+            ci.suffix().compare(wantedSuffix, Qt::CaseInsensitive) == 0) {
+            found = dir.filePath(candidate);
+            if (ci.completeBaseName() == base) break;  // an exact match wins
+        }
+    }
+    if (found.isEmpty())
+        fail(QStringLiteral("arquivo de memo %1.%2 não encontrado").arg(base, wantedSuffix.toUpper()));
+    const auto kind = fox ? DbfMemoFile::Fpt
+                          : (version_ == 0x83 || version_ == 0x03 ? DbfMemoFile::Dbt3 : DbfMemoFile::Dbt4);
+    memo_ = std::make_unique<DbfMemoFile>(found, kind);
+    const QString problem = memo_->open();
+    if (!problem.isEmpty()) fail(problem);
+}
+
+int DbfReader::fieldIndex(const QString& name) const {
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+void DbfReader::setWanted(const std::vector<bool>& wanted) {
+    wanted_ = wanted;
+    wanted_.resize(fields_.size(), false);
+}
+
+void DbfReader::rewind() {
+    nextIndex_ = 0;
+    bufferFirst_ = 0;
+    bufferCount_ = 0;
+    current_ = 0;
+}
+
+bool DbfReader::fillBuffer() {
+    const qint64 left = recordCount_ - nextIndex_;
+    if (left <= 0) return false;
+    const qint64 perChunk = std::max<qint64>(1, (1 << 20) / recordLength_);
+    const qint64 count = std::min(left, perChunk);
+    const qint64 bytes = count * recordLength_;
+    if (buffer_.size() < bytes) buffer_.resize(bytes);
+    if (!file_.seek(qint64(headerLength_) + nextIndex_ * recordLength_) ||
+        file_.read(buffer_.data(), bytes) != bytes)
+        fail(QStringLiteral("leitura interrompida no registro %1 (arquivo truncado?)").arg(nextIndex_ + 1));
+    bufferFirst_ = nextIndex_;
+    bufferCount_ = int(count);
+    return true;
+}
+
+bool DbfReader::next(std::vector<QVariant>& row) {
+    if (row.size() != fields_.size()) row.resize(fields_.size());
+    for (;;) {
+        if (nextIndex_ >= recordCount_) return false;
+        if (nextIndex_ >= bufferFirst_ + bufferCount_) fillBuffer();
+        const char* rec = buffer_.constData() + (nextIndex_ - bufferFirst_) * recordLength_;
+        const qint64 index = nextIndex_++;
+        if (rec[0] == '*') continue;
+        if (rec[0] != ' ')
+            fail(QStringLiteral("o registro %1 tem marca de exclusão inválida (0x%2)")
+                     .arg(index + 1)
+                     .arg(quint8(rec[0]), 2, 16, QLatin1Char('0')));
+        current_ = index + 1;
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (wanted_[i]) decodeField(fields_[i], rec, row[i]);
+        return true;
+    }
+}
+
+void DbfReader::warn(const DbfFieldInfo& f, const QString& problem) {
+    if (warnings_.size() >= 1000) {
+        ++warningsDropped_;
+        return;
+    }
+    warnings_.append(QStringLiteral("%1: registro %2, campo %3: %4").arg(fileName()).arg(current_).arg(f.name, problem));
+}
+
+QStringList DbfReader::takeWarnings() {
+    QStringList out;
+    out.swap(warnings_);
+    if (warningsDropped_)
+        out.append(QStringLiteral("%1: mais %2 avisos não listados").arg(fileName()).arg(warningsDropped_));
+    warningsDropped_ = 0;
+    return out;
+}
+
+void DbfReader::decodeField(const DbfFieldInfo& f, const char* rec, QVariant& out) {
+    if (f.nullBit >= 0) {
+        const auto flags = reinterpret_cast<const unsigned char*>(rec + nullFlagsOffset_);
+        if (flags[f.nullBit / 8] & (1u << (f.nullBit % 8))) {
+            out = QVariant();
+            return;
+        }
+    }
+    const char* p = rec + f.offset;
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    switch (f.type) {
+    case 'C': {
+        codec_.decode(p, trimmedLength(p, f.length), textSlot(out));
+        return;
+    }
+    case 'V': {
+        int n = f.length;
+        if (f.varBit >= 0) {
+            const auto flags = reinterpret_cast<const unsigned char*>(rec + nullFlagsOffset_);
+            if (flags[f.varBit / 8] & (1u << (f.varBit % 8))) n = std::min<int>(u[f.length - 1], f.length - 1);
+        }
+        codec_.decode(p, trimmedLength(p, n), textSlot(out));
+        return;
+    }
+    case 'Q': {
+        int n = f.length;
+        if (f.varBit >= 0) {
+            const auto flags = reinterpret_cast<const unsigned char*>(rec + nullFlagsOffset_);
+            if (flags[f.varBit / 8] & (1u << (f.varBit % 8))) n = std::min<int>(u[f.length - 1], f.length - 1);
+        }
+        out = QVariant(QByteArray(p, n));
+        return;
+    }
+    case 'N':
+    case 'F': {
+        qint64 units = 0;
+        int scale = 0;
+        switch (parseNumber(p, f.length, units, scale)) {
+        case NumberParse::Blank: out = QVariant(); return;
+        case NumberParse::Invalid:
+            out = QVariant();
+            warn(f, QStringLiteral("número inválido \"%1\"").arg(QString::fromLatin1(p, f.length).trimmed()));
+            return;
+        case NumberParse::Ok: break;
+        }
+        if (f.column.category == FieldCategory::Decimal) {
+            Decimal d{units, scale};
+            if (scale < f.decimals) {
+                const Decimal wider = d.rescaled(f.decimals);
+                if (wider.rescaled(scale) == d) d = wider;  // no overflow
+            }
+            setValue(out, d);
+        } else {
+            if (scale > 0) {
+                const Decimal whole = Decimal{units, scale}.rescaled(0);
+                if (!(Decimal{whole.units, 0} == Decimal{units, scale}))
+                    warn(f, QStringLiteral("valor %1 com decimais num campo inteiro; arredondado")
+                                .arg(Decimal{units, scale}.toString()));
+                units = whole.units;
+            }
+            setValue(out, units);
+        }
+        return;
+    }
+    case 'D': {
+        if (isBlank(p, 8)) {
+            out = QVariant();
+            return;
+        }
+        int v[8];
+        bool digits = true;
+        for (int i = 0; i < 8; ++i) {
+            v[i] = p[i] - '0';
+            if (v[i] < 0 || v[i] > 9) digits = false;
+        }
+        if (digits) {
+            const int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
+            const int m = v[4] * 10 + v[5];
+            const int d = v[6] * 10 + v[7];
+            if (y == 0 && m == 0 && d == 0) {
+                out = QVariant();
+                return;
+            }
+            const QDate date(y, m, d);
+            if (date.isValid()) {
+                setValue(out, date);
+                return;
+            }
+        }
+        out = QVariant();
+        warn(f, QStringLiteral("data inválida \"%1\"").arg(QString::fromLatin1(p, 8)));
+        return;
+    }
+    case 'L': {
+        switch (p[0]) {
+        case 'T': case 't': case 'Y': case 'y': case 'S': case 's': setValue(out, true); return;
+        case 'F': case 'f': case 'N': case 'n': setValue(out, false); return;
+        default: out = QVariant(); return;
+        }
+    }
+    case 'I':
+    case '+': {
+        qint64 v;
+        if (dbase7_ || f.type == '+')
+            v = qint64(qint32(be32(u) ^ 0x80000000u));
+        else
+            v = qint64(qint32(le32(u)));
+        setValue(out, v);
+        return;
+    }
+    case 'Y':
+        setValue(out, Decimal{qint64(le64(u)), 4});
+        return;
+    case 'B':
+        if (vfp_) {
+            setValue(out, bitsToDouble(le64(u)));
+            return;
+        }
+        break;  // a binary memo
+    case 'O': {
+        quint64 bits = be64(u);
+        bits = (bits & 0x8000000000000000ull) ? (bits & ~0x8000000000000000ull) : ~bits;
+        setValue(out, bitsToDouble(bits));
+        return;
+    }
+    case 'T': {
+        if (isBlank(p, 8)) {
+            out = QVariant();
+            return;
+        }
+        const qint32 jd = qint32(le32(u));
+        const qint32 ms = qint32(le32(u + 4));
+        if (jd == 0) {
+            out = QVariant();
+            return;
+        }
+        const QDateTime dt = dateTimeOf(QDate::fromJulianDay(jd), ms);
+        if (!dt.isValid()) {
+            out = QVariant();
+            warn(f, QStringLiteral("data e hora inválidas"));
+            return;
+        }
+        setValue(out, dt);
+        return;
+    }
+    case '@': {
+        const double ms = bitsToDouble(be64(u));
+        if (ms == 0 || isBlank(p, 8)) {
+            out = QVariant();
+            return;
+        }
+        if (!std::isfinite(ms) || ms < 0 || ms > 4e17) {
+            out = QVariant();
+            warn(f, QStringLiteral("data e hora inválidas"));
+            return;
+        }
+        const qint64 total = qint64(std::llround(ms));
+        const QDateTime dt = dateTimeOf(QDate(1, 1, 1).addDays(total / kMsPerDay - 1), total % kMsPerDay);
+        if (!dt.isValid()) {
+            out = QVariant();
+            warn(f, QStringLiteral("data e hora inválidas"));
+            return;
+        }
+        setValue(out, dt);
+        return;
+    }
+    default:
+        break;
+    }
+    // Memo-like fields: a block number, as 10 digits or (Visual FoxPro) 4 binary bytes.
+    quint64 block = 0;
+    if (f.length == 4) {
+        block = le32(u);
+    } else {
+        int i = 0;
+        int n = f.length;
+        while (i < n && (p[i] == ' ' || p[i] == '\0')) ++i;
+        while (n > i && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+        for (int k = i; k < n; ++k) {
+            if (p[k] < '0' || p[k] > '9') {
+                out = f.type == 'M' ? QVariant(QString()) : QVariant(QByteArray());
+                warn(f, QStringLiteral("referência de memo inválida \"%1\"").arg(QString::fromLatin1(p, f.length)));
+                return;
+            }
+            block = block * 10 + quint64(p[k] - '0');
+            if (block > (quint64(1) << 40)) break;
+        }
+    }
+    if (block == 0 || !memo_) {
+        out = f.type == 'M' ? QVariant(QString()) : QVariant(QByteArray());
+        return;
+    }
+    QString problem;
+    if (!memo_->read(block, scratch_, problem)) {
+        out = f.type == 'M' ? QVariant(QString()) : QVariant(QByteArray());
+        warn(f, QStringLiteral("memo ilegível (%1)").arg(problem));
+        return;
+    }
+    if (f.type == 'M')
+        codec_.decode(scratch_.constData(), scratch_.size(), textSlot(out));
+    else
+        out = QVariant(scratch_);
+}

@@ -1,0 +1,142 @@
+#pragma once
+
+// Reader of one dBASE-family table (dBASE II to 7, FoxPro 2, Visual FoxPro) with its memo file.
+// Records are read forward in large chunks, so a table of any size costs a fixed amount of memory.
+
+#include "platform/Db.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// One field as its descriptor declares it.
+struct DbfFieldInfo {
+    QString name;
+    char type = 'C';      // the descriptor's type letter
+    int length = 0;       // bytes in the record
+    int decimals = 0;
+    int offset = 0;       // from the start of the record (the deletion flag is byte 0)
+    quint8 flags = 0;     // Visual FoxPro field flags
+    bool hidden = false;  // system field (_NullFlags)
+    int nullBit = -1;     // bit of _NullFlags that marks a NULL value
+    int varBit = -1;      // bit of _NullFlags that says the length sits in the last byte
+    ColumnInfo column;    // what a query shows
+};
+
+// How a table's texts are turned into Unicode: a single-byte table, UTF-8, or a Qt decoder for the
+// multi-byte Far East code pages.
+class DbfTextCodec {
+public:
+    // 65001 is UTF-8. Answers false for a code page it cannot decode.
+    bool setCodepage(int codepage);
+    int codepage() const { return codepage_; }
+    // Decodes into `out`, reusing its buffer when it is not shared.
+    void decode(const char* bytes, qsizetype n, QString& out) const;
+    QString decode(const char* bytes, qsizetype n) const;
+
+private:
+    int codepage_ = 0;
+    bool singleByte_ = false;
+    std::array<char16_t, 256> table_{};
+    QByteArray decoderName_;
+};
+
+struct DbfOptions {
+    int forcedCodepage = 0;  // 0: from the header and the bytes themselves
+};
+
+class DbfMemoFile;
+
+class DbfReader {
+public:
+    // Opens and checks the table; throws DbError naming the file when it cannot be read.
+    explicit DbfReader(const QString& path, const DbfOptions& options = {});
+    ~DbfReader();
+    DbfReader(const DbfReader&) = delete;
+    DbfReader& operator=(const DbfReader&) = delete;
+
+    const QString& path() const { return path_; }
+    QString fileName() const;
+    quint8 version() const { return version_; }
+    qint64 recordCount() const { return recordCount_; }
+    int headerLength() const { return headerLength_; }
+    int recordLength() const { return recordLength_; }
+    quint8 languageDriver() const { return languageDriver_; }
+    // The code page the texts are decoded with (65001 for UTF-8) and why it was chosen.
+    int codepage() const { return codec_.codepage(); }
+    const QString& codepageReason() const { return codepageReason_; }
+    bool hasMemo() const { return memo_ != nullptr; }
+
+    // Visible fields, in file order (system fields left out).
+    const std::vector<DbfFieldInfo>& fields() const { return fields_; }
+    const std::vector<ColumnInfo>& columns() const { return columns_; }
+    int fieldIndex(const QString& name) const;  // case ignored; -1 when absent
+
+    // Only the fields marked true are decoded; the others are left as they were in the row.
+    void setWanted(const std::vector<bool>& wanted);
+
+    // Fills `row` (one value per visible field) with the next live record and answers true, or
+    // answers false after the last one. Throws DbError on a record that cannot be read.
+    bool next(std::vector<QVariant>& row);
+    // Number (from 1) of the record `next` answered last.
+    qint64 recordNumber() const { return current_; }
+    // Back to the first record.
+    void rewind();
+
+    // Problems met while reading values (unreadable memo blocks, invalid dates or numbers):
+    // taken and cleared.
+    QStringList takeWarnings();
+    bool hasWarnings() const { return !warnings_.isEmpty() || warningsDropped_ > 0; }
+
+private:
+    void readHeader();
+    void chooseCodepage(const DbfOptions& options);
+    void openMemo();
+    void decodeField(const DbfFieldInfo& f, const char* rec, QVariant& out);
+    void warn(const DbfFieldInfo& f, const QString& problem);
+    [[noreturn]] void fail(const QString& problem) const;
+    bool fillBuffer();
+
+    QString path_;
+    QFile file_;
+    qint64 fileSize_ = 0;
+    quint8 version_ = 0;
+    bool vfp_ = false;
+    bool dbase7_ = false;
+    qint64 recordCount_ = 0;
+    int headerLength_ = 0;
+    int recordLength_ = 0;
+    quint8 languageDriver_ = 0;
+    QByteArray driverName_;  // dBASE 7 language driver name
+    std::vector<DbfFieldInfo> allFields_;
+    std::vector<DbfFieldInfo> fields_;
+    std::vector<int> visibleIndex_;  // allFields_ index of each visible field
+    std::vector<ColumnInfo> columns_;
+    std::vector<bool> wanted_;
+    int nullFlagsOffset_ = -1;
+    int nullFlagsLength_ = 0;
+    DbfTextCodec codec_;
+    QString codepageReason_;
+    std::unique_ptr<DbfMemoFile> memo_;
+
+    QByteArray buffer_;
+    qint64 bufferFirst_ = 0;  // index (from 0) of the first record in the buffer
+    int bufferCount_ = 0;
+    qint64 nextIndex_ = 0;  // index of the next record to look at
+    qint64 current_ = 0;
+    QStringList warnings_;
+    int warningsDropped_ = 0;
+    QByteArray scratch_;
+};
+
+// Code page named by a language-driver byte (0 when the byte names none this reader knows).
+int dbfCodepageOfDriver(quint8 driver);
+// Code page named by a setting: "cp850", "850", "ibm850", "windows-1252", "utf-8"...; 0 for
+// empty, "auto" or a name it does not know.
+int dbfCodepageOfName(const QString& name);
