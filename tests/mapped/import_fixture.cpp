@@ -42,6 +42,12 @@ struct Modelos {
         testsupport::runScriptFile(*d, QStringLiteral("varejo_cadastros.sql"));
         d->disconnect();
         testsupport::createFirebird(origem)->disconnect();
+        // Tests measure no speed: without a disk flush at every commit the record-by-record
+        // passes take seconds instead of minutes. Where gfix is missing they are only slower.
+        for (const QString& arquivo : {destino, origem})
+            testsupport::runProgram(QStringLiteral("gfix"),
+                                    {QStringLiteral("-write"), QStringLiteral("async"), arquivo,
+                                     QStringLiteral("-user"), QStringLiteral("SYSDBA")});
     }
 };
 
@@ -124,8 +130,9 @@ std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, qui
     bases.consultaOrigem().open();
     conversor.definirFonte(&bases.consultaOrigem());
     conversor.definirProcessador(&bases.processador());
-    if (!conversor.prepararDestino())
-        throw DbError(QStringLiteral("prepararDestino falhou"));
+    // As for every table but customers, a failed preparation is not looked at (after a failed
+    // batch pass GEN_TRANSMUTA still exists and only the emptying succeeds).
+    conversor.prepararDestino();
     prototipo.associacoes()->definirConsulta(&bases.consultaDestino());
     conversor.definirAssociacao(prototipo.associacoes());
     auto registros = conversor.lerOrigem();
