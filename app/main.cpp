@@ -1,10 +1,25 @@
+#include "app/core/UConfiguracoes.h"
+#include "app/core/UDM.h"
+#include "app/core/UInstancia.h"
+#include "app/ui/UPrincipal.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char** argv) {
+    // A second copy leaves before it shows anything; the first one never notices.
+    if (!adquirirInstanciaUnica(QStringLiteral("Transmuta")))
+        return 0;
+
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Transmuta"));
     QApplication::setApplicationDisplayName(QStringLiteral("Transmuta"));
-    QWidget w;
-    w.show();
+
+    TPrincipal principal;
+    TDM dm;
+    principal.definirDM(&dm);
+    const TConfiguracoes configuracoes = TConfiguracoes::carregar();
+    principal.definirPadroesOrigem(configuracoes.usuarioOrigem, configuracoes.senhaOrigem);
+
+    principal.show();
     return app.exec();
 }

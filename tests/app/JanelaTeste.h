@@ -1,0 +1,68 @@
+#pragma once
+
+// Shared pieces of the wizard's tests: a message interface that records what the wizard said and
+// answers its questions from queues, and a real window on the offscreen platform with its own
+// data module and config.xml folder.
+
+#include "app/core/UConfigArquivo.h"
+#include "app/core/UDM.h"
+#include "app/core/UMensagens.h"
+#include "app/ui/UPrincipal.h"
+#include "tests/support/TestSupport.h"
+
+#include <QStringList>
+
+#include <memory>
+
+class TMensagensTeste : public TMensagens {
+public:
+    // Everything shown, in order: "msg: texto", "erro: texto" or "pergunta: titulo | texto".
+    QStringList ditas;
+    QStringList mensagens;  // simple boxes only
+    QStringList erros;      // error boxes only
+    // Answers, taken from the front; an empty queue answers "cancel" / No.
+    QStringList arquivos;
+    QStringList pastas;
+    QList<bool> respostas;
+
+    void mostrarMensagem(const QString& texto) override;
+    void mostrarErro(const QString& texto) override;
+    bool perguntarSimNao(const QString& titulo, const QString& texto) override;
+    QString escolherArquivo() override;
+    QString escolherPasta(const QString& titulo) override;
+    void limpar();
+};
+
+// A wizard window ready to be driven: messages recorded, config.xml in a temporary program
+// folder, the destination opened through the embedded engine (empty host setting).
+class JanelaTeste {
+public:
+    explicit JanelaTeste(const QString& pastaPrograma = {}, const QString& pastaUsuario = {});
+    ~JanelaTeste();
+
+    TPrincipal& janela() { return *janela_; }
+    TDM& dm() { return *dm_; }
+    TMensagensTeste& mensagens() { return mensagens_; }
+    const QString& pastaPrograma() const { return pastaPrograma_; }
+
+    void mostrar();
+    void fechar();
+    void avancar();
+    void voltar();
+    // Picks the conversion type on the first page as the user would (a click on the item).
+    void escolherTipo(int tipo);
+    // Fills the connection page's paths.
+    void definirCaminhos(const QString& origem, const QString& destino);
+
+private:
+    testsupport::TempDir pastas_;
+    QString pastaPrograma_;
+    TMensagensTeste mensagens_;
+    std::unique_ptr<TDM> dm_;
+    std::unique_ptr<TPrincipal> janela_;
+};
+
+// A Firebird file through the embedded engine, made and closed at once.
+QString criarBaseFirebird(const QString& caminho);
+// An SQLite file with one table, for an SQL source that needs no server.
+QString criarBaseSqlite(const QString& caminho, const QString& script = {});
