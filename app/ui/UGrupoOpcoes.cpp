@@ -1,6 +1,7 @@
 #include "app/ui/UGrupoOpcoes.h"
 
-#include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 
 TGrupoOpcoes::TGrupoOpcoes(const QString& titulo, const QStringList& itens, QWidget* pai)
     : QGroupBox(titulo, pai) {
@@ -43,12 +44,17 @@ void TGrupoOpcoes::resizeEvent(QResizeEvent* evento) {
 void TGrupoOpcoes::posicionar() {
     if (botoes_.isEmpty())
         return;
-    const int topo = fontMetrics().height() + 2;
-    const int altura = qMax(1, height() - topo - 4);
+    // The items share the room inside the frame, below the caption, as evenly as they can.
+    QStyleOptionGroupBox opcao;
+    initStyleOption(&opcao);
+    const QRect dentro =
+        style()->subControlRect(QStyle::CC_GroupBox, &opcao, QStyle::SC_GroupBoxContents, this);
+    const int topo = dentro.top() + 1;
+    const int altura = qMax(1, dentro.bottom() - topo - 1);
     const int faixa = altura / static_cast<int>(botoes_.size());
     for (int i = 0; i < botoes_.size(); ++i) {
         QRadioButton* botao = botoes_.at(i);
         const int h = botao->sizeHint().height();
-        botao->setGeometry(9, topo + i * faixa + (faixa - h) / 2, width() - 18, h);
+        botao->setGeometry(dentro.left() + 8, topo + i * faixa + (faixa - h) / 2, dentro.width() - 16, h);
     }
 }
