@@ -45,44 +45,6 @@ QString listaOmissao(const QString& nomeClasse)
     return listas.value(nomeClasse.toLower());
 }
 
-QString textoFlutuanteSql(double valor)
-{
-    if (!std::isfinite(valor))
-        return QStringLiteral("0");
-    if (valor == 0)
-        return QStringLiteral("0");
-    const double absoluto = std::fabs(valor);
-    QString texto;
-    if (absoluto >= 1e15 || absoluto < 1e-5) {
-        // Exponent form as 1E20 or 1.5E-7, which the database reads as a number.
-        texto = QString::number(valor, 'E', 14);
-        const int e = texto.indexOf(QLatin1Char('E'));
-        QString mantissa = texto.left(e);
-        QString expoente = texto.mid(e + 1);
-        if (mantissa.contains(QLatin1Char('.'))) {
-            while (mantissa.endsWith(QLatin1Char('0')))
-                mantissa.chop(1);
-            if (mantissa.endsWith(QLatin1Char('.')))
-                mantissa.chop(1);
-        }
-        const bool negativo = expoente.startsWith(QLatin1Char('-'));
-        if (negativo || expoente.startsWith(QLatin1Char('+')))
-            expoente.remove(0, 1);
-        while (expoente.size() > 1 && expoente.startsWith(QLatin1Char('0')))
-            expoente.remove(0, 1);
-        return mantissa + QLatin1Char('E') + (negativo ? QStringLiteral("-") : QString()) + expoente;
-    }
-    texto = QString::number(valor, 'g', 15);
-    if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
-        texto = QString::number(valor, 'f', 15);
-        while (texto.endsWith(QLatin1Char('0')))
-            texto.chop(1);
-        if (texto.endsWith(QLatin1Char('.')))
-            texto.chop(1);
-    }
-    return texto;
-}
-
 }  // namespace
 
 // ---- value conversions ----
@@ -308,7 +270,7 @@ QString valorSql(const TPropriedade& propriedade, const TValor& valor)
             return QStringLiteral("NULL");
         return QLatin1Char('\'') + data.date().toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char('\'');
     }
-    return QStringLiteral("CAST(") + textoFlutuanteSql(valorComoFlutuante(valor))
+    return QStringLiteral("CAST(") + textoNumeroGeral(valorComoFlutuante(valor))
            + QStringLiteral(" AS NUMERIC(15,4))");
 }
 

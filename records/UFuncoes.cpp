@@ -45,46 +45,6 @@ QString textoDecimalExato(const Decimal& d)
     return texto;
 }
 
-// A double in the general format with up to 15 significant digits.
-QString textoGeral(double valor, QChar separador)
-{
-    if (!std::isfinite(valor))
-        return QStringLiteral("0");
-    if (valor == 0)
-        return QStringLiteral("0");
-    QString texto;
-    const double absoluto = std::fabs(valor);
-    if (absoluto >= 1e15 || absoluto < 1e-5) {
-        texto = QString::number(valor, 'E', 14);
-        // Mantissa without needless zeros, exponent without "+" and leading zeros: 1E20, 1,5E-7.
-        const int e = texto.indexOf(QLatin1Char('E'));
-        QString mantissa = texto.left(e);
-        QString expoente = texto.mid(e + 1);
-        if (mantissa.contains(QLatin1Char('.'))) {
-            while (mantissa.endsWith(QLatin1Char('0')))
-                mantissa.chop(1);
-            if (mantissa.endsWith(QLatin1Char('.')))
-                mantissa.chop(1);
-        }
-        bool negativo = expoente.startsWith(QLatin1Char('-'));
-        if (expoente.startsWith(QLatin1Char('+')) || negativo)
-            expoente.remove(0, 1);
-        while (expoente.size() > 1 && expoente.startsWith(QLatin1Char('0')))
-            expoente.remove(0, 1);
-        texto = mantissa + QLatin1Char('E') + (negativo ? QStringLiteral("-") : QString()) + expoente;
-    } else {
-        texto = QString::number(valor, 'g', 15);
-        if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
-            texto = QString::number(valor, 'f', 15);
-            while (texto.endsWith(QLatin1Char('0')))
-                texto.chop(1);
-            if (texto.endsWith(QLatin1Char('.')))
-                texto.chop(1);
-        }
-    }
-    return texto.replace(QLatin1Char('.'), separador);
-}
-
 bool eCaractereDeMascara(QChar c)
 {
     switch (c.unicode()) {
@@ -109,7 +69,40 @@ QString somenteNumeros(const QString& texto)
 
 int classificarTipoCampo(FieldCategory tipo) { return static_cast<int>(tipo); }
 
-QString textoDoValor(FieldCategory tipo, const QVariant& valor)
+QString textoNumeroGeral(double valor)
+{
+    if (!std::isfinite(valor) || valor == 0)
+        return QStringLiteral("0");
+    const double absoluto = std::fabs(valor);
+    if (absoluto >= 1e15 || absoluto < 1e-5) {
+        // Exponent form without "+" or leading zeros: 1E20, 1.5E-7.
+        const QString texto = QString::number(valor, 'E', 14);
+        const int e = texto.indexOf(QLatin1Char('E'));
+        QString mantissa = texto.left(e);
+        QString expoente = texto.mid(e + 1);
+        while (mantissa.endsWith(QLatin1Char('0')))
+            mantissa.chop(1);
+        if (mantissa.endsWith(QLatin1Char('.')))
+            mantissa.chop(1);
+        const bool negativo = expoente.startsWith(QLatin1Char('-'));
+        if (negativo || expoente.startsWith(QLatin1Char('+')))
+            expoente.remove(0, 1);
+        while (expoente.size() > 1 && expoente.startsWith(QLatin1Char('0')))
+            expoente.remove(0, 1);
+        return mantissa + QLatin1Char('E') + (negativo ? QStringLiteral("-") : QString()) + expoente;
+    }
+    QString texto = QString::number(valor, 'g', 15);
+    if (texto.contains(QLatin1Char('e'), Qt::CaseInsensitive)) {
+        texto = QString::number(valor, 'f', 15);
+        while (texto.endsWith(QLatin1Char('0')))
+            texto.chop(1);
+        if (texto.endsWith(QLatin1Char('.')))
+            texto.chop(1);
+    }
+    return texto;
+}
+
+QString textoDoValor(const QVariant& valor)
 {
     if (!valor.isValid() || valor.isNull())
         return {};
@@ -121,7 +114,7 @@ QString textoDoValor(FieldCategory tipo, const QVariant& valor)
         return valor.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
     case QMetaType::Float:
-        return textoGeral(valor.toDouble(), QLatin1Char(','));
+        return textoNumeroGeral(valor.toDouble()).replace(QLatin1Char('.'), QLatin1Char(','));
     case QMetaType::QDate:
         return valor.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case QMetaType::QTime:
@@ -137,7 +130,6 @@ QString textoDoValor(FieldCategory tipo, const QVariant& valor)
     default:
         break;
     }
-    (void)tipo;
     return valor.toString();
 }
 
@@ -154,7 +146,7 @@ int lerInteiro(FieldCategory tipo, const QVariant& valor)
     }
     if (tipo == FieldCategory::Logical)
         return !nulo && valor.toBool() ? 1 : 0;
-    const QString digitos = somenteNumeros(textoDoValor(tipo, valor).trimmed());
+    const QString digitos = somenteNumeros(textoDoValor(valor).trimmed());
     bool ok = false;
     const int v = digitos.toInt(&ok);
     return ok ? v : 0;
@@ -190,7 +182,7 @@ double lerDecimal(FieldCategory tipo, const QVariant& valor)
         return valor.toDouble();
     }
     double v = 0;
-    return converterTextoDecimal(textoDoValor(tipo, valor), &v) ? v : 0;
+    return converterTextoDecimal(textoDoValor(valor), &v) ? v : 0;
 }
 
 bool dataPreenchida(const QDateTime& valor) { return valor.isValid() && valor > diaZero(); }
@@ -230,7 +222,7 @@ QDateTime lerData(FieldCategory tipo, const QVariant& valor)
     case FieldCategory::Text:
     case FieldCategory::Blob:
         // The rejects grid shows dates as dd/mm/yyyy; a re-run must read them back.
-        resultado = converterTextoData(textoDoValor(tipo, valor));
+        resultado = converterTextoData(textoDoValor(valor));
         break;
     default:
         return {};
@@ -243,13 +235,13 @@ QString lerTexto(FieldCategory tipo, const QVariant& valor)
     if (tipo == FieldCategory::Logical)
         return valor.isValid() && !valor.isNull() && valor.toBool() ? QStringLiteral("True")
                                                                     : QStringLiteral("False");
-    return removerApostrofos(textoDoValor(tipo, valor).trimmed());
+    return removerApostrofos(textoDoValor(valor).trimmed());
 }
 
 QString exibirDecimal(double valor)
 {
     // The grid shows ten-thousandths; what does not fit in 64 bits of them shows as zero.
-    if (!std::isfinite(valor) || std::fabs(valor) >= 9.2e14)
+    if (!std::isfinite(valor) || std::fabs(valor) * 10000 >= 9.2233720368547758e18)
         valor = 0;
     QString texto = QString::number(valor, 'f', 4);
     if (texto == QLatin1String("-0.0000"))

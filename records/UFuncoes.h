@@ -27,12 +27,16 @@ QDateTime lerData(FieldCategory tipo, const QVariant& valor);
 QString lerTexto(FieldCategory tipo, const QVariant& valor);
 // The column's value as the program shows it: numbers with the decimal comma, dates dd/mm/yyyy,
 // date-times with their time when it is not midnight, logicals True/False, NULL empty.
-QString textoDoValor(FieldCategory tipo, const QVariant& valor);
+QString textoDoValor(const QVariant& valor);
 
 inline int lerInteiro(const DbField& campo) { return lerInteiro(campo.category(), campo.value()); }
 inline double lerDecimal(const DbField& campo) { return lerDecimal(campo.category(), campo.value()); }
 inline QDateTime lerData(const DbField& campo) { return lerData(campo.category(), campo.value()); }
 inline QString lerTexto(const DbField& campo) { return lerTexto(campo.category(), campo.value()); }
+
+// A number in the general format with up to 15 significant digits and "." as separator (1500.5,
+// 1E20); the form SQL text uses.
+QString textoNumeroGeral(double valor);
 
 // Texts of numbers and dates as the program shows them and reads them back.
 // 1234.5 shows as 1234,5000 (rounded to 4 decimals, no thousands separator); a value that does
