@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <memory>
@@ -134,6 +135,101 @@ TEST_F(AssociacoesSql, HostileNamesAndValuesStayNamesAndData) {
         EXPECT_THROW(q.open(), DbError) << hostil.montarSelectOrigem().toStdString();
     }
     EXPECT_EQ(testsupport::count(*banco, "CLIENTES"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes a small dBASE III table of text columns, each row given as its values.
+void escreverDbf(const QString& caminho, const std::vector<std::pair<QByteArray, int>>& campos,
+                 const std::vector<std::vector<QByteArray>>& linhas) {
+    int tamanhoRegistro = 1;
+    for (const auto& campo : campos)
+        tamanhoRegistro += campo.second;
+    const int tamanhoCabecalho = 32 + 32 * static_cast<int>(campos.size()) + 1;
+    QByteArray dados(32, '\0');
+    dados[0] = 0x03;
+    dados[1] = 124;
+    dados[2] = 1;
+    dados[3] = 1;
+    const auto gravar16 = [&dados](int pos, int v) {
+        dados[pos] = char(v & 0xFF);
+        dados[pos + 1] = char((v >> 8) & 0xFF);
+    };
+    gravar16(4, static_cast<int>(linhas.size()));
+    gravar16(8, tamanhoCabecalho);
+    gravar16(10, tamanhoRegistro);
+    for (const auto& [nome, tamanho] : campos) {
+        QByteArray descritor(32, '\0');
+        descritor.replace(0, nome.size(), nome);
+        descritor[11] = 'C';
+        descritor[16] = char(tamanho);
+        dados += descritor;
+    }
+    dados += '\r';
+    for (const auto& linha : linhas) {
+        dados += ' ';
+        for (size_t i = 0; i < campos.size(); ++i)
+            dados += linha[i].leftJustified(campos[i].second, ' ', true);
+    }
+    dados += '\x1A';
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(dados);
+}
+
+QStringList lerDBase(const QString& pasta, const TAssocia& set, const QStringList& destinos) {
+    DbConnection conexao;
+    conexao.setProtocol(QStringLiteral("dbase"));
+    conexao.setDatabase(pasta);
+    conexao.connect();
+    DbQuery q(&conexao);
+    q.setSql(set.montarSelectOrigem());
+    q.open();
+    QStringList linhas;
+    for (; !q.eof(); q.next()) {
+        QStringList valores;
+        for (const QString& d : destinos)
+            valores << q.fieldByName(set.obterCampoOrigem(d)).asString().trimmed();
+        linhas << valores.join('|');
+    }
+    return linhas;
+}
+
+TEST(AssociacoesDBase, FileNamesBareAndQuotedReachTheirFile) {
+    TempDir dir;
+    escreverDbf(dir.file("CLIENTES.DBF"), {{"RAZAO", 20}, {"CIDADE", 10}},
+                {{"Padaria", "Recife"}, {"Ferragens", "Natal"}});
+    escreverDbf(dir.file("cli \"01\".dbf"), {{"RAZAO", 20}}, {{"Mercado"}});
+
+    const std::pair<const char*, QStringList> casos[] = {
+        {"CLIENTES.DBF", {"0|Padaria|S", "0|Ferragens|S"}},
+        {"cli \"01\".dbf", {"0|Mercado|S"}},
+    };
+    for (const auto& [tabela, esperado] : casos) {
+        TAssocia set;
+        set.adicionar(std::make_unique<TItemAssociacao>("RAZAO", "CODIGO", tabela, "", false, true));
+        set.adicionar(std::make_unique<TItemAssociacao>("RAZAO", "NOME", tabela));
+        set.adicionar(std::make_unique<TItemAssociacao>("RAZAO", "ATIVO", tabela, "S", true, false));
+        QStringList linhas;
+        ASSERT_DB(linhas = lerDBase(dir.path(), set, {"CODIGO", "NOME", "ATIVO"}));
+        EXPECT_EQ(linhas, esperado) << tabela;
+    }
+}
+
+TEST(AssociacoesDBase, TheSampleVideoStoreClassesRead) {
+    const QString pasta = testsupport::sharedDir() + QStringLiteral("/dbf-samples/videolocadora");
+    if (!QFileInfo::exists(pasta + QStringLiteral("/CLASSE.DBF")))
+        GTEST_SKIP() << "dBASE samples absent";
+    TAssocia set;
+    set.adicionar(std::make_unique<TItemAssociacao>("CODCLAS", "CODIGO", "CLASSE.DBF"));
+    set.adicionar(std::make_unique<TItemAssociacao>("NOMECLAS", "DESCRICAO", "classe.dbf"));
+    QStringList linhas;
+    ASSERT_DB(linhas = lerDBase(pasta, set, {"CODIGO", "DESCRICAO", "UF"}));
+    ASSERT_EQ(linhas.size(), 4);
+    for (const QString& l : linhas)
+        EXPECT_TRUE(l.endsWith(QLatin1Char('|')) && !l.startsWith(QLatin1Char('|'))) << l.toStdString();
 }
 
 }  // namespace
