@@ -130,8 +130,8 @@ void TConverterQuorvix::converterInterno(QString& erros) {
 void TConverterQuorvix::limparDestino(QString& erros) {
     const QStringList lista = linhasDe(sql_.retornarTabelasLimpar());
     QList<int> falhasAnteriores;
+    QList<int> pendentes;
     QStringList mensagens;
-    bool primeiraPassada = true;
     // A DELETE refused because a later entry still refers to its rows succeeds in a later pass.
     // A pass that fails on exactly the entries of the one before can change nothing more, so the
     // emptying stops there and names the entries that stay filled.
@@ -146,21 +146,18 @@ void TConverterQuorvix::limparDestino(QString& erros) {
             }
             executarScript(sql_.retornarScriptDepoisLimpar(k));
         }
-        if (falhas.isEmpty()) break;
+        pendentes = falhas;
         mensagens = mensagensPassada;
-        if (!primeiraPassada && falhas == falhasAnteriores) break;
+        if (falhas.isEmpty() || (passada > 0 && falhas == falhasAnteriores)) break;
         falhasAnteriores = falhas;
-        primeiraPassada = false;
     }
-    if (!falhasAnteriores.isEmpty() || !mensagens.isEmpty()) {
-        QString linhas;
-        for (int n = 0; n < falhasAnteriores.size(); ++n) {
-            const QString entrada = lista[falhasAnteriores[n]];
-            const QString tabela = entrada.section(QLatin1Char(';'), 0, 0).trimmed();
+    if (!pendentes.isEmpty()) {
+        erros += QStringLiteral("Esvaziamento do destino") + kCrLf;
+        for (int n = 0; n < pendentes.size(); ++n) {
+            const QString tabela = lista[pendentes[n]].section(QLatin1Char(';'), 0, 0).trimmed();
             naoEsvaziadas_ << tabela;
-            linhas += QStringLiteral(" Tabela: ") + tabela + QStringLiteral(" -> Erro: ") + mensagens.value(n) + kCrLf;
+            erros += QStringLiteral(" Tabela: ") + tabela + QStringLiteral(" -> Erro: ") + mensagens.value(n) + kCrLf;
         }
-        if (!linhas.trimmed().isEmpty()) erros += QStringLiteral("Esvaziamento do destino") + kCrLf + linhas;
     }
     executarScript(sql_.retornarScriptZerarGeradores());
 }

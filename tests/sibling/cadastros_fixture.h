@@ -1,0 +1,50 @@
+#pragma once
+
+// Pairs of sibling databases for the registration tests: a populated source of one product and
+// an empty destination of the other, both real files on the embedded engine, and a run of the
+// engine between them wired the way the wizard wires it.
+
+#include "platform/Db.h"
+#include "sibling/UConverterQuorvix.h"
+#include "sibling/UEsquemas.h"
+#include "tests/support/TestSupport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace cadfix {
+
+struct Par {
+    int direcao = 1;  // 1: Balcao R7 -> Varejo R7, 0: Varejo R7 -> Balcao R7
+    testsupport::TempDir pasta;
+    QString caminhoOrigem;
+    QString caminhoDestino;
+    std::unique_ptr<DbConnection> origem;
+    std::unique_ptr<DbConnection> destino;
+};
+
+// An empty database of the product (a copy of one built once per test program).
+std::unique_ptr<DbConnection> criarVazia(esquemas::Produto produto, const QString& caminho);
+
+// The source holds the sample registrations of its product; the destination is empty.
+std::unique_ptr<Par> criarPar(int direcao);
+
+struct Execucao {
+    QString erros;
+    QStringList mensagens;         // modal messages the engine asked for
+    QStringList tabelasIniciadas;  // progress, in order
+    std::vector<TResumoTabela> resumo;
+    QStringList naoEsvaziadas;
+};
+
+// One run of the engine over the pair, mode `modo`.
+Execucao converter(Par& par, int modo);
+
+// The first column of every row of `sql`; NULL reads "<NULL>".
+QStringList valores(DbConnection& c, const QString& sql);
+// The first row of `sql`, each column as text, NULL as "<NULL>".
+QStringList linha(DbConnection& c, const QString& sql);
+
+}  // namespace cadfix
