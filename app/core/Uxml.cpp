@@ -1,6 +1,7 @@
 #include "app/core/Uxml.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -13,6 +14,17 @@ const QString raizPadrao = QStringLiteral("Configuração");
 
 [[noreturn]] void falhar(const QString& mensagem) {
     throw std::runtime_error(mensagem.toStdString());
+}
+
+// Section and key names become element and attribute names, which XML restricts; a name it
+// does not allow would make a file that no longer loads.
+void exigirNomeXml(const QString& nome) {
+    static const QRegularExpression nomeXml(
+        QStringLiteral("^[A-Za-z_:\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{2FF}\\x{370}-\\x{1FFF}\\x{200C}-\\x{D7FF}\\x{F900}-\\x{FFFD}]"
+                       "[-.0-9A-Za-z_:\\x{B7}\\x{C0}-\\x{D6}\\x{D8}-\\x{F6}\\x{F8}-\\x{2FF}\\x{300}-\\x{1FFF}\\x{200C}-\\x{D7FF}"
+                       "\\x{F900}-\\x{FFFD}]*$"));
+    if (!nomeXml.match(nome).hasMatch())
+        falhar(QStringLiteral("Nome impróprio para XML: \"%1\"").arg(nome));
 }
 
 // Position of `elemento` among the element children of its parent.
@@ -168,6 +180,8 @@ bool TXMLConfig::lerAtributoBooleano(const QString& secaoNome, const QString& ch
 
 void TXMLConfig::definirAtributo(const QString& secaoNome, const QString& chave,
                                  const QString& valor) {
+    exigirNomeXml(secaoNome);
+    exigirNomeXml(chave);
     QDomElement elemento = secaoParaEscrita(secaoNome);
     const int ordinal = ordinalDoElemento(elemento);
     while (ordemChaves_.size() <= ordinal)

@@ -248,6 +248,22 @@ TEST(XmlConfig, MalformedFilesRaiseWithTheParserMessage) {
     }
 }
 
+TEST(XmlConfig, NamesXmlDoesNotAllowAreRefusedBeforeAnythingChanges) {
+    TempDir dir;
+    TXMLConfig cfg(dir.file("n.xml"), false);
+    const std::pair<const char*, const char*> nomes[] = {
+        {"a b", "k"}, {"s", "1k"}, {"", "k"}, {"s", "k\"x"}, {"s<", "k"},
+    };
+    for (const auto& [secao, chave] : nomes) {
+        EXPECT_THROW(cfg.gravarAtributoTexto(secao, chave, "v"), std::runtime_error) << secao << chave;
+        EXPECT_THROW(cfg.gravarAtributoBooleano(secao, chave, true), std::runtime_error);
+    }
+    EXPECT_FALSE(cfg.alterado());
+    EXPECT_EQ(cfg.contarSecoes(), 0);
+    cfg.gravarAtributoTexto(QStringLiteral("Seção-1.a"), "x_y:z", "v");  // accents, - . _ : allowed
+    EXPECT_EQ(cfg.contarSecoes(), 1);
+}
+
 TEST(XmlConfig, AnUnwritableTargetRaisesFromSalvarAndNotFromDestruction) {
     TempDir dir;
     const QString arquivo = dir.file("pasta-inexistente/c.xml");
