@@ -35,6 +35,9 @@ constexpr DriverCodepage kDrivers[] = {
     {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},  {0xCC, 1257},
 };
 
+// The code pages a Brazilian or other Western file is written in, and told apart by its bytes.
+bool westernLatin(int cp) { return cp == 437 || cp == 850 || cp == 860 || cp == 863 || cp == 1252; }
+
 bool multiByte(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 
 QByteArray qtDecoderName(int cp) {
@@ -721,7 +724,8 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
         } else if (!multiByte(declared) && utfValid > 0 && utfInvalid == 0) {
             codec_.setCodepage(65001);
             codepageReason_ = QStringLiteral("UTF-8 reconhecido pelos bytes");
-        } else if (multiByte(declared) || (declared && !codepageUpperHalf(declared))) {
+        } else if (declared && !westernLatin(declared)) {
+            // Cyrillic, Greek, Central European...: the Portuguese yardstick below says nothing.
             codec_.setCodepage(declared);
             codepageReason_ = QStringLiteral("indicada no cabeçalho");
         } else {

@@ -1,0 +1,406 @@
+// The dBASE reader through a "dbase" connection: versions, field types, NULLs, deleted records,
+// memo files, code pages and the files it must refuse.
+
+#include "tests/platform/dbf_fixture.h"
+
+#include "platform/Codepage.h"
+#include "platform/Db.h"
+#include "platform/Dbf.h"
+#include "platform/DbfReader.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <cstring>
+#include <gtest/gtest.h>
+
+using namespace dbftest;
+using testsupport::TempDir;
+
+namespace {
+
+struct Opened {
+    DbConnection connection;
+    DbQuery query{&connection};
+};
+
+std::unique_ptr<Opened> openTable(const QString& folder, const QString& file, const QString& charset = {}) {
+    auto o = std::make_unique<Opened>();
+    o->connection.setProtocol(QStringLiteral("dbase"));
+    o->connection.setDatabase(folder);
+    o->connection.setCharset(charset);
+    o->connection.connect();
+    o->query.setSql(QStringLiteral("select * from ") + file);
+    o->query.open();
+    return o;
+}
+
+// All rows of a query as text, one line per row, values joined by "|".
+QStringList rowsOf(DbQuery& q) {
+    QStringList out;
+    for (; !q.eof(); q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.fieldCount(); ++i) {
+            const QVariant& v = q.rawValue(i);
+            values << (v.isValid() ? q.field(i).asString() : QStringLiteral("<null>"));
+        }
+        out << values.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+}  // namespace
+
+// Every version byte with its memo layout: the same three records (one deleted) must read the same.
+TEST(DbfReader, EveryVersionReadsTextNumberDateLogicalAndMemo) {
+    struct Case {
+        quint8 version;
+        bool memo;
+        int memoLength;
+    };
+    const Case cases[] = {{0x03, false, 10}, {0x83, true, 10}, {0x8B, true, 10}, {0x7B, true, 10},
+                          {0xF5, true, 10},  {0x30, true, 4},  {0x31, true, 4},  {0x32, true, 4},
+                          {0x04, false, 10}, {0x8C, true, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        TempDir dir;
+        DbfWriter w(c.version, 0x03);
+        w.field("NOME", 'C', 20).field("CODIGO", 'N', 6).field("NASC", 'D', 8).field("ATIVO", 'L', 1);
+        if (c.memo) w.field("OBS", 'M', c.memoLength);
+        auto rec = [&](const char* nome, const char* codigo, const char* data, const char* ativo, const QByteArray& obs,
+                       bool deleted) {
+            std::vector<QByteArray> v{nome, num(codigo, 6), data, ativo};
+            if (c.memo) v.push_back(obs.isNull() ? QByteArray() : w.memo(obs, c.memoLength));
+            w.record(v, deleted);
+        };
+        rec("Ana", "1", "20240131", "T", "linha 1\r\nlinha 2", false);
+        rec("Apagado", "2", "20240201", "F", "x", true);
+        rec("Bruno", "3", "        ", "?", QByteArray(), false);
+        w.save(dir.file(QStringLiteral("T.DBF")));
+
+        auto o = openTable(dir.path(), QStringLiteral("T.DBF"));
+        DbQuery& q = o->query;
+        ASSERT_EQ(q.fieldCount(), c.memo ? 5 : 4);
+        EXPECT_EQ(q.column(0).category, FieldCategory::Text);
+        EXPECT_EQ(q.column(1).category, FieldCategory::Integer);
+        EXPECT_EQ(q.column(2).category, FieldCategory::Date);
+        EXPECT_EQ(q.column(3).category, FieldCategory::Logical);
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName("nome").asString(), QStringLiteral("Ana"));
+        EXPECT_EQ(q.fieldByName("CODIGO").value(), QVariant(qint64(1)));
+        EXPECT_EQ(q.fieldByName("NASC").asDate(), QDate(2024, 1, 31));
+        EXPECT_EQ(q.fieldByName("ATIVO").value(), QVariant(true));
+        if (c.memo) {
+            EXPECT_EQ(q.column(4).category, FieldCategory::Blob);
+            EXPECT_EQ(q.fieldByName("OBS").asString(), QStringLiteral("linha 1\r\nlinha 2"));
+        }
+        q.next();
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName("NOME").asString(), QStringLiteral("Bruno"));
+        EXPECT_TRUE(q.fieldByName("NASC").isNull());
+        EXPECT_TRUE(q.fieldByName("ATIVO").isNull());
+        if (c.memo) EXPECT_EQ(q.fieldByName("OBS").value(), QVariant(QString()));
+        q.next();
+        EXPECT_TRUE(q.eof());
+    }
+}
+
+TEST(DbfReader, NumericWidthsAndDecimalsAreExact) {
+    TempDir dir;
+    DbfWriter w(0x03);
+    w.field("PEQ", 'N', 9).field("GRANDE", 'N', 15).field("PRECO", 'N', 12, 4).field("TAXA", 'F', 10, 2)
+        .field("ESTRANHO", 'N', 6, 2);
+    w.record({num("123456789", 9), num("-123456789012", 15), num("1.0005", 12), num("12.5", 10), num("***", 6)});
+    w.record({num("", 9), num("", 15), num("-0.0001", 12), num("1,200.50", 10), num("3", 6)});
+    w.save(dir.file(QStringLiteral("N.DBF")));
+
+    auto o = openTable(dir.path(), QStringLiteral("n.dbf"));
+    DbQuery& q = o->query;
+    EXPECT_EQ(q.column(0).category, FieldCategory::Integer);
+    EXPECT_EQ(q.column(1).category, FieldCategory::LargeInt);
+    EXPECT_EQ(q.column(2).category, FieldCategory::Decimal);
+    EXPECT_EQ(q.column(2).scale, 4);
+    EXPECT_EQ(q.column(3).category, FieldCategory::Decimal);
+    EXPECT_EQ(q.field(0).value(), QVariant(qint64(123456789)));
+    EXPECT_EQ(q.field(1).value(), QVariant(qint64(-123456789012)));
+    EXPECT_EQ(q.field(2).asDecimal(), (Decimal{10005, 4}));
+    EXPECT_EQ(q.field(2).asString(), QStringLiteral("1.0005"));
+    EXPECT_EQ(q.field(3).asString(), QStringLiteral("12.50"));
+    EXPECT_TRUE(q.field(4).isNull());  // overflow marks are no number
+    const QStringList warnings = dbfWarnings(o->connection);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("N.DBF: registro 1, campo ESTRANHO"))) << warnings[0].toStdString();
+    q.next();
+    EXPECT_TRUE(q.field(0).isNull());
+    EXPECT_TRUE(q.field(1).isNull());
+    EXPECT_EQ(q.field(2).asString(), QStringLiteral("-0.0001"));
+    EXPECT_EQ(q.field(3).asString(), QStringLiteral("1200.50"));
+    EXPECT_EQ(q.field(4).asString(), QStringLiteral("3.00"));
+}
+
+TEST(DbfReader, VisualFoxProTypesAndNullFlags) {
+    TempDir dir;
+    DbfWriter w(0x32, 0x03);
+    w.field("ID", 'I', 4)
+        .field("VALOR", 'B', 8, 2)
+        .field("QUANDO", 'T', 8)
+        .field("PRECO", 'Y', 8, 4, 0x02)
+        .field("APELIDO", 'V', 10, 0, 0x02)
+        .field("BIN", 'Q', 4)
+        .field("NOME", 'C', 8, 0, 0x02)
+        .field("_NullFlags", '0', 1, 0, 0x05);
+    // Bits: APELIDO var=0 null=1, BIN var=2, PRECO null... order is by field: PRECO null=0,
+    // APELIDO var=1 null=2, BIN var=3, NOME null=4.
+    const QDate day(2023, 5, 17);
+    const QByteArray when = le32(qint32(day.toJulianDay())) + le32(qint32((13 * 3600 + 45 * 60 + 7) * 1000));
+    const QByteArray apelido = cp(1252, QStringLiteral("Zé")) + QByteArray(7, ' ') + char(2);
+    w.record({le32(-42), leDouble(2.5), when, le64(123456), apelido, QByteArray("\x01\x02\0\x02", 4), "Ana",
+              QByteArray(1, char(0x02 | 0x08))});
+    w.record({le32(7), leDouble(-1), QByteArray(8, '\0'), le64(0), QByteArray(10, ' '), QByteArray(4, 'x'), "",
+              QByteArray(1, char(0x01 | 0x04 | 0x10))});
+    w.save(dir.file(QStringLiteral("VFP.DBF")));
+
+    auto o = openTable(dir.path(), QStringLiteral("VFP.DBF"));
+    DbQuery& q = o->query;
+    ASSERT_EQ(q.fieldCount(), 7);  // _NullFlags stays hidden
+    EXPECT_EQ(q.column(0).category, FieldCategory::Integer);
+    EXPECT_EQ(q.column(1).category, FieldCategory::Decimal);
+    EXPECT_EQ(q.column(2).category, FieldCategory::DateTime);
+    EXPECT_EQ(q.column(3).category, FieldCategory::Decimal);
+    EXPECT_EQ(q.column(4).category, FieldCategory::Text);
+    EXPECT_EQ(q.column(5).category, FieldCategory::Blob);
+    EXPECT_EQ(q.field(0).value(), QVariant(qint64(-42)));
+    EXPECT_EQ(q.field(1).value(), QVariant(2.5));
+    EXPECT_EQ(q.field(2).asDateTime(), QDateTime(day, QTime(13, 45, 7)));
+    EXPECT_EQ(q.field(3).asDecimal(), (Decimal{123456, 4}));
+    EXPECT_EQ(q.field(4).asString(), QStringLiteral("Zé"));  // length from the last byte
+    EXPECT_EQ(q.field(5).value(), QVariant(QByteArray("\x01\x02", 2)));
+    EXPECT_EQ(q.field(6).asString(), QStringLiteral("Ana"));
+    q.next();
+    EXPECT_EQ(q.field(0).value(), QVariant(qint64(7)));
+    EXPECT_TRUE(q.field(2).isNull());  // a zero day is no date
+    EXPECT_TRUE(q.field(3).isNull());
+    EXPECT_TRUE(q.field(4).isNull());
+    EXPECT_EQ(q.field(5).value(), QVariant(QByteArray("xxxx")));  // full: no length byte
+    EXPECT_TRUE(q.field(6).isNull());
+}
+
+TEST(DbfReader, DBase7BinaryTypes) {
+    TempDir dir;
+    DbfWriter w(0x04);
+    w.driverName("DBWINUS0");
+    w.field("AUTO", '+', 4).field("LONGO", 'I', 4).field("DUPLO", 'O', 8).field("QUANDO", '@', 8);
+    auto be = [](quint64 v, int n) {
+        QByteArray b(n, '\0');
+        for (int i = 0; i < n; ++i) b[n - 1 - i] = char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    auto dbl = [&](double d) {
+        quint64 bits;
+        std::memcpy(&bits, &d, 8);
+        bits = d >= 0 ? bits | 0x8000000000000000ull : ~bits;
+        return be(bits, 8);
+    };
+    auto stamp = [&](double ms) {
+        quint64 bits;
+        std::memcpy(&bits, &ms, 8);
+        return be(bits, 8);
+    };
+    // 2000-01-01 00:00:00 is 63082368000000 ms in this count; 10:30 later the same day.
+    w.record({be(quint32(5) ^ 0x80000000u, 4), be(quint32(-3) ^ 0x80000000u, 4), dbl(-2.75),
+              stamp(63082368000000.0 + 37800000.0)});
+    w.save(dir.file(QStringLiteral("D7.DBF")));
+    auto o = openTable(dir.path(), QStringLiteral("D7.DBF"));
+    DbQuery& q = o->query;
+    EXPECT_EQ(q.field(0).value(), QVariant(qint64(5)));
+    EXPECT_EQ(q.field(1).value(), QVariant(qint64(-3)));
+    EXPECT_EQ(q.field(2).value(), QVariant(-2.75));
+    EXPECT_EQ(q.field(3).asDateTime(), QDateTime(QDate(2000, 1, 1), QTime(10, 30)));
+}
+
+// Brazilian DOS files often leave the language-driver byte at 0; some name a code page their bytes
+// contradict. The text must come out right either way, and a setting may force the code page.
+TEST(DbfReader, CodePagesOfBrazilianText) {
+    struct Case {
+        const char* label;
+        quint8 driver;
+        int writtenIn;
+        QString forced;
+        int readAs;
+    };
+    const Case cases[] = {
+        {"byte 0, cp850 bytes", 0x00, 850, {}, 850},
+        {"byte 0, cp1252 bytes", 0x00, 1252, {}, 1252},
+        {"byte says cp850", 0x02, 850, {}, 850},
+        {"byte says cp1252, bytes are cp850", 0x03, 850, {}, 850},
+        {"byte says cp850, bytes are cp1252", 0x02, 1252, {}, 1252},
+        {"byte says cp437", 0x01, 850, {}, 850},
+        {"setting forces cp1252", 0x00, 850, QStringLiteral("cp1252"), 1252},
+    };
+    const QStringList names = {QStringLiteral("AÇÃO E AVENTURA"), QStringLiteral("José da Conceição"),
+                               QStringLiteral("Informática São João"), QStringLiteral("Pão de Açúcar Nº 5")};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        DbfWriter w(0x03, c.driver);
+        w.field("NOME", 'C', 30);
+        for (const QString& n : names) w.record({cp(c.writtenIn, n)});
+        w.save(dir.file(QStringLiteral("CP.DBF")));
+        auto o = openTable(dir.path(), QStringLiteral("CP.DBF"), c.forced);
+        QStringList got;
+        for (DbQuery& q = o->query; !q.eof(); q.next()) got << q.field(0).asString();
+        QStringList expected;
+        for (const QString& n : names) expected << decodeCodepage(c.readAs, encodeCodepage(c.writtenIn, n));
+        EXPECT_EQ(got, expected);
+        if (c.readAs == c.writtenIn) EXPECT_EQ(got, names);
+    }
+}
+
+TEST(DbfReader, OtherCodePagesAndUtf8) {
+    TempDir dir;
+    DbfWriter cyr(0x03, 0xC9);  // Windows-1251
+    cyr.field("NOME", 'C', 20).record({cp(1251, QStringLiteral("Москва"))});
+    cyr.save(dir.file(QStringLiteral("CYR.DBF")));
+    DbfWriter dos(0x03, 0x26);  // cp866
+    dos.field("NOME", 'C', 20).record({cp(866, QStringLiteral("Москва"))});
+    dos.save(dir.file(QStringLiteral("DOS.DBF")));
+    DbfWriter utf(0x03, 0x03);  // says cp1252, holds UTF-8
+    utf.field("NOME", 'C', 20).record({QStringLiteral("Panamá Ação").toUtf8()});
+    utf.save(dir.file(QStringLiteral("UTF.DBF")));
+    for (auto [file, text] : {std::pair{"CYR.DBF", "Москва"}, {"DOS.DBF", "Москва"}, {"UTF.DBF", "Panamá Ação"}}) {
+        auto o = openTable(dir.path(), QString::fromLatin1(file));
+        EXPECT_EQ(o->query.field(0).asString(), QString::fromUtf8(text)) << file;
+    }
+    EXPECT_EQ(DbfReader(dir.file(QStringLiteral("UTF.DBF"))).codepage(), 65001);
+}
+
+TEST(DbfReader, UnreadableMemoBlockIsEmptyAndReported) {
+    TempDir dir;
+    DbfWriter w(0x8B);
+    w.field("NOME", 'C', 10).field("OBS", 'M', 10);
+    w.record({"Ana", w.memo("boa", 10)});
+    w.record({"Bia", num("999", 10)});  // past the end of the memo file
+    w.record({"Caio", num("abc", 10)});
+    w.save(dir.file(QStringLiteral("MEMO.DBF")));
+    auto o = openTable(dir.path(), QStringLiteral("MEMO.DBF"));
+    const QStringList rows = rowsOf(o->query);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Ana|boa"), QStringLiteral("Bia|"), QStringLiteral("Caio|")}));
+    const QStringList warnings = dbfWarnings(o->connection);
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("MEMO.DBF: registro 2, campo OBS: memo ilegível")))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("MEMO.DBF: registro 3, campo OBS:"))) << warnings[1].toStdString();
+    EXPECT_TRUE(dbfWarnings(o->connection).isEmpty());  // taken
+}
+
+// Files that cannot be read give an error naming the file, never a crash or a wrong answer.
+TEST(DbfReader, BadFilesAreRefusedNamingTheFile) {
+    DbfWriter good(0x03);
+    good.field("NOME", 'C', 10).field("NASC", 'D', 8);
+    good.record({"Ana", "20200101"}).record({"Bia", "20200202"});
+    const QByteArray bytes = good.bytes();
+    auto patched = [&](int at, QByteArray with) {
+        QByteArray b = bytes;
+        b.replace(at, with.size(), with);
+        return b;
+    };
+    DbfWriter memoTable(0x83);
+    memoTable.field("OBS", 'M', 10).record({num("1", 10)});
+    struct Case {
+        const char* label;
+        QByteArray content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"truncated header", bytes.left(20), "cabeçalho truncado"},
+        {"record count beyond the file", patched(4, le32(3)), "registros"},
+        {"truncated record area", bytes.left(bytes.size() - 15), "registros"},
+        {"header length past the end", patched(8, QByteArray("\xFF\x7F", 2)), "cabeçalho declara"},
+        {"unknown field type", patched(32 + 11, "Z"), "tipo desconhecido"},
+        {"date of 5 bytes", patched(64 + 16, QByteArray(1, char(5))), "tamanho 5"},
+        {"fields longer than the record", patched(10, QByteArray(1, char(12))), "os campos somam"},
+        {"no field terminator", patched(96, QByteArray(1, 'X')), "não termina"},
+        {"unknown version", patched(0, QByteArray(1, char(0x99))), "versão"},
+        {"invalid deletion flag", patched(97, QByteArray(1, '\0')), "marca de exclusão"},
+        {"missing memo file", memoTable.bytes(), "memo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        writeFile(dir.file(QStringLiteral("RUIM.DBF")), c.content);
+        try {
+            auto o = openTable(dir.path(), QStringLiteral("RUIM.DBF"));
+            rowsOf(o->query);
+            FAIL() << "no error";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("RUIM.DBF"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+    }
+}
+
+// Every cut of a valid file, with and without memo, either reads or fails with DbError.
+TEST(DbfReader, EveryTruncationFailsCleanly) {
+    TempDir dir;
+    DbfWriter w(0x30, 0x03);
+    w.field("NOME", 'C', 6).field("N", 'N', 5, 1).field("OBS", 'M', 4).field("T", 'T', 8);
+    w.record({"a", num("1.5", 5), w.memo("texto", 4), QByteArray(8, '\0')});
+    w.save(dir.file(QStringLiteral("FULL.DBF")));
+    const QByteArray table = readFile(dir.file(QStringLiteral("FULL.DBF")));
+    const QByteArray memo = readFile(dir.file(QStringLiteral("FULL.FPT")));
+    for (int cut = 0; cut <= table.size(); ++cut) {
+        writeFile(dir.file(QStringLiteral("CUT.DBF")), table.left(cut));
+        writeFile(dir.file(QStringLiteral("CUT.FPT")), memo.left(cut % (memo.size() + 1)));
+        try {
+            auto o = openTable(dir.path(), QStringLiteral("CUT.DBF"));
+            rowsOf(o->query);
+        } catch (const DbError&) {
+        }
+    }
+}
+
+TEST(DbfReader, DesmarcarIndiceDBaseChangesExactlyByte28) {
+    TempDir dir;
+    DbfWriter w(0x03);
+    w.productionIndex(1).field("NOME", 'C', 10).record({"Ana"});
+    const QString path = dir.file(QStringLiteral("IDX.DBF"));
+    w.save(path);
+    const QByteArray before = readFile(path);
+    ASSERT_EQ(before[28], char(1));
+    desmarcarIndiceDBase(path);
+    const QByteArray after = readFile(path);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        if (i != 28) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    EXPECT_EQ(after[28], char(0));
+    desmarcarIndiceDBase(path);  // already clear: fine
+
+    // A missing file and a file that is not a dBASE table: the error, the file untouched.
+    const QString missing = dir.file(QStringLiteral("NAO.DBF"));
+    try {
+        desmarcarIndiceDBase(missing);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Índice do arquivo: ") + missing);
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+    const QString text = dir.file(QStringLiteral("LEIA.DBF"));
+    const QByteArray content("isto nao e uma tabela, so um texto qualquer com mais de 32 bytes");
+    writeFile(text, content);
+    EXPECT_THROW(desmarcarIndiceDBase(text), DbError);
+    EXPECT_EQ(readFile(text), content);
+}
+
+TEST(DbfReader, ListarArquivosListsPlainMatchingFiles) {
+    TempDir dir;
+    for (const char* name : {"CLIENTES.DBF", "FORNEC.DBF", "notas.txt", ".OCULTO.DBF", "minusc.dbf"})
+        writeFile(dir.file(QString::fromLatin1(name)), "x");
+    QDir(dir.path()).mkdir(QStringLiteral("PASTA.DBF"));
+    const QString listed = listarArquivos(dir.path() + QStringLiteral("/*.DBF"));
+    EXPECT_TRUE(listed.endsWith(QStringLiteral("\r\n")));
+    QStringList lines = listed.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("CLIENTES.DBF"), QStringLiteral("FORNEC.DBF"), QStringLiteral("minusc.dbf")}));
+    EXPECT_EQ(listarArquivos(dir.path() + QStringLiteral("/*.XYZ")), QString());
+    EXPECT_EQ(listarArquivos(dir.path() + QStringLiteral("/nao-existe/*.DBF")), QStringLiteral("Nenhum arquivo"));
+}
