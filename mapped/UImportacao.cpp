@@ -186,6 +186,9 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
     } else {
         conversor.definirTipo(tabela.tipo);
         conversor.definirProcessador(&processador_);
+        // The set keeps the query of the pass that produced the rejects; a retry in another
+        // process (the command line) has none yet, and it is the same destination query.
+        conjunto->definirConsulta(&destino_);
         conversor.definirAssociacao(conjunto);
         registros = conversor.lerGridCriticas(grade_);
         rejeitados = conversor.gravarUmAUm(*registros);

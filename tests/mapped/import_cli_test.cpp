@@ -1,0 +1,153 @@
+// transmuta-cli import: all seven tables from an SQL source into a fresh destination, a stop on
+// rejects written to CSV, and the retry from the corrected file.
+
+#include "tests/mapped/import_fixture.h"
+
+#include "records/UCliente.h"
+#include "records/UEstoque.h"
+#include "records/UFornecedores.h"
+#include "records/UGrupos.h"
+#include "records/USeriais.h"
+#include "records/UTransportadora.h"
+#include "records/UVendedor.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace importfixture;
+using testsupport::runProgram;
+
+namespace {
+
+void salvar(TBaseClass& prototipo, const QString& pasta, const QString& nome,
+            const QString& tabela, const std::vector<Laco>& lacos)
+{
+    associar(*prototipo.associacoes(), tabela, lacos);
+    prototipo.associacoes()->definirCaminho(pasta);
+    prototipo.associacoes()->definirTabelaDestino(nome);
+    prototipo.associacoes()->salvarXML();
+}
+
+QString lerArquivo(const QString& caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
+{
+    Bases b;
+    b.naOrigem(QStringLiteral(
+        "CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60), UF VARCHAR(5), OBS VARCHAR(60), "
+        "GRP VARCHAR(20), UND VARCHAR(5), SERIE VARCHAR(20));"
+        "INSERT INTO CAD VALUES (1, 'ANA', 'SP', 'diz \"oi\", tchau', 'BEBIDAS', 'CX', 'S1');"
+        "INSERT INTO CAD VALUES (2, 'BETO', 'SPX', 'linha', 'LIMPEZA', 'UN', 'S2');"
+        "INSERT INTO CAD VALUES (3, 'CAIO', 'MG', NULL, 'BEBIDAS', 'CX', 'S3');"));
+    const QString pasta = b.pasta() + QStringLiteral("/regras");
+    QDir().mkpath(pasta);
+    {
+        TCliente cliente;
+        TTransportadora transportadora;
+        TVendedor vendedor;
+        TGrupos grupos;
+        TFornecedores fornecedores;
+        TEstoque estoque;
+        TSeriais seriais;
+        const QString t = QStringLiteral("CAD");
+        const auto cod = coluna(QStringLiteral("CODIGO"), QStringLiteral("ID"));
+        const auto nome = coluna(QStringLiteral("NOME"), QStringLiteral("NOME"));
+        salvar(cliente, pasta, QStringLiteral("Clientes"), t,
+               {cod, nome, coluna(QStringLiteral("UF"), QStringLiteral("UF")),
+                coluna(QStringLiteral("OBSERVACOES"), QStringLiteral("OBS"))});
+        salvar(transportadora, pasta, QStringLiteral("transportadora"), t, {cod, nome});
+        salvar(vendedor, pasta, QStringLiteral("vendedor"), t, {cod, nome});
+        salvar(grupos, pasta, QStringLiteral("grupos"), t,
+               {coluna(QStringLiteral("DESCRICAO"), QStringLiteral("GRP"))});
+        salvar(fornecedores, pasta, QStringLiteral("fornecedores"), t,
+               {cod, nome, coluna(QStringLiteral("CIDADE"), QStringLiteral("NOME"))});
+        salvar(estoque, pasta, QStringLiteral("estoque"), t,
+               {cod, nome, coluna(QStringLiteral("GRUPO"), QStringLiteral("GRP")),
+                coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
+        salvar(seriais, pasta, QStringLiteral("seriais"), t,
+               {cod, coluna(QStringLiteral("Serial"), QStringLiteral("SERIE"))});
+    }
+    const QString destino = b.caminhoDestino();
+    const QString origem = b.caminhoOrigem();
+    const QString rejeitos = b.pasta() + QStringLiteral("/rejeitos.csv");
+    b.fechar();
+
+    const QStringList base = {QStringLiteral("import"),        QStringLiteral("--dest"),
+                              destino,                         QStringLiteral("--source-kind"),
+                              QStringLiteral("sql"),           QStringLiteral("--protocol"),
+                              QStringLiteral("firebird-2.0"),  QStringLiteral("--source"),
+                              origem,                          QStringLiteral("--associations"),
+                              pasta};
+    QString saida, erro;
+    ASSERT_EQ(runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--rejects"), rejeitos},
+                         &saida, &erro),
+              3)
+        << saida.toStdString() << erro.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Clientes: 2 gravados, 1 rejeitados")))
+        << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("Transportadoras")));
+
+    QString csv = lerArquivo(rejeitos);
+    const QStringList linhas = csv.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2) << csv.toStdString();
+    EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Erro,CODIGO,NOME,FANTASIA,"))) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].startsWith(QLatin1Char('"'))) << linhas[1].toStdString();  // message quoted
+    EXPECT_TRUE(linhas[1].contains(QStringLiteral(",2,BETO,"))) << linhas[1].toStdString();
+    EXPECT_TRUE(QFile::exists(rejeitos + QStringLiteral(".estado.json")));
+
+    // Correct the state in the file and send it back.
+    ASSERT_TRUE(csv.contains(QStringLiteral(",SPX,")));
+    csv.replace(QStringLiteral(",SPX,"), QStringLiteral(",SP,"));
+    {
+        QFile f(rejeitos);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(csv.toUtf8());
+    }
+    ASSERT_EQ(runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--retry"), rejeitos},
+                         &saida, &erro),
+              0)
+        << saida.toStdString() << erro.toStdString();
+    for (const char* linha : {"Clientes: 1 gravados, 0 rejeitados", "Transportadoras: 3 gravados",
+                              "Vendedores: 3 gravados", "Grupos: 2 gravados",
+                              "Fornecedores: 3 gravados", "Estoque: 3 gravados",
+                              "Seriais: 3 gravados", "Unidades de Medida: concluído",
+                              "Conversão não possui críticas"})
+        EXPECT_TRUE(saida.contains(QString::fromUtf8(linha))) << linha << "\n" << saida.toStdString();
+    EXPECT_FALSE(QFile::exists(rejeitos + QStringLiteral(".estado.json")));
+
+    auto conexao = testsupport::openFirebird(destino);
+    EXPECT_EQ(testsupport::scalar(*conexao, QStringLiteral("SELECT LIST(UF, ',') FROM (SELECT UF "
+                                                           "FROM CLIENTES ORDER BY CODIGO)")),
+              QStringLiteral("SP,SP,MG"));
+    EXPECT_EQ(testsupport::scalar(*conexao, QStringLiteral("SELECT OBSERVACOES FROM CLIENTES "
+                                                           "WHERE CODIGO = 1")),
+              QStringLiteral("diz \"oi\", tchau"));
+    for (const char* tabela : {"TRANSPORTADORA", "VENDEDOR", "FORNECEDORES", "ESTOQUE", "SERIAL"})
+        EXPECT_EQ(testsupport::count(*conexao, QString::fromLatin1(tabela)), 3) << tabela;
+    EXPECT_EQ(testsupport::scalar(*conexao, QStringLiteral("SELECT LIST(GRUPO, ',') FROM (SELECT "
+                                                           "GRUPO FROM ESTOQUE ORDER BY CODIGO)")),
+              QStringLiteral("1,2,1"));
+    EXPECT_EQ(testsupport::count(*conexao, QStringLiteral("UNIDADES")), 2);
+    conexao->disconnect();
+
+    // Any error: exit 2 with a message.
+    ASSERT_EQ(runProgram(testsupport::cliPath(),
+                         {QStringLiteral("import"), QStringLiteral("--dest"), destino,
+                          QStringLiteral("--source-kind"), QStringLiteral("sql"),
+                          QStringLiteral("--protocol"), QStringLiteral("firebird-2.0"),
+                          QStringLiteral("--source"), b.pasta() + QStringLiteral("/nada.fdb"),
+                          QStringLiteral("--associations"), pasta},
+                         &saida, &erro),
+              2);
+    EXPECT_FALSE(erro.trimmed().isEmpty());
+}
+
+}  // namespace
