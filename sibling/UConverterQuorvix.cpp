@@ -31,7 +31,9 @@ QString citar(const QString& texto) {
 // "Null", the zero date and a time of exactly midnight travel as NULL, as do NULLs of every type
 // (a product without group must not point at group 0). Exact numbers travel as Decimal and
 // texts unchanged; 64-bit integers travel as their digits.
-QVariant valorParametro(const DbQuery& q, int j) {
+}  // namespace
+
+QVariant TConverterQuorvix::valorParametro(const DbQuery& q, int j) {
     const QVariant& v = q.rawValue(j);
     if (!v.isValid() || v.isNull()) return QVariant();
     switch (q.column(j).category) {
@@ -61,8 +63,6 @@ QVariant valorParametro(const DbQuery& q, int j) {
     if (texto.isEmpty() || texto == QLatin1String("Null")) return QVariant();
     return texto;
 }
-
-}  // namespace
 
 TConverterQuorvix::TConverterQuorvix() = default;
 

@@ -71,6 +71,12 @@ public:
     // trailing zeros, "." as separator (18 -> "18", 7.5 -> "7.5").
     static QString formatarMoeda(const Decimal& valor);
 
+    // The INSERT parameter for column `j` of the query's current row. Empty texts, the text
+    // "Null", the zero date (30/12/1899), a time of exactly midnight and every NULL travel as
+    // NULL; integers as qint64, exact numbers as Decimal, floating ones as double, 64-bit
+    // integers, logicals and other kinds as their text.
+    static QVariant valorParametro(const DbQuery& q, int j);
+
 private:
     void converterInterno(QString& erros);
     void limparDestino(QString& erros);
