@@ -1,6 +1,13 @@
 #include "app/ui/UPaginaSelecao.h"
 
+#include "app/core/UAssociacaoPagina.h"
+#include "app/core/UCatalogoOrigem.h"
+#include "app/core/UMensagens.h"
+#include "app/core/UPrototipos.h"
 #include "app/ui/UControles.h"
+#include "app/ui/UPaginaConfiguraBase.h"
+
+#include <QKeyEvent>
 #include "app/ui/UPrincipal.h"
 
 namespace {
@@ -63,25 +70,187 @@ TPaginaSelecaoFormatacao::TPaginaSelecaoFormatacao(TPrincipal& principal, QWidge
 
     btnImportar = botao(this, QStringLiteral("&Importar"), 9, 308, 75, 25);
     btnSalvar = botao(this, QStringLiteral("&Salvar"), 95, 308, 75, 25);
+
+    conectarEventos();
 }
 
 TPaginaSelecaoFormatacao::~TPaginaSelecaoFormatacao() = default;
+
+void TPaginaSelecaoFormatacao::ligar(QListWidget* lista,
+                                     void (TPaginaSelecaoFormatacao::*acao)()) {
+    // A click, or the arrow keys, change the selection; filling the list in code does not count.
+    connect(lista, &QListWidget::itemSelectionChanged, this, [this, acao] {
+        if (!preenchendo_)
+            controles::protegido(principal_.mensagens(), [this, acao] { (this->*acao)(); });
+    });
+}
+
+void TPaginaSelecaoFormatacao::conectarEventos() {
+    const auto protegido = [this](void (TPaginaSelecaoFormatacao::*acao)()) {
+        return [this, acao] { controles::protegido(principal_.mensagens(), [this, acao] { (this->*acao)(); }); };
+    };
+    ligar(listaOrigemTabelas, &TPaginaSelecaoFormatacao::listaOrigemTabelasClick);
+    ligar(listaDestinoTabelas, &TPaginaSelecaoFormatacao::listaDestinoTabelasClick);
+    for (QRadioButton* opcao : {rbauto, rbfixo, rbnenhum})
+        connect(opcao, &QRadioButton::toggled, this, protegido(&TPaginaSelecaoFormatacao::rbnenhumClick));
+    connect(btnAssociar, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnAssociarClick));
+    connect(listaDestinoCampos, &QListWidget::itemDoubleClicked, this,
+            protegido(&TPaginaSelecaoFormatacao::btnAssociarClick));
+    connect(btnRemover, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnRemoverClick));
+    connect(btnSalvar, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnSalvarClick));
+    connect(btnImportar, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnImportarClick));
+    listaDestinoCampos->installEventFilter(this);
+    listaConferencia->installEventFilter(this);
+}
+
+bool TPaginaSelecaoFormatacao::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(evento)->key();
+        if (objeto == listaDestinoCampos && (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)) {
+            controles::protegido(principal_.mensagens(), [this] { btnAssociarClick(); });
+            return true;
+        }
+        if (objeto == listaConferencia && tecla == Qt::Key_Delete) {
+            controles::protegido(principal_.mensagens(), [this] { btnRemoverClick(); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void TPaginaSelecaoFormatacao::preencher(QListWidget* lista, const QStringList& itens) {
+    const bool antes = preenchendo_;
+    preenchendo_ = true;
+    lista->clear();
+    lista->addItems(itens);
+    preenchendo_ = antes;
+}
+
+void TPaginaSelecaoFormatacao::selecionar(QListWidget* lista, int linha) {
+    const bool antes = preenchendo_;
+    preenchendo_ = true;
+    lista->setCurrentRow(linha);
+    preenchendo_ = antes;
+}
+
+QString TPaginaSelecaoFormatacao::tabelaOrigemSelecionada() const {
+    const QListWidgetItem* item = listaOrigemTabelas->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
+
+QString TPaginaSelecaoFormatacao::tabelaDestinoSelecionada() const {
+    const QListWidgetItem* item = listaDestinoTabelas->currentItem();
+    return item && item->isSelected() ? item->text() : QString();
+}
 
 void TPaginaSelecaoFormatacao::prepararAoEntrar() {
     instanciarClasses();
     CarregarListaTabelasOrigem();
     if (listaDestinoTabelas->count() > 0)
-        listaDestinoTabelas->setCurrentRow(0);
+        selecionar(listaDestinoTabelas, 0);
     if (listaOrigemTabelas->count() > 0)
-        listaOrigemTabelas->setCurrentRow(0);
-    if (QListWidgetItem* item = listaDestinoTabelas->currentItem())
-        carregarListas(item->text());
+        selecionar(listaOrigemTabelas, 0);
+    carregarListas(tabelaDestinoSelecionada());
     CarregarListaCamposOrigem();
 }
 
-void TPaginaSelecaoFormatacao::instanciarClasses() {}
-void TPaginaSelecaoFormatacao::detruirClasses() {}
-void TPaginaSelecaoFormatacao::CarregarListaTabelasOrigem() {}
-void TPaginaSelecaoFormatacao::carregarListas(const QString&) {}
-void TPaginaSelecaoFormatacao::CarregarListaCamposOrigem() {}
-void TPaginaSelecaoFormatacao::iniciarImportacao() {}
+void TPaginaSelecaoFormatacao::instanciarClasses() { principal_.prototipos().instanciarClasses(); }
+
+void TPaginaSelecaoFormatacao::detruirClasses() { principal_.prototipos().detruirClasses(); }
+
+void TPaginaSelecaoFormatacao::CarregarListaTabelasOrigem() {
+    TDM* dm = principal_.dm();
+    if (!dm)
+        return;
+    TCatalogoOrigem catalogo(*dm, principal_.mensagens());
+    QString extensao = principal_.estado.extensaoDBase;
+    QStringList tabelas;
+    const bool listou = catalogo.listarTabelas(principal_.tsconfigurabase->tipoOrigem(),
+                                               principal_.tsconfigurabase->edlDiretorioOrigem->text(),
+                                               extensao, tabelas);
+    principal_.estado.extensaoDBase = TEstadoFormulario::limitar(extensao);
+    if (listou)
+        preencher(listaOrigemTabelas, tabelas);
+}
+
+void TPaginaSelecaoFormatacao::CarregarListaCamposOrigem() {
+    TDM* dm = principal_.dm();
+    const QString tabela = tabelaOrigemSelecionada();
+    if (!dm || tabela.isEmpty()) {
+        preencher(listaOrigemCampos, {});
+        return;
+    }
+    TCatalogoOrigem catalogo(*dm, principal_.mensagens());
+    const QStringList campos = catalogo.listarCampos(principal_.tsconfigurabase->tipoOrigem(), tabela);
+    preencher(listaOrigemCampos, campos);
+    if (listaOrigemCampos->count() > 0)
+        selecionar(listaOrigemCampos, 0);
+}
+
+void TPaginaSelecaoFormatacao::carregarListas(const QString& tabela) {
+    TAssociacaoPagina pagina(principal_.prototipos(), principal_.mensagens());
+    preencher(listaConferencia, pagina.conferencia(tabela));
+    preencher(listaDestinoCampos, pagina.camposDestino(tabela));
+    if (listaDestinoCampos->count() > 0)
+        selecionar(listaDestinoCampos, 0);
+}
+
+void TPaginaSelecaoFormatacao::listaOrigemTabelasClick() { CarregarListaCamposOrigem(); }
+
+void TPaginaSelecaoFormatacao::listaDestinoTabelasClick() { carregarListas(tabelaDestinoSelecionada()); }
+
+void TPaginaSelecaoFormatacao::rbnenhumClick() {
+    const bool fixo = rbfixo->isChecked();
+    edtMascara->setVisible(fixo);
+    lblFixo->setVisible(fixo);
+}
+
+void TPaginaSelecaoFormatacao::btnAssociarClick() {
+    const auto selecionado = [](const QListWidget* lista) {
+        const QListWidgetItem* item = lista->currentItem();
+        return item && item->isSelected() ? item->text() : QString();
+    };
+    TDadosAssociacao dados;
+    dados.tabelaOrigem = tabelaOrigemSelecionada();
+    dados.campoOrigem = selecionado(listaOrigemCampos);
+    dados.tabelaDestino = tabelaDestinoSelecionada();
+    dados.campoDestino = selecionado(listaDestinoCampos);
+    dados.valorFixo = edtMascara->text();
+    dados.fixo = rbfixo->isChecked();
+    dados.autoNumeracao = rbauto->isChecked();
+    TAssociacaoPagina pagina(principal_.prototipos(), principal_.mensagens());
+    if (!pagina.adicionar(dados))
+        return;
+    preencher(listaConferencia, pagina.conferencia(dados.tabelaDestino));
+    edtMascara->clear();
+    rbnenhum->setChecked(true);
+}
+
+void TPaginaSelecaoFormatacao::btnRemoverClick() {
+    const QListWidgetItem* item = listaConferencia->currentItem();
+    const int linha = item && item->isSelected() ? listaConferencia->currentRow() : -1;
+    TAssociacaoPagina pagina(principal_.prototipos(), principal_.mensagens());
+    if (pagina.remover(tabelaDestinoSelecionada(), linha))
+        preencher(listaConferencia, pagina.conferencia(tabelaDestinoSelecionada()));
+}
+
+void TPaginaSelecaoFormatacao::btnSalvarClick() {
+    const QString pasta = principal_.mensagens().escolherPasta(TAssociacaoPagina::tituloPasta);
+    if (pasta.isEmpty())
+        return;
+    TAssociacaoPagina(principal_.prototipos(), principal_.mensagens()).salvar(pasta);
+}
+
+void TPaginaSelecaoFormatacao::btnImportarClick() {
+    const QString arquivo = principal_.mensagens().escolherArquivo();
+    if (arquivo.isEmpty())
+        return;
+    const QString tabela =
+        TAssociacaoPagina(principal_.prototipos(), principal_.mensagens()).carregar(arquivo);
+    if (tabela.isEmpty())
+        return;
+    carregarListas(tabela);
+    for (int i = 0; i < listaDestinoTabelas->count(); ++i)
+        if (listaDestinoTabelas->item(i)->text().compare(tabela, Qt::CaseInsensitive) == 0)
+            selecionar(listaDestinoTabelas, i);
+}

@@ -25,8 +25,19 @@ public:
     void CarregarListaTabelasOrigem();
     void carregarListas(const QString& tabela);
     void CarregarListaCamposOrigem();
-    // The import branch of "&Iniciar".
-    void iniciarImportacao();
+
+    // Event handlers of the page.
+    void listaOrigemTabelasClick();
+    void listaDestinoTabelasClick();
+    void rbnenhumClick();
+    void btnAssociarClick();
+    void btnRemoverClick();
+    void btnSalvarClick();
+    void btnImportarClick();
+
+    // The selected texts ("" when nothing is selected).
+    QString tabelaOrigemSelecionada() const;
+    QString tabelaDestinoSelecionada() const;
 
     QGroupBox* grpOrigem;
     QLabel* lbl2;
@@ -50,6 +61,16 @@ public:
     QPushButton* btnImportar;
     QPushButton* btnSalvar;
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
+    void conectarEventos();
+    // Fills a list without running its click handler.
+    void preencher(QListWidget* lista, const QStringList& itens);
+    void selecionar(QListWidget* lista, int linha);
+    void ligar(QListWidget* lista, void (TPaginaSelecaoFormatacao::*acao)());
+
     TPrincipal& principal_;
+    bool preenchendo_ = false;
 };

@@ -2,6 +2,9 @@
 
 #include "app/core/UConexao.h"
 #include "app/core/UDM.h"
+#include "app/core/UExecucaoConversao.h"
+#include "app/core/UPrototipos.h"
+#include "mapped/UImportacao.h"
 #include "app/core/UMensagens.h"
 #include "app/core/UNavegacao.h"
 #include "app/ui/UControles.h"
@@ -63,9 +66,51 @@ QPixmap figuraDireita() {
 
 }  // namespace
 
+// What an import pass tells the window: label, bar, buttons, pages and messages. Pending window
+// messages are processed where the pass says so, which is how the labels repaint on one thread.
+class TAcompanhamentoJanela : public TAcompanhamentoImportacao {
+public:
+    TAcompanhamentoJanela(TPrincipal& janela, TImportacao*& importacao)
+        : janela_(janela), importacao_(importacao) {}
+
+    void exibirAndamento(const QString& texto) override {
+        janela_.tsProgresso->lblAndamento->setText(texto);
+    }
+    void definirProgresso(int posicao) override { janela_.tsProgresso->pbProgresso->setValue(posicao); }
+    void processarMensagens() override { QApplication::processEvents(); }
+    void iniciarPassagem() override {
+        janela_.tsProgresso->lblAndamento->show();
+        janela_.tsProgresso->btnIniciar->setEnabled(false);
+        janela_.tsCriticas->btnTentarNovamente->setEnabled(false);
+    }
+    void encerrarPassagem() override {
+        janela_.tsProgresso->btnIniciar->setEnabled(true);
+        janela_.tsCriticas->btnTentarNovamente->setEnabled(true);
+    }
+    void exibirCriticas() override {
+        if (importacao_)
+            janela_.estado.tabelaAtual = TEstadoFormulario::limitar(importacao_->tabelaAtual());
+        janela_.exibirCriticas();
+    }
+    void ativarPaginaProgresso() override { janela_.PageAssistente->setCurrentIndex(pgProgresso); }
+    void mostrarMensagem(const QString& texto) override { janela_.mensagens().mostrarMensagem(texto); }
+    void mostrarErro(const QString& texto) override {
+        houveErro = true;
+        janela_.mensagens().mostrarErro(texto);
+    }
+
+    // An error, not a message, ended the pass: the run ends where it is.
+    bool houveErro = false;
+
+private:
+    TPrincipal& janela_;
+    TImportacao*& importacao_;
+};
+
 TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
     : QWidget(pai, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      prototipos_(std::make_unique<TPrototipos>()),
       config_(TConfigArquivo::doPrograma()) {
     if (mensagens) {
         mensagens_ = mensagens;
@@ -117,6 +162,8 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
             [this] { protegido([this] { btnVoltarClick(); }); });
     connect(tsProgresso->btnIniciar, &QPushButton::clicked, this,
             [this] { protegido([this] { btnIniciarClick(); }); });
+    connect(tsCriticas->btnTentarNovamente, &QPushButton::clicked, this,
+            [this] { protegido([this] { btnTentarNovamenteClick(); }); });
 }
 
 TPrincipal::~TPrincipal() = default;
@@ -246,15 +293,90 @@ void TPrincipal::btnIniciarClick() {
     } final{this};
 
     limparGridErros();
-    if (tipoConversao() == tcOutrosArquivos)
-        tsSelecaoFormatacao->iniciarImportacao();
-    else
+    if (tipoConversao() == tcOutrosArquivos) {
+        if (!passarImportacao(Passagem::Nova))
+            return;
+    } else {
         executarConversao();
+    }
     PageAssistente->setCurrentIndex(pgCriticas);
 }
 
 void TPrincipal::executarConversao() {
-    tsProgresso->pbProgresso->setValue(10);
+    if (!dm_)
+        throw std::logic_error("o módulo de dados não foi criado");
+    TExecucaoConversao execucao;
+    execucao.progresso = [this](int posicao) {
+        tsProgresso->pbProgresso->setValue(posicao);
+        tsProgresso->pbProgresso->repaint();
+    };
+    // The engine runs without processing window messages; the table's name is painted
+    // directly so the user sees where it is.
+    execucao.tabela = [this](const QString& tabela) {
+        tsProgresso->lblAndamento->setText(QStringLiteral("Convertendo ") + tabela);
+        tsProgresso->lblAndamento->show();
+        tsProgresso->lblAndamento->repaint();
+    };
+    execucao.mensagem = [this](const QString& texto) { mensagens_->mostrarMensagem(texto); };
+    const bool comCriticas =
+        execucao.executar(*dm_, tipoConversao(), tsModoConversao->modo(), tsCriticas->grade);
+    tsProgresso->lblAndamento->hide();
+    if (comCriticas) {
+        estado.tabelaAtual = TExecucaoConversao::tituloErros;
+        lblstatus->setText(QStringLiteral("Críticas"));
+    }
+}
+
+void TPrincipal::iniciarImportacao() { passarImportacao(Passagem::Nova); }
+
+void TPrincipal::executarImportacao() { passarImportacao(Passagem::Repetida); }
+
+void TPrincipal::btnTentarNovamenteClick() { executarImportacao(); }
+
+bool TPrincipal::passarImportacao(Passagem tipo) {
+    if (!dm_)
+        throw std::logic_error("o módulo de dados não foi criado");
+    // A second pass cannot start while one is processing window messages.
+    if (importando_)
+        return false;
+    prototipos_->instanciarClasses();
+    // The pass keeps its own references, so closing the window during the pass does not take
+    // the prototypes away from it.
+    const auto cliente = prototipos_->cliente;
+    const auto transportadora = prototipos_->transportadora;
+    const auto vendedor = prototipos_->vendedor;
+    const auto grupos = prototipos_->grupos;
+    const auto fornecedores = prototipos_->fornecedores;
+    const auto estoque = prototipos_->estoque;
+    const auto seriais = prototipos_->seriais;
+
+    DbQuery* origem = &dm_->zQueryOrigem;
+    if (tsconfigurabase->tipoOrigem() == toDBase) {
+        dm_->garantirDBase();
+        origem = &dm_->DbfQuery;
+    }
+    dm_->dsOrigem = origem;
+
+    TImportacao* atual = nullptr;
+    TAcompanhamentoJanela acompanhamento(*this, atual);
+    TImportacao importacao(*origem, dm_->ZQueryDestino, dm_->ZSQLProcessorDestino,
+                           tsCriticas->grade, acompanhamento);
+    importacao.definirTabelas(TImportacao::tabelasPadrao(*cliente, *transportadora, *vendedor,
+                                                         *grupos, *fornecedores, *estoque,
+                                                         *seriais));
+    importacao.definirTabelaAtual(estado.tabelaAtual);
+    atual = &importacao;
+    importando_ = true;
+    struct Fim {
+        bool& importando;
+        ~Fim() { importando = false; }
+    } fim{importando_};
+    if (tipo == Passagem::Nova)
+        importacao.iniciar();
+    else
+        importacao.executarImportacao();
+    estado.tabelaAtual = TEstadoFormulario::limitar(importacao.tabelaAtual());
+    return !acompanhamento.houveErro;
 }
 
 void TPrincipal::instanciarClasses() { tsSelecaoFormatacao->instanciarClasses(); }

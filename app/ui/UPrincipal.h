@@ -12,6 +12,7 @@
 #include <memory>
 
 class TDM;
+class TPrototipos;
 class TMensagens;
 class TPaginaSistema;
 class TPaginaModoConversao;
@@ -37,6 +38,8 @@ public:
     void definirPadroesOrigem(const QString& usuario, const QString& senha);
 
     TMensagens& mensagens() { return *mensagens_; }
+    // The record prototypes with the association sets the user builds.
+    TPrototipos& prototipos() { return *prototipos_; }
     TEstadoFormulario estado;
 
     int tipoConversao() const;
@@ -52,6 +55,10 @@ public:
     void tsProgressoShow();
     void btnIniciarClick();
     void executarConversao();
+    // The import branch of "&Iniciar" (a fresh run) and "&Executar Novamente" (one more pass).
+    void iniciarImportacao();
+    void executarImportacao();
+    void btnTentarNovamenteClick();
     void exibirCriticas();
     void limparGridErros();
 
@@ -85,7 +92,13 @@ private:
     void tsCriticasShow();
     void protegido(const std::function<void()>& acao);
 
+    enum class Passagem { Nova, Repetida };
+    // Answers false when an error (not a message) ended the pass.
+    bool passarImportacao(Passagem tipo);
+
     std::unique_ptr<TMensagens> mensagensProprias_;
+    std::unique_ptr<TPrototipos> prototipos_;
+    bool importando_ = false;
     TMensagens* mensagens_;
     TDM* dm_ = nullptr;
     TConfigArquivo config_;

@@ -1,0 +1,121 @@
+#include "app/core/UAssociacaoPagina.h"
+
+#include "app/core/UMensagens.h"
+#include "app/core/UPrototipos.h"
+#include "mapped/UAssociacoes.h"
+#include "records/UBaseClass.h"
+
+#include <QDir>
+
+#include <memory>
+
+namespace {
+
+// The seven sets in the order they are saved: table of the page, file base name.
+const std::pair<const char*, const char*> ordemSalvar[] = {
+    {"Clientes", "Clientes"},   {"Transportadora", "transportadora"},
+    {"Vendedor", "vendedor"},   {"Grupos", "grupos"},
+    {"Estoque", "estoque"},     {"Seriais", "seriais"},
+    {"Fornecedores", "fornecedores"},
+};
+
+// The order in which a file's path is searched for a table's file name.
+const char* const ordemCarregar[] = {"clientes",  "transportadora", "vendedor", "grupos",
+                                     "seriais",   "estoque",        "fornecedores"};
+
+QStringList linhas(const QString& texto) {
+    return texto.isEmpty() ? QStringList() : texto.split(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+TAssociacaoPagina::TAssociacaoPagina(TPrototipos& prototipos, TMensagens& mensagens)
+    : prototipos_(prototipos), mensagens_(mensagens) {}
+
+QStringList TAssociacaoPagina::conferencia(const QString& tabela) const {
+    const TAssocia* conjunto = prototipos_.conjuntoDe(tabela);
+    return conjunto ? linhas(conjunto->listarDescricoes()) : QStringList();
+}
+
+QStringList TAssociacaoPagina::camposDestino(const QString& tabela) const {
+    QStringList campos;
+    for (const TRegistro* registro : prototipos_.registrosDe(tabela))
+        campos << camposDe(*registro, false);
+    return campos;
+}
+
+bool TAssociacaoPagina::adicionar(const TDadosAssociacao& dados) {
+    if (dados.campoOrigem.isEmpty()) {
+        mensagens_.mostrarMensagem(QStringLiteral("Selecione o campo origem a ser associado!"));
+        return false;
+    }
+    if (dados.campoDestino.isEmpty()) {
+        mensagens_.mostrarMensagem(QStringLiteral("Selecione o campo destino a ser associado!"));
+        return false;
+    }
+    TAssocia* conjunto = prototipos_.conjuntoDe(dados.tabelaDestino);
+    if (!conjunto)
+        return false;
+    const bool nenhum = !dados.fixo && !dados.autoNumeracao;
+    conjunto->adicionar(std::make_unique<TItemAssociacao>(
+        dados.campoOrigem, dados.campoDestino, dados.tabelaOrigem,
+        nenhum ? QString() : dados.valorFixo, dados.fixo, dados.autoNumeracao));
+    return true;
+}
+
+bool TAssociacaoPagina::remover(const QString& tabelaDestino, int linha) {
+    if (linha < 0) {
+        mensagens_.mostrarMensagem(QStringLiteral("Selecione o item que deseja remover!"));
+        return false;
+    }
+    TAssocia* conjunto = prototipos_.conjuntoDe(tabelaDestino);
+    if (!conjunto || linha >= conjunto->contar())
+        return false;
+    conjunto->remover(static_cast<qint16>(linha));
+    return true;
+}
+
+QStringList TAssociacaoPagina::salvar(const QString& pasta) {
+    QStringList gravados;
+    for (const auto& [tabela, base] : ordemSalvar) {
+        TAssocia* conjunto = prototipos_.conjuntoDe(QLatin1String(tabela));
+        if (!conjunto || conjunto->contar() == 0)
+            continue;
+        conjunto->definirCaminho(pasta);
+        conjunto->definirTabelaDestino(QLatin1String(base));
+        conjunto->salvarXML();
+        gravados << QDir(pasta).filePath(QLatin1String(base) + QStringLiteral(".xml"));
+    }
+    return gravados;
+}
+
+QString TAssociacaoPagina::tabelaDoArquivo(const QString& arquivo) {
+    const QString caminho = arquivo.toLower();
+    for (const char* nome : ordemCarregar)
+        if (caminho.contains(QLatin1String(nome) + QStringLiteral(".xml")))
+            return QLatin1String(nome);
+    return {};
+}
+
+QString TAssociacaoPagina::nomeArquivo(const QString& tabela) {
+    for (const auto& [t, base] : ordemSalvar)
+        if (tabela.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return QLatin1String(base);
+    return {};
+}
+
+QString TAssociacaoPagina::carregar(const QString& arquivo) {
+    prototipos_.instanciarClasses();
+    const QString tabela = tabelaDoArquivo(arquivo);
+    if (tabela.isEmpty())
+        return {};
+    if (!mensagens_.perguntarSimNao(
+            QStringLiteral("Confirmação"),
+            QStringLiteral("Confirma a importação de regras para ") + tabela + QLatin1Char('?')))
+        return {};
+    TAssocia* conjunto = prototipos_.conjuntoDe(tabela);
+    conjunto->definirCaminho(arquivo);
+    conjunto->definirTabelaDestino(tabela);
+    conjunto->carregarXML();
+    return tabela;
+}

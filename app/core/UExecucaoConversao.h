@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TDM;
+class TGrade;
+
+// The product-to-product run as the wizard drives it: the engine with the mode and direction of
+// the first two pages on the data module's queries and script processors, and its report turned
+// into the rejects grid.
+class TExecucaoConversao {
+public:
+    static inline const QString tituloErros =
+        QStringLiteral("Erros encontrados durante a conversão.");
+
+    // Bar positions (10, 50, 100) go to `progresso`; `tabela` is told each table the engine
+    // starts; `mensagem` receives the engine's messages for the user.
+    std::function<void(int posicao)> progresso;
+    std::function<void(const QString& tabela)> tabela;
+    std::function<void(const QString& texto)> mensagem;
+
+    // executarConversao: `tipo` 0 or 1, `modo` 0 to 2. Answers true when the report had lines,
+    // which are then in `grade`. Errors the engine does not handle itself reach the caller.
+    bool executar(TDM& dm, int tipo, int modo, TGrade& grade);
+
+    // Puts the report's lines under the header "Críticas" in a two-column grid (the second one
+    // pixel wide, so the grid counts as holding rejects). A report of blanks and line breaks
+    // leaves the grid alone and answers false.
+    static bool preencherGrade(const QString& relatorio, TGrade& grade);
+};
