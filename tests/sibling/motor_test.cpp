@@ -1,0 +1,207 @@
+// The engine's own rules on real databases: parameter binding, the report of refused rows, the
+// bounded emptying, generator re-alignment, a source table that cannot be opened and the fiscal
+// classifications that cannot be written.
+
+#include "tests/sibling/cadastros_fixture.h"
+
+#include <QRegularExpression>
+
+using namespace cadfix;
+using testsupport::scalar;
+
+namespace {
+
+QString gerador(DbConnection& c, const QString& nome) {
+    return scalar(c, QStringLiteral("SELECT GEN_ID(") + nome + QStringLiteral(", 0) FROM RDB$DATABASE"));
+}
+
+}  // namespace
+
+TEST(Motor, RegrasDeLigacaoDosParametros) {
+    testsupport::TempDir dir;
+    std::unique_ptr<DbConnection> c;
+    ASSERT_DB(c = criarVazia(esquemas::Produto::Varejo, dir.file("b.fdb")));
+    struct Caso {
+        const char* expressao;
+        QVariant esperado;  // invalid: NULL
+    };
+    const Caso casos[] = {
+        {"CAST('Null' AS VARCHAR(10))", QVariant()},
+        {"CAST('NULL' AS VARCHAR(10))", QStringLiteral("NULL")},
+        {"CAST('null' AS VARCHAR(10))", QStringLiteral("null")},
+        {"CAST('' AS VARCHAR(10))", QVariant()},
+        {"CAST(NULL AS VARCHAR(10))", QVariant()},
+        {"CAST('ÁGUA' AS VARCHAR(10))", QStringLiteral("ÁGUA")},
+        {"CAST('1899-12-30' AS DATE)", QVariant()},
+        {"CAST('1899-12-31' AS DATE)", QDate(1899, 12, 31)},
+        {"CAST('00:00:00' AS TIME)", QVariant()},
+        {"CAST('10:30:00' AS TIME)", QTime(10, 30)},
+        {"CAST('1899-12-30 00:00:00' AS TIMESTAMP)", QVariant()},
+        {"CAST('1899-12-30 12:00:00' AS TIMESTAMP)", QDateTime(QDate(1899, 12, 30), QTime(12, 0))},
+        {"CAST(NULL AS DATE)", QVariant()},
+        {"CAST(NULL AS INTEGER)", QVariant()},
+        {"CAST(NULL AS NUMERIC(15,4))", QVariant()},
+        {"CAST(42 AS SMALLINT)", QVariant::fromValue<qint64>(42)},
+        {"CAST(9223372036854775807 AS BIGINT)", QStringLiteral("9223372036854775807")},
+        {"CAST(1.0005 AS NUMERIC(15,4))", QVariant::fromValue(Decimal{10005, 4})},
+    };
+    for (const Caso& caso : casos) {
+        DbQuery q(c.get());
+        q.setSql(QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(QString::fromUtf8(caso.expressao)));
+        ASSERT_DB(q.open());
+        const QVariant v = TConverterQuorvix::valorParametro(q, 0);
+        SCOPED_TRACE(caso.expressao);
+        EXPECT_EQ(v.isValid(), caso.esperado.isValid());
+        if (!caso.esperado.isValid()) continue;
+        if (caso.esperado.canConvert<Decimal>() && caso.esperado.typeId() == qMetaTypeId<Decimal>()) {
+            ASSERT_EQ(v.typeId(), qMetaTypeId<Decimal>());
+            EXPECT_EQ(v.value<Decimal>().rescaled(4), caso.esperado.value<Decimal>());
+        } else {
+            EXPECT_EQ(v.typeId(), caso.esperado.typeId());
+            EXPECT_EQ(v, caso.esperado);
+        }
+    }
+}
+
+TEST(Motor, FormatoDeMoedaDasClassificacoes) {
+    const struct {
+        Decimal valor;
+        const char* texto;
+    } casos[] = {{{180000, 4}, "18"}, {{75000, 4}, "7.5"}, {{0, 4}, "0"}, {{-1250, 4}, "-0.125"}, {{10005, 4}, "1.0005"}};
+    for (const auto& c : casos) EXPECT_EQ(TConverterQuorvix::formatarMoeda(c.valor), QString::fromLatin1(c.texto));
+}
+
+// Two refusals in one table: one table-name line, one line per refused row naming its first two
+// columns, the database's message after each.
+TEST(Motor, LinhasDeRegistrosRecusados) {
+    std::unique_ptr<Par> par;
+    ASSERT_DB(par = criarPar(1));
+    ASSERT_DB(testsupport::runScript(*par->origem,
+                                     "INSERT INTO SERIAIS (CODIGO, SERIAL, GRUPO) VALUES ('00000001', 'SN-0002', 1);"
+                                     "INSERT INTO SERIAIS (CODIGO, SERIAL, GRUPO) VALUES ('00000001', 'SN-0003', 1);"));
+    Execucao r;
+    ASSERT_DB(r = converter(*par, 0));
+    // The wizard splits the report at every line break, those inside messages included.
+    const QStringList linhas = r.erros.split(QRegularExpression(QStringLiteral("\r\n|\n")), Qt::SkipEmptyParts);
+    ASSERT_FALSE(linhas.isEmpty()) << r.erros.toStdString();
+    EXPECT_EQ(linhas.first(), QStringLiteral("SERIAL"));
+    EXPECT_EQ(r.erros.count(QStringLiteral("SERIAL\r\n")), 1);
+    const QStringList recusas = linhas.filter(QStringLiteral(" Registro: CODIGO: 1 -> Erro: "));
+    ASSERT_EQ(recusas.size(), 2);
+    for (const QString& l : recusas)
+        EXPECT_TRUE(l.startsWith(QStringLiteral(" Registro: CODIGO: 1 -> Erro: violation of PRIMARY or UNIQUE KEY")))
+            << l.toStdString();
+    // The message appears twice per refusal; it holds line breaks, so each refusal spans
+    // several lines of the report.
+    EXPECT_EQ(r.erros.count(QStringLiteral("violation of PRIMARY or UNIQUE KEY")), 4);
+    EXPECT_GT(linhas.size(), 3);
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("Registro: SERIAL: SN-000")));
+    const auto serial = std::find_if(r.resumo.begin(), r.resumo.end(), [](auto& t) { return t.tabela == "SERIAL"; });
+    ASSERT_NE(serial, r.resumo.end());
+    EXPECT_EQ(serial->lidas, 3);
+    EXPECT_EQ(serial->gravadas, 1);
+    EXPECT_EQ(serial->recusadas, 2);
+    EXPECT_EQ(testsupport::count(*par->destino, "SERIAL"), 1);
+}
+
+// A DELETE refused because a later entry refers to its rows succeeds in the next pass; one that
+// can never succeed ends the emptying with a report line instead of holding the run forever.
+TEST(Motor, EsvaziamentoEmPassadasELimitado) {
+    std::unique_ptr<Par> par;
+    ASSERT_DB(par = criarPar(1));
+    Execucao r;
+    ASSERT_DB(r = converter(*par, 0));
+    ASSERT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
+    // KITS is emptied before KITS_PROD, which refers to it: a second pass is needed.
+    ASSERT_EQ(testsupport::count(*par->destino, "KITS_PROD"), 1);
+    ASSERT_DB(r = converter(*par, 0));
+    EXPECT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
+    EXPECT_TRUE(r.naoEsvaziadas.isEmpty());
+
+    // A table outside the list that refers to KITS keeps it filled for good.
+    ASSERT_DB(testsupport::runScript(*par->destino,
+                                     "CREATE TABLE PRENDE_KIT (KIT INTEGER REFERENCES KITS (CODIGO));"
+                                     "INSERT INTO PRENDE_KIT VALUES (1);"));
+    ASSERT_DB(r = converter(*par, 0));
+    EXPECT_EQ(r.naoEsvaziadas, QStringList{QStringLiteral("KITS")});
+    EXPECT_TRUE(r.erros.startsWith(QStringLiteral("Esvaziamento do destino\r\n Tabela: KITS -> Erro: ")))
+        << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("FK_KITS_PROD_KITS")) ||
+                r.erros.contains(QStringLiteral("PRENDE_KIT")));
+    // The run went on: the other tables are filled again, the kit is refused as a duplicate.
+    EXPECT_EQ(testsupport::count(*par->destino, "CLIENTES"), 4);
+    EXPECT_TRUE(r.erros.contains(QStringLiteral("\r\nKITS\r\n")));
+}
+
+TEST(Motor, GeradoresRealinhados) {
+    for (int direcao : {1, 0}) {
+        SCOPED_TRACE(direcao);
+        std::unique_ptr<Par> par;
+        ASSERT_DB(par = criarPar(direcao));
+        const QString vazio = direcao == 1 ? QStringLiteral("GEN_AGENDA") : QStringLiteral("CARGOS_CODIGO_GEN");
+        ASSERT_DB(testsupport::runScript(*par->destino, QStringLiteral("SET GENERATOR %1 TO 99;").arg(vazio)));
+        Execucao r;
+        ASSERT_DB(r = converter(*par, 0));
+        if (direcao == 1) {
+            EXPECT_EQ(gerador(*par->destino, "GEN_CLIENTES"), "4");
+            EXPECT_EQ(gerador(*par->destino, "GEN_ESTOQUE"), "42");
+            EXPECT_EQ(gerador(*par->destino, "GEN_CONTATOS"), "2");
+            EXPECT_EQ(gerador(*par->destino, "GEN_VENDEDOR"), "2");
+        } else {
+            EXPECT_EQ(gerador(*par->destino, "GEN_CLIENTE"), "44");
+            EXPECT_EQ(gerador(*par->destino, "GEN_ESTOQUE"), "10");
+            EXPECT_EQ(gerador(*par->destino, "GEN_V"), "12");
+            EXPECT_EQ(gerador(*par->destino, "GEN_FORNECEDOR"), "5");
+        }
+        EXPECT_EQ(gerador(*par->destino, vazio), "0");
+    }
+}
+
+// A SELECT that cannot be opened shows the message and stops the run: later tables, the final
+// script and the generators are skipped, and the report keeps what came before.
+TEST(Motor, TabelaDeOrigemQueNaoAbre) {
+    const struct {
+        const char* tabela;
+        int posicao;
+    } casos[] = {{"EMITENTE", 0}, {"UNIDADES", 8}};
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.tabela);
+        std::unique_ptr<Par> par;
+        ASSERT_DB(par = criarPar(1));
+        ASSERT_DB(testsupport::runScript(*par->origem, QStringLiteral("DROP TABLE %1;").arg(caso.tabela)));
+        ASSERT_DB(testsupport::runScript(
+            *par->origem, "INSERT INTO VENDEDOR (CODIGO, NOME) VALUES ('1', 'CÓDIGO REPETIDO POR NÚMERO');"));
+        Execucao r;
+        ASSERT_DB(r = converter(*par, 0));
+        ASSERT_EQ(r.mensagens.size(), 1);
+        EXPECT_TRUE(r.mensagens[0].startsWith(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: \r\n").arg(caso.tabela)))
+            << r.mensagens[0].toStdString();
+        EXPECT_EQ(r.tabelasIniciadas.size(), caso.posicao + 1);
+        EXPECT_EQ(int(r.resumo.size()), caso.posicao);
+        EXPECT_EQ(testsupport::count(*par->destino, "GRUPOS"), 0);
+        if (caso.posicao == 0) {
+            EXPECT_TRUE(r.erros.isEmpty());
+        } else {
+            EXPECT_TRUE(r.erros.startsWith(QStringLiteral("VENDEDOR\r\n Registro: CODIGO: 1"))) << r.erros.toStdString();
+            EXPECT_EQ(testsupport::count(*par->destino, "CLIENTES"), 4);
+            EXPECT_EQ(gerador(*par->destino, "GEN_CLIENTES"), "0");  // no re-alignment
+        }
+    }
+}
+
+// A classification that cannot be written is tried once, reported, and the step goes on.
+TEST(Motor, ClassificacaoQueNaoGravaEhDesistidaEReportada) {
+    std::unique_ptr<Par> par;
+    ASSERT_DB(par = criarPar(0));
+    // The destination refuses every classification norm.
+    ASSERT_DB(testsupport::runScript(*par->destino, "ALTER TABLE ICMNORMA ADD CONSTRAINT CK_SEM_NORMA CHECK (UF = 'XX');"));
+    Execucao r;
+    ASSERT_DB(r = converter(*par, 0));
+    EXPECT_TRUE(r.erros.startsWith(QStringLiteral("CLFISCAL\r\n Registro: CODIGO: 001 -> Erro: "))) << r.erros.toStdString();
+    EXPECT_EQ(r.erros.count(QStringLiteral(" Registro: CODIGO: ")), 2);
+    // The rows already written under a failed number stay; the stock falls back to '001'.
+    EXPECT_EQ(valores(*par->destino, "SELECT CODIGO FROM CLFISCAL ORDER BY CODIGO"), (QStringList{"001", "002"}));
+    EXPECT_EQ(testsupport::count(*par->destino, "ICMNORMA"), 0);
+    EXPECT_EQ(valores(*par->origem, "SELECT COUNT(*) FROM EST_ADICIONAIS WHERE COD_ANP IS NOT NULL"), QStringList{"0"});
+    EXPECT_EQ(valores(*par->destino, "SELECT DISTINCT COD_TRIB FROM ESTOQUE"), QStringList{"001"});
+}
