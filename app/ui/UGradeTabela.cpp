@@ -7,6 +7,8 @@ TGradeTabela::TGradeTabela(QTableWidget* tabela) : tabela_(tabela) {
     tabela_->horizontalHeader()->setDefaultSectionSize(larguraPadrao);
     tabela_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     tabela_->horizontalHeader()->setStretchLastSection(false);
+    // The product-to-product layout asks for a one-pixel column.
+    tabela_->horizontalHeader()->setMinimumSectionSize(0);
     tabela_->verticalHeader()->hide();
     aplicarFixas();
 }

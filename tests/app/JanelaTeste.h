@@ -10,7 +10,10 @@
 #include "app/ui/UPrincipal.h"
 #include "tests/support/TestSupport.h"
 
+#include <QListWidget>
 #include <QStringList>
+
+#include <vector>
 
 #include <memory>
 
@@ -61,6 +64,26 @@ private:
     std::unique_ptr<TDM> dm_;
     std::unique_ptr<TPrincipal> janela_;
 };
+
+// A Varejo R7 destination (the project's registrations schema) at `caminho`, copied from a model
+// built once per test program.
+QString criarDestinoVarejoApp(const QString& caminho);
+
+// A dBASE III table: fields as (name, type 'C' or 'N', length), rows of texts.
+struct CampoDbf {
+    QByteArray nome;
+    char tipo;
+    int tamanho;
+};
+void gravarDbf(const QString& caminho, const std::vector<CampoDbf>& campos,
+               const std::vector<QStringList>& linhas, bool indiceDeProducao = false);
+
+// The rows of `sql` on a Firebird file, each row's columns joined by "|" (trimmed).
+QStringList linhasFirebird(const QString& arquivo, const QString& sql);
+
+// Picks the item with `texto` in `lista` as a click would.
+void clicarItem(QListWidget* lista, const QString& texto);
+QStringList itensDe(const QListWidget* lista);
 
 // A Firebird file through the embedded engine, made and closed at once.
 QString criarBaseFirebird(const QString& caminho);

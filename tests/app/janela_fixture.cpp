@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 void TMensagensTeste::mostrarMensagem(const QString& texto) {
@@ -107,4 +109,109 @@ QString criarBaseSqlite(const QString& caminho, const QString& script) {
     }
     QSqlDatabase::removeDatabase(nome);
     return caminho;
+}
+
+namespace {
+
+struct ModeloVarejoApp {
+    QTemporaryDir dir;
+    QString arquivo;
+    ModeloVarejoApp() {
+        arquivo = dir.filePath(QStringLiteral("modelo_varejo.fdb"));
+        auto c = testsupport::createFirebird(arquivo);
+        testsupport::runScriptFile(*c, QStringLiteral("varejo_cadastros.sql"));
+        c->disconnect();
+        // No disk flush at every commit: the record-by-record writes stay quick.
+        testsupport::runProgram(QStringLiteral("gfix"),
+                                {QStringLiteral("-write"), QStringLiteral("async"), arquivo,
+                                 QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+    }
+};
+
+QByteArray le16(int v) {
+    QByteArray b(2, 0);
+    b[0] = static_cast<char>(v & 0xff);
+    b[1] = static_cast<char>((v >> 8) & 0xff);
+    return b;
+}
+
+}  // namespace
+
+QString criarDestinoVarejoApp(const QString& caminho) {
+    static ModeloVarejoApp modelo;
+    if (!QFile::copy(modelo.arquivo, caminho))
+        throw DbError(QStringLiteral("cannot copy ") + modelo.arquivo);
+    QFile(caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    return caminho;
+}
+
+void gravarDbf(const QString& caminho, const std::vector<CampoDbf>& campos,
+               const std::vector<QStringList>& linhas, bool indiceDeProducao) {
+    int tamanhoRegistro = 1;
+    for (const CampoDbf& c : campos)
+        tamanhoRegistro += c.tamanho;
+    const int tamanhoCabecalho = 32 + 32 * static_cast<int>(campos.size()) + 1;
+    QByteArray b(32, 0);
+    b[0] = 0x03;
+    b[1] = 124;
+    b[2] = 1;
+    b[3] = 1;
+    const quint32 n = static_cast<quint32>(linhas.size());
+    for (int i = 0; i < 4; ++i)
+        b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xff);
+    b.replace(8, 2, le16(tamanhoCabecalho));
+    b.replace(10, 2, le16(tamanhoRegistro));
+    b[28] = indiceDeProducao ? 1 : 0;
+    b[29] = 0x03;  // Windows ANSI
+    for (const CampoDbf& c : campos) {
+        QByteArray d(32, 0);
+        d.replace(0, c.nome.size(), c.nome);
+        d[11] = c.tipo;
+        d[16] = static_cast<char>(c.tamanho);
+        b += d;
+    }
+    b += '\r';
+    for (const QStringList& linha : linhas) {
+        b += ' ';
+        for (size_t i = 0; i < campos.size(); ++i) {
+            QByteArray v = linha.value(static_cast<int>(i)).toLatin1().left(campos[i].tamanho);
+            const QByteArray brancos(campos[i].tamanho - v.size(), ' ');
+            b += campos[i].tipo == 'N' ? brancos + v : v + brancos;
+        }
+    }
+    b += '\x1a';
+    QFile f(caminho);
+    if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size())
+        throw DbError(QStringLiteral("cannot write ") + caminho);
+}
+
+QStringList linhasFirebird(const QString& arquivo, const QString& sql) {
+    auto c = testsupport::openFirebird(arquivo);
+    DbQuery q(c.get());
+    q.setSql(sql);
+    q.open();
+    QStringList linhas;
+    for (; !q.eof(); q.next()) {
+        QStringList colunas;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            colunas << q.field(i).asString().trimmed();
+        linhas << colunas.join(QLatin1Char('|'));
+    }
+    q.close();
+    c->disconnect();
+    return linhas;
+}
+
+void clicarItem(QListWidget* lista, const QString& texto) {
+    const QList<QListWidgetItem*> achados = lista->findItems(texto, Qt::MatchExactly);
+    if (achados.isEmpty())
+        throw std::runtime_error(("no item " + texto).toStdString());
+    lista->setCurrentItem(achados.first());
+}
+
+QStringList itensDe(const QListWidget* lista) {
+    QStringList itens;
+    for (int i = 0; i < lista->count(); ++i)
+        itens << lista->item(i)->text();
+    return itens;
 }
