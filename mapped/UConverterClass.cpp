@@ -169,19 +169,10 @@ std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& regis
     auto rejeitados = std::make_unique<TListas>();
     DbConnection* conexao = conexaoDestino();
     const auto& lista = registros.obterLista();
-    for (size_t inicio = 0; inicio < lista.size(); inicio += tamanhoLote) {
-        const size_t fim = std::min(lista.size(), inicio + tamanhoLote);
-        QString texto;
-        for (size_t i = inicio; i < fim; ++i) {
-            texto += textoInsercao(*lista[i]);
-            texto += QStringLiteral("\r\n");
-        }
-        try {
-            executarTransacao(texto);
-            continue;
-        } catch (const DbError&) {
-            // The batch is rolled back; its records are written again one by one below.
-        }
+
+    // Each record of the batch behind its own savepoint: a refused record rolls back to it and
+    // joins the rejects, the others stay in the batch's transaction.
+    auto gravarRegistroARegistro = [&](size_t inicio, size_t fim) {
         GuardaTransacao transacao(conexao);
         for (size_t i = inicio; i < fim; ++i) {
             conexao->savepoint(nomeSavepoint);
@@ -195,6 +186,28 @@ std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& regis
             }
         }
         transacao.confirmar();
+    };
+
+    // Once a batch was refused the table is known to hold bad rows, spread anywhere: the later
+    // batches go record by record from the start instead of failing and being written twice.
+    bool houveRecusa = false;
+    for (size_t inicio = 0; inicio < lista.size(); inicio += tamanhoLote) {
+        const size_t fim = std::min(lista.size(), inicio + tamanhoLote);
+        if (!houveRecusa) {
+            QString texto;
+            for (size_t i = inicio; i < fim; ++i) {
+                texto += textoInsercao(*lista[i]);
+                texto += QStringLiteral("\r\n");
+            }
+            try {
+                executarTransacao(texto);
+                continue;
+            } catch (const DbError&) {
+                // The batch was rolled back; its records are written again one by one.
+                houveRecusa = true;
+            }
+        }
+        gravarRegistroARegistro(inicio, fim);
     }
     bool removida = false;
     try {
