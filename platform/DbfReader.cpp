@@ -7,6 +7,9 @@
 #include <QStringView>
 
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <limits>
 
@@ -82,6 +85,41 @@ int dbfCodepageOfName(const QString& name) {
     return probe.setCodepage(cp) ? cp : 0;
 }
 
+// Bytes to characters through a single-byte table: plain ASCII sixteen bytes at a time, the
+// table only from the first byte above 0x7F.
+static inline void widen(const char16_t* table, const char* bytes, qsizetype n, char16_t* dst) {
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes widened at a time; the bytes above 0x7F then go through the table one by one.
+    const __m128i zero = _mm_setzero_si128();
+    auto block16 = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at + 8), _mm_unpackhi_epi8(v, zero));
+        for (unsigned high = unsigned(_mm_movemask_epi8(v)); high; high &= high - 1) {
+            const int k = __builtin_ctz(high);
+            dst[at + k] = table[src[at + k]];
+        }
+    };
+    for (; i + 16 <= n; i += 16) block16(i);
+    if (i < n && n >= 16) {
+        block16(n - 16);  // the last sixteen bytes, overlapping what is done
+        return;
+    }
+    if (i + 8 <= n) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+        for (unsigned high = unsigned(_mm_movemask_epi8(v)) & 0xFF; high; high &= high - 1) {
+            const int k = __builtin_ctz(high);
+            dst[i + k] = table[src[i + k]];
+        }
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i) dst[i] = table[src[i]];
+}
+
 bool DbfTextCodec::setCodepage(int codepage) {
     if (const auto* upper = codepageUpperHalf(codepage)) {
         for (int i = 0; i < 128; ++i) table_[size_t(i)] = char16_t(i);
@@ -105,7 +143,8 @@ void DbfTextCodec::decode(const char* bytes, qsizetype n, QString& out) const {
         out.resize(n);
         char16_t* dst = reinterpret_cast<char16_t*>(out.data());
         const auto* src = reinterpret_cast<const unsigned char*>(bytes);
-        for (qsizetype i = 0; i < n; ++i) dst[i] = table_[src[i]];
+        widen(table_.data(), bytes, n, dst);
+        (void)src;
         return;
     }
     QStringDecoder decoder(decoderName_.constData());
@@ -259,7 +298,22 @@ bool isBlank(const char* p, int n) {
     return true;
 }
 
-int trimmedLength(const char* p, int n) {
+// Length without the trailing blanks (and NULs) that pad a field.
+inline int trimmedLength(const char* p, int n) {
+#ifdef __SSE2__
+    // Padding runs long in wide fields: look at it sixteen bytes at a time.
+    const __m128i blank = _mm_set1_epi8(' ');
+    const __m128i zero = _mm_setzero_si128();
+    while (n >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        const unsigned pad = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, zero))));
+        if (pad == 0xFFFF) {
+            n -= 16;
+            continue;
+        }
+        return n - 16 + (32 - __builtin_clz(~pad & 0xFFFF));
+    }
+#endif
     while (n > 0 && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
     return n;
 }
@@ -269,7 +323,42 @@ enum class NumberParse { Blank, Ok, Invalid };
 // A number written as text ("  -12.50"): digits with an optional sign and decimal point (a comma
 // is taken as the point too) or an exponent. `units` / 10^scale is the value, exactly when no
 // exponent is used.
-NumberParse parseNumber(const char* p, int n, qint64& units, int& scale) {
+NumberParse parseNumberSlow(const char* p, int n, qint64& units, int& scale);
+
+// The common shape first: blanks, an optional minus, at most 18 digits with one optional point.
+[[gnu::always_inline]] inline NumberParse parseNumber(const char* p, int n, qint64& units, int& scale) {
+    int i = 0;
+    while (i < n && p[i] == ' ') ++i;
+    int end = n;
+    while (end > i && p[end - 1] == ' ') --end;
+    if (i >= end) return NumberParse::Blank;
+    bool negative = false;
+    if (p[i] == '-') {
+        negative = true;
+        ++i;
+    }
+    quint64 value = 0;
+    int digits = 0;
+    int fraction = -1;
+    for (int k = i; k < end; ++k) {
+        const unsigned d = unsigned(p[k] - '0');
+        if (d <= 9) {
+            value = value * 10 + d;
+            ++digits;
+            if (fraction >= 0) ++fraction;
+        } else if (p[k] == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return parseNumberSlow(p, n, units, scale);
+        }
+    }
+    if (digits == 0 || digits > 18) return parseNumberSlow(p, n, units, scale);
+    units = negative ? -qint64(value) : qint64(value);
+    scale = fraction < 0 ? 0 : fraction;
+    return NumberParse::Ok;
+}
+
+NumberParse parseNumberSlow(const char* p, int n, qint64& units, int& scale) {
     int i = 0;
     while (i < n && (p[i] == ' ' || p[i] == '\0')) ++i;
     while (n > i && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
@@ -283,7 +372,7 @@ NumberParse parseNumber(const char* p, int n, qint64& units, int& scale) {
     // "1,200.50" or "1.200,50": the last separator is the decimal point, the other one groups
     // thousands and is skipped.
     char groupSep = 0;
-    {
+    if (n > i) {
         const void* comma = std::memchr(p + i, ',', size_t(n - i));
         const void* dot = std::memchr(p + i, '.', size_t(n - i));
         if (comma && dot) groupSep = comma < dot ? ',' : '.';
@@ -334,17 +423,35 @@ NumberParse parseNumber(const char* p, int n, qint64& units, int& scale) {
     return NumberParse::Ok;
 }
 
+// The value a QVariant of our own holds, to be overwritten in place. The small types a record
+// holds live inside the QVariant itself (never shared between QVariants), so the stored object
+// can be written directly.
 template <typename T>
-void setValue(QVariant& v, const T& value) {
-    if (v.metaType() == QMetaType::fromType<T>())
-        *static_cast<T*>(v.data()) = value;
-    else
-        v = QVariant::fromValue(value);
+[[gnu::always_inline]] inline T& slot(QVariant& v) {
+    if (v.metaType() != QMetaType::fromType<T>()) v = QVariant::fromValue(T());
+    void* storage = const_cast<void*>(v.constData());
+    if (storage < static_cast<void*>(&v) || storage >= static_cast<void*>(&v + 1))
+        storage = v.data();  // held outside: let QVariant detach it first
+    return *static_cast<T*>(storage);
 }
 
-QString& textSlot(QVariant& v) {
-    if (v.metaType() != QMetaType::fromType<QString>()) v = QVariant(QString());
-    return *static_cast<QString*>(v.data());
+template <typename T>
+[[gnu::always_inline]] inline void setValue(QVariant& v, const T& value) {
+    slot<T>(v) = value;
+}
+
+[[gnu::always_inline]] inline QString& textSlot(QVariant& v) { return slot<QString>(v); }
+
+// Gregorian date from its parts, as QDate would build it, without leaving this unit.
+QDate dateOf(int y, int m, int d) {
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (y < 1 || m < 1 || m > 12 || d < 1) return {};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > days[m - 1] + (m == 2 && leap ? 1 : 0)) return {};
+    const int a = (14 - m) / 12;
+    const qint64 yy = qint64(y) + 4800 - a;
+    const int mm = m + 12 * a - 3;
+    return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
 }
 
 bool isFoxVersion(quint8 v) { return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0xFB; }
@@ -451,6 +558,7 @@ DbfReader::DbfReader(const QString& path, const DbfOptions& options) : path_(pat
     chooseCodepage(options);
     openMemo();
     wanted_.assign(fields_.size(), true);
+    makePlan();
 }
 
 DbfReader::~DbfReader() = default;
@@ -804,6 +912,24 @@ int DbfReader::fieldIndex(const QString& name) const {
 void DbfReader::setWanted(const std::vector<bool>& wanted) {
     wanted_ = wanted;
     wanted_.resize(fields_.size(), false);
+    makePlan();
+}
+
+void DbfReader::makePlan() {
+    plan_.clear();
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        if (!wanted_[i]) continue;
+        const DbfFieldInfo& f = fields_[i];
+        char kind = 'X';
+        if (f.nullBit < 0) {
+            if (f.type == 'C' && codec_.singleByteTable()) kind = 'C';
+            else if (f.type == 'N' && f.column.category != FieldCategory::Decimal) kind = 'I';
+            else if (f.type == 'N') kind = 'N';
+            else if (f.type == 'D') kind = 'D';
+            else if (f.type == 'L') kind = 'L';
+        }
+        plan_.push_back({int(i), f.offset, f.length, kind});
+    }
 }
 
 void DbfReader::rewind() {
@@ -816,7 +942,7 @@ void DbfReader::rewind() {
 bool DbfReader::fillBuffer() {
     const qint64 left = recordCount_ - nextIndex_;
     if (left <= 0) return false;
-    const qint64 perChunk = std::max<qint64>(1, (1 << 20) / recordLength_);
+    const qint64 perChunk = std::max<qint64>(1, (256 << 10) / recordLength_);
     const qint64 count = std::min(left, perChunk);
     const qint64 bytes = count * recordLength_;
     if (buffer_.size() < bytes) buffer_.resize(bytes);
@@ -841,8 +967,62 @@ bool DbfReader::next(std::vector<QVariant>& row) {
                      .arg(index + 1)
                      .arg(quint8(rec[0]), 2, 16, QLatin1Char('0')));
         current_ = index + 1;
-        for (size_t i = 0; i < fields_.size(); ++i)
-            if (wanted_[i]) decodeField(fields_[i], rec, row[i]);
+        const char16_t* table = codec_.singleByteTable();
+        for (const Step& step : plan_) {
+            QVariant& out = row[size_t(step.field)];
+            const char* p = rec + step.offset;
+            switch (step.kind) {
+            case 'C': {
+                QString& s = textSlot(out);
+                const int n = trimmedLength(p, step.length);
+                if (s.size() != n || s.isDetached() == false) s.resize(n);
+                widen(table, p, n, reinterpret_cast<char16_t*>(s.data()));
+                break;
+            }
+            case 'I': {
+                qint64 units = 0;
+                int scale = 0;
+                if (parseNumber(p, step.length, units, scale) == NumberParse::Ok && scale == 0)
+                    setValue(out, units);
+                else
+                    decodeField(fields_[size_t(step.field)], rec, out);
+                break;
+            }
+            case 'N': {
+                qint64 units = 0;
+                int scale = 0;
+                if (parseNumber(p, step.length, units, scale) == NumberParse::Ok &&
+                    scale == fields_[size_t(step.field)].decimals)
+                    setValue(out, Decimal{units, scale});
+                else
+                    decodeField(fields_[size_t(step.field)], rec, out);
+                break;
+            }
+            case 'D': {
+                int v[8];
+                unsigned bad = 0;
+                for (int k = 0; k < 8; ++k) {
+                    v[k] = p[k] - '0';
+                    bad |= unsigned(v[k]) > 9 ? 1u : 0u;
+                }
+                const QDate date = bad ? QDate() : dateOf(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+                if (date.isValid())
+                    setValue(out, date);
+                else
+                    decodeField(fields_[size_t(step.field)], rec, out);
+                break;
+            }
+            case 'L':
+                switch (p[0]) {
+                case 'T': case 't': case 'Y': case 'y': case 'S': case 's': setValue(out, true); break;
+                case 'F': case 'f': case 'N': case 'n': setValue(out, false); break;
+                default: out = QVariant(); break;
+                }
+                break;
+            default:
+                decodeField(fields_[size_t(step.field)], rec, out);
+            }
+        }
         return true;
     }
 }

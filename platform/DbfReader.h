@@ -39,6 +39,8 @@ public:
     // Decodes into `out`, reusing its buffer when it is not shared.
     void decode(const char* bytes, qsizetype n, QString& out) const;
     QString decode(const char* bytes, qsizetype n) const;
+    // The whole byte-to-character table of a single-byte code page (null otherwise).
+    const char16_t* singleByteTable() const { return singleByte_ ? table_.data() : nullptr; }
 
 private:
     int codepage_ = 0;
@@ -119,6 +121,15 @@ private:
     std::vector<int> visibleIndex_;  // allFields_ index of each visible field
     std::vector<ColumnInfo> columns_;
     std::vector<bool> wanted_;
+    // What `next` decodes, in order, with the common types handled in line.
+    struct Step {
+        int field;
+        int offset;
+        int length;
+        char kind;  // 'C' text, 'I' integer, 'D' date, 'L' logical, 'X' any other
+    };
+    std::vector<Step> plan_;
+    void makePlan();
     int nullFlagsOffset_ = -1;
     int nullFlagsLength_ = 0;
     DbfTextCodec codec_;

@@ -99,7 +99,9 @@ TEST(DbfReader, EveryVersionReadsTextNumberDateLogicalAndMemo) {
         EXPECT_EQ(q.fieldByName("NOME").asString(), QStringLiteral("Bruno"));
         EXPECT_TRUE(q.fieldByName("NASC").isNull());
         EXPECT_TRUE(q.fieldByName("ATIVO").isNull());
-        if (c.memo) EXPECT_EQ(q.fieldByName("OBS").value(), QVariant(QString()));
+        if (c.memo) {
+            EXPECT_EQ(q.fieldByName("OBS").value(), QVariant(QString()));
+        }
         q.next();
         EXPECT_TRUE(q.eof());
     }
@@ -252,7 +254,9 @@ TEST(DbfReader, CodePagesOfBrazilianText) {
         QStringList expected;
         for (const QString& n : names) expected << decodeCodepage(c.readAs, encodeCodepage(c.writtenIn, n));
         EXPECT_EQ(got, expected);
-        if (c.readAs == c.writtenIn) EXPECT_EQ(got, names);
+        if (c.readAs == c.writtenIn) {
+            EXPECT_EQ(got, names);
+        }
     }
 }
 
@@ -272,6 +276,24 @@ TEST(DbfReader, OtherCodePagesAndUtf8) {
         EXPECT_EQ(o->query.field(0).asString(), QString::fromUtf8(text)) << file;
     }
     EXPECT_EQ(DbfReader(dir.file(QStringLiteral("UTF.DBF"))).codepage(), 65001);
+}
+
+// Texts of every length up to 40 with accented letters at every position: the fast paths for
+// plain ASCII must give what the code page table gives.
+TEST(DbfReader, TextDecodingAtEveryLengthAndPosition) {
+    DbfTextCodec codec;
+    ASSERT_TRUE(codec.setCodepage(850));
+    for (int n = 0; n <= 40; ++n) {
+        for (int at = 0; at <= n; ++at) {
+            QByteArray bytes(n, 'a');
+            for (int k = 0; k < n; ++k) bytes[k] = char('a' + k % 26);
+            if (at < n) bytes[at] = char(0x87);  // ç
+            if (n > 3) bytes[n - 1] = char(0xC6);  // ã at the end
+            QString out = QStringLiteral("previous value, longer than any of these texts");
+            codec.decode(bytes.constData(), bytes.size(), out);
+            ASSERT_EQ(out, decodeCodepage(850, bytes)) << n << " " << at;
+        }
+    }
 }
 
 TEST(DbfReader, UnreadableMemoBlockIsEmptyAndReported) {
@@ -370,8 +392,11 @@ TEST(DbfReader, DesmarcarIndiceDBaseChangesExactlyByte28) {
     desmarcarIndiceDBase(path);
     const QByteArray after = readFile(path);
     ASSERT_EQ(after.size(), before.size());
-    for (int i = 0; i < before.size(); ++i)
-        if (i != 28) ASSERT_EQ(after[i], before[i]) << "byte " << i;
+    for (int i = 0; i < before.size(); ++i) {
+        if (i != 28) {
+            ASSERT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
     EXPECT_EQ(after[28], char(0));
     desmarcarIndiceDBase(path);  // already clear: fine
 
