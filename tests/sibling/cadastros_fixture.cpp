@@ -24,6 +24,11 @@ std::unique_ptr<DbConnection> copiaVazia(esquemas::Produto produto, const QStrin
     return testsupport::openFirebird(caminho);
 }
 
+QString semBrancosFinais(QString s) {
+    while (s.endsWith(QLatin1Char(' '))) s.chop(1);
+    return s;
+}
+
 }  // namespace
 
 std::unique_ptr<DbConnection> criarVazia(esquemas::Produto produto, const QString& caminho) {
@@ -70,7 +75,7 @@ QStringList valores(DbConnection& c, const QString& sql) {
     DbQuery q(&c);
     q.setSql(sql);
     q.open();
-    for (; !q.eof(); q.next()) out << (q.field(0).isNull() ? QStringLiteral("<NULL>") : q.field(0).asString());
+    for (; !q.eof(); q.next()) out << (q.field(0).isNull() ? QStringLiteral("<NULL>") : semBrancosFinais(q.field(0).asString()));
     return out;
 }
 
@@ -81,7 +86,7 @@ QStringList linha(DbConnection& c, const QString& sql) {
     q.open();
     if (q.eof()) return out;
     for (int i = 0; i < q.fieldCount(); ++i)
-        out << (q.field(i).isNull() ? QStringLiteral("<NULL>") : q.field(i).asString());
+        out << (q.field(i).isNull() ? QStringLiteral("<NULL>") : semBrancosFinais(q.field(i).asString()));
     return out;
 }
 

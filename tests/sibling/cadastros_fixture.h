@@ -14,6 +14,11 @@
 
 #include <memory>
 
+#include <ostream>
+
+// Readable texts in the assertions' messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace cadfix {
 
 struct Par {
@@ -42,7 +47,9 @@ struct Execucao {
 // One run of the engine over the pair, mode `modo`.
 Execucao converter(Par& par, int modo);
 
-// The first column of every row of `sql`; NULL reads "<NULL>".
+// The first column of every row of `sql`; NULL reads "<NULL>". Trailing blanks are dropped: a
+// CASE of texts yields a CHAR padded to its longest branch, and Firebird compares such values
+// without their padding.
 QStringList valores(DbConnection& c, const QString& sql);
 // The first row of `sql`, each column as text, NULL as "<NULL>".
 QStringList linha(DbConnection& c, const QString& sql);
