@@ -119,6 +119,10 @@ public:
     // Creates an empty Firebird database file (or host/port:path when a host is given).
     static void createFirebirdDatabase(const DbParams& params, int pageSize = 8192,
                                        const QString& defaultCharset = QStringLiteral("WIN1252"));
+    // Whether databases created from now on in this process write through to disk at every
+    // commit (Firebird's forced writes, on by default). Test fixtures switch it off: their
+    // schemas are hundreds of DDL commits, each an fsync.
+    static void setForcedWritesOnCreate(bool on);
 
     db_detail::Backend* backend() const { return backend_.get(); }
 

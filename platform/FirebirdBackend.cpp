@@ -85,6 +85,8 @@ struct Charset {
     throw DbError(cs.decode(buffer, unsigned(std::strlen(buffer))), sql, sqlCode, gds);
 }
 
+bool forcedWritesOnCreate = true;
+
 const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                               isc_tpb_rec_version, isc_tpb_nowait};
 
@@ -645,6 +647,7 @@ IXpbBuilder* makeDpb(const DbParams& p, bool create, int pageSize, const QString
         dpb->insertInt(st.get(), isc_dpb_page_size, pageSize);
         dpb->insertString(st.get(), isc_dpb_set_db_charset, defaultCharset.toLatin1().constData());
         dpb->insertInt(st.get(), isc_dpb_sql_dialect, 3);
+        if (!forcedWritesOnCreate) dpb->insertInt(st.get(), isc_dpb_force_write, 0);
     }
     return dpb;
 }
@@ -768,6 +771,8 @@ private:
 std::unique_ptr<Backend> makeFirebirdBackend() { return std::make_unique<FirebirdBackend>(); }
 
 }  // namespace db_detail
+
+void DbConnection::setForcedWritesOnCreate(bool on) { db_detail::forcedWritesOnCreate = on; }
 
 void DbConnection::createFirebirdDatabase(const DbParams& params, int pageSize,
                                           const QString& defaultCharset) {

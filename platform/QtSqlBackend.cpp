@@ -160,6 +160,14 @@ public:
             name_.clear();
             raise(e, {});
         }
+        if (driver == QLatin1String("QMYSQL")) {
+            // The composed SELECTs quote identifiers with double quotes and write literals with
+            // doubled single quotes only; MySQL must read both the standard way, or a
+            // backslash in a fixed value could end its literal early.
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@sql_mode, ''), "
+                                  "'ANSI_QUOTES', 'NO_BACKSLASH_ESCAPES')"));
+        }
     }
 
     void disconnect() override {
