@@ -71,6 +71,26 @@ QSet<QString> colunasDe(DbConnection& c, const QString& tabela) {
     return nomes;
 }
 
+// Every row of the tables, as text, sorted: two runs can be compared.
+QStringList retrato(DbConnection& c, const QStringList& tabelas) {
+    QStringList out;
+    for (const QString& t : tabelas) {
+        DbQuery q(&c);
+        q.setSql(QStringLiteral("SELECT * FROM ") + t);
+        q.open();
+        QStringList linhas;
+        for (; !q.eof(); q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                campos << (q.field(i).isNull() ? QStringLiteral("<NULL>") : q.field(i).asString());
+            linhas << campos.join(QLatin1Char('|'));
+        }
+        linhas.sort();
+        out << t + QLatin1Char(':') + linhas.join(QLatin1Char('\n'));
+    }
+    return out;
+}
+
 QString nomeDirecao(int direcao) {
     return direcao == 1 ? QStringLiteral("Balcao->Varejo") : QStringLiteral("Varejo->Balcao");
 }
@@ -137,6 +157,30 @@ INSTANTIATE_TEST_SUITE_P(DirecoesEModos, MovimentosConversao,
                                  .arg(std::get<1>(info.param))
                                  .toStdString();
                          });
+
+// A second run on the same destination empties it first and ends with the same rows, the keys
+// drawn from generators (cheques, sale sequences, cash book) included.
+TEST(MovimentosRepeticao, SegundaExecucaoDaOMesmoDestino) {
+    for (int direcao : {1, 0}) {
+        ParDeBases bases(direcao);
+        QStringList tabelas;
+        for (const auto& c : movfix::contagensDestino(direcao)) tabelas << QString::fromLatin1(c.tabela);
+        for (quint8 modo : {2, 1, 0}) {
+            SCOPED_TRACE(QStringLiteral("%1 modo %2").arg(nomeDirecao(direcao)).arg(modo).toStdString());
+            Resultado r = converter(bases, direcao, modo);
+            ASSERT_EQ(r.erros, QString());
+            QStringList primeira;
+            {
+                auto d = testsupport::openFirebird(bases.destino);
+                primeira = retrato(*d, tabelas);
+            }
+            r = converter(bases, direcao, modo);
+            EXPECT_EQ(r.erros, QString());
+            auto d = testsupport::openFirebird(bases.destino);
+            EXPECT_EQ(retrato(*d, tabelas), primeira);
+        }
+    }
+}
 
 // The values the fixture's edge rows arrive with after one mode 2 run per direction.
 class MovimentosValores : public ::testing::Test {
