@@ -3,6 +3,7 @@
 
 #include "tests/app/JanelaTeste.h"
 
+#include "app/core/UCatalogoOrigem.h"
 #include "app/ui/UPaginaConfiguraBase.h"
 #include "app/ui/UPaginaProgresso.h"
 #include "app/ui/UPaginaSelecao.h"
@@ -254,4 +255,46 @@ TEST(Associacao, VoltarNaoRecarregaAsListas) {
     EXPECT_EQ(itensDe(s.listaOrigemCampos), QStringList{QStringLiteral("UM")});
     EXPECT_EQ(s.tabelaDestinoSelecionada(), QStringLiteral("Clientes"));
     EXPECT_TRUE(t.mensagens().ditas.isEmpty()) << t.mensagens().ditas.join('\n').toStdString();
+}
+
+TEST(Associacao, CatalogoDaOrigemPorProtocolo) {
+    const QString firebird = QStringLiteral(
+        "SELECT RDB$RELATION_NAME as tabela FROM RDB$RELATIONS WHERE RDB$RELATION_NAME not "
+        "like('%$%') order by tabela;");
+    const QString postgres = QStringLiteral(
+        "SELECT tablename as tabela FROM pg_catalog.pg_tables WHERE schemaname NOT IN "
+        "('pg_catalog', 'information_schema', 'pg_toast') ORDER BY tabela ");
+    const std::vector<std::pair<QString, QString>> casos = {
+        {QStringLiteral("firebird-2.0"), firebird},
+        {QStringLiteral("Interbase-6"), firebird},
+        {QStringLiteral("firebirdd-1.5"), firebird},
+        {QStringLiteral("postgresql-8"), postgres},
+        {QStringLiteral("ado"), QString()},
+        {QStringLiteral("oracle"), QString()},
+    };
+    for (const auto& [protocolo, comando] : casos)
+        EXPECT_EQ(TCatalogoOrigem::comandoCatalogo(protocolo), comando) << protocolo.toStdString();
+    for (const QString& p : {QStringLiteral("mysql"), QStringLiteral("mysqld-5"), QStringLiteral("sqlite-3")}) {
+        const QString comando = TCatalogoOrigem::comandoCatalogo(p);
+        EXPECT_TRUE(comando.contains(QStringLiteral("AS tabela"))) << p.toStdString();
+        EXPECT_FALSE(comando.contains(QStringLiteral("$dbname")));
+    }
+}
+
+// A source the layer opens but no catalog can list says so, and the table list keeps what it had.
+TEST(Associacao, OrigemSemCatalogo) {
+    TempDir dados;
+    const QString destino = criarDestinoVarejoApp(dados.file(QStringLiteral("destino.fdb")));
+    JanelaTeste t;
+    t.mostrar();
+    t.avancar();
+    t.janela().tsconfigurabase->cbbProtocolo->setEditText(QStringLiteral("dbase"));
+    t.definirCaminhos(dados.path(), destino);
+    t.avancar();
+    ASSERT_EQ(t.janela().paginaAtiva(), 3) << t.mensagens().ditas.join('\n').toStdString();
+    // The placeholder left in the list is then opened as a table, which fails with its own error.
+    ASSERT_FALSE(t.mensagens().ditas.isEmpty());
+    EXPECT_EQ(t.mensagens().ditas.first(),
+              QStringLiteral("msg: Não há como listar as tabelas de uma origem com o protocolo \"dbase\"."));
+    EXPECT_EQ(itensDe(t.janela().tsSelecaoFormatacao->listaOrigemTabelas), QStringList{QStringLiteral("Origem")});
 }
