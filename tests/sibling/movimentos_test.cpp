@@ -182,43 +182,39 @@ TEST(MovimentosRepeticao, SegundaExecucaoDaOMesmoDestino) {
     }
 }
 
-// The values the fixture's edge rows arrive with after one mode 2 run per direction.
+// The values the fixture's edge rows arrive with after one mode 2 run of a direction, run once
+// per test program and only for the direction a test looks at.
 class MovimentosValores : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        paraVarejo_ = new ParDeBases(1);
-        relatorioVarejo_ = new Resultado(converter(*paraVarejo_, 1, 2));
-        paraBalcao_ = new ParDeBases(0);
-        relatorioBalcao_ = new Resultado(converter(*paraBalcao_, 0, 2));
-    }
     static void TearDownTestSuite() {
-        delete paraVarejo_;
-        delete paraBalcao_;
-        delete relatorioVarejo_;
-        delete relatorioBalcao_;
-    }
-    void SetUp() override {
-        ASSERT_EQ(relatorioVarejo_->erros, QString()) << relatorioVarejo_->erros.toStdString();
-        ASSERT_EQ(relatorioBalcao_->erros, QString()) << relatorioBalcao_->erros.toStdString();
-        varejo_ = testsupport::openFirebird(paraVarejo_->destino);
-        balcao_ = testsupport::openFirebird(paraBalcao_->destino);
+        for (auto& e : execucoes_) e.reset();
     }
 
-    QStringList varejo(const QString& sql) { return coluna(*varejo_, sql); }
-    QStringList balcao(const QString& sql) { return coluna(*balcao_, sql); }
+    DbConnection& destino(int direcao) {
+        auto& e = execucoes_[direcao];
+        if (!e) {
+            e = std::make_unique<Execucao>(direcao);
+            e->resultado = converter(e->bases, quint8(direcao), 2);
+        }
+        EXPECT_EQ(e->resultado.erros, QString());
+        EXPECT_TRUE(e->resultado.mensagens.isEmpty());
+        if (!conexoes_[direcao]) conexoes_[direcao] = testsupport::openFirebird(e->bases.destino);
+        return *conexoes_[direcao];
+    }
+    QStringList varejo(const QString& sql) { return coluna(destino(1), sql); }
+    QStringList balcao(const QString& sql) { return coluna(destino(0), sql); }
 
-    static ParDeBases* paraVarejo_;
-    static ParDeBases* paraBalcao_;
-    static Resultado* relatorioVarejo_;
-    static Resultado* relatorioBalcao_;
-    std::unique_ptr<DbConnection> varejo_;
-    std::unique_ptr<DbConnection> balcao_;
+private:
+    struct Execucao {
+        explicit Execucao(int direcao) : bases(direcao) {}
+        ParDeBases bases;
+        Resultado resultado;
+    };
+    static std::unique_ptr<Execucao> execucoes_[2];
+    std::unique_ptr<DbConnection> conexoes_[2];
 };
 
-ParDeBases* MovimentosValores::paraVarejo_ = nullptr;
-ParDeBases* MovimentosValores::paraBalcao_ = nullptr;
-Resultado* MovimentosValores::relatorioVarejo_ = nullptr;
-Resultado* MovimentosValores::relatorioBalcao_ = nullptr;
+std::unique_ptr<MovimentosValores::Execucao> MovimentosValores::execucoes_[2];
 
 TEST_F(MovimentosValores, ParaVarejoStatusParcelasEOrcamentosDeVariosPedidos) {
     EXPECT_EQ(varejo("SELECT SITUACAO FROM ORCAMENTO ORDER BY NUMERO"),
@@ -336,6 +332,8 @@ TEST_F(MovimentosValores, ParaBalcaoDocumentosFiscais) {
               QStringList({"300/01/001/01/00000001/PARAFUSO", "300/01/001/01/00000001/PARAFUSO",
                            "300/01/001/01/00000002/INSTALACAO", "301/55/1/01/00000001/PARAFUSO"}));
     EXPECT_EQ(balcao("SELECT VALOR_TOT_PRO FROM ITEVENDAS WHERE CODIGO = '00000002'"), QStringList({"50.0000"}));
+    // The final script gives every sale item its product's classification code.
+    EXPECT_EQ(balcao("SELECT COUNT(*) FROM ITEVENDAS WHERE COD_TRIB IS NULL"), QStringList({"0"}));
     EXPECT_EQ(balcao("SELECT NOTA || '/' || MODELO || '/' || SERIE || '/' || SUBSERIE || '/' || ORIGEM || '/' || "
                      "CFOP || '/' || CLIENTE || '/' || VENDEDOR FROM VENDAS_ECF"),
               QStringList({"200/2D/000/00/03/5.102/00001/007"}));
