@@ -385,4 +385,30 @@ QStringList coluna(DbConnection& c, const QString& sql) {
     return valores;
 }
 
+// Every row of the tables, as text, sorted: two runs can be compared.
+QStringList retrato(DbConnection& c, const QStringList& tabelas) {
+    QStringList out;
+    for (const QString& t : tabelas) {
+        DbQuery q(&c);
+        q.setSql(QStringLiteral("SELECT * FROM ") + t);
+        q.open();
+        QStringList linhas;
+        for (; !q.eof(); q.next()) {
+            QStringList campos;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                campos << (q.field(i).isNull() ? QStringLiteral("<NULL>") : q.field(i).asString());
+            linhas << campos.join(QLatin1Char('|'));
+        }
+        linhas.sort();
+        out << t + QLatin1Char(':') + linhas.join(QLatin1Char('\n'));
+    }
+    return out;
+}
+
+QStringList tabelasDestino(int direcao) {
+    QStringList tabelas;
+    for (const auto& c : contagensDestino(direcao)) tabelas << QString::fromLatin1(c.tabela);
+    return tabelas;
+}
+
 }  // namespace movfix

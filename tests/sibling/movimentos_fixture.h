@@ -38,5 +38,9 @@ const std::vector<Contagem>& contagensDestino(int direcao);
 
 // The first column of every row of `sql`; NULL comes back as the text "<NULL>".
 QStringList coluna(DbConnection& c, const QString& sql);
+// Every row of the tables, each as its columns joined by "|", sorted: two runs can be compared.
+QStringList retrato(DbConnection& c, const QStringList& tabelas);
+// The destination tables of a direction that the fixture fills (those of contagensDestino).
+QStringList tabelasDestino(int direcao);
 
 }  // namespace movfix

@@ -14,6 +14,7 @@ void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString()
 void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}'; }
 
 using movfix::coluna;
+using movfix::retrato;
 using movfix::Produto;
 
 namespace {
@@ -69,26 +70,6 @@ QSet<QString> colunasDe(DbConnection& c, const QString& tabela) {
                        .arg(tabela)))
         nomes.insert(n);
     return nomes;
-}
-
-// Every row of the tables, as text, sorted: two runs can be compared.
-QStringList retrato(DbConnection& c, const QStringList& tabelas) {
-    QStringList out;
-    for (const QString& t : tabelas) {
-        DbQuery q(&c);
-        q.setSql(QStringLiteral("SELECT * FROM ") + t);
-        q.open();
-        QStringList linhas;
-        for (; !q.eof(); q.next()) {
-            QStringList campos;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                campos << (q.field(i).isNull() ? QStringLiteral("<NULL>") : q.field(i).asString());
-            linhas << campos.join(QLatin1Char('|'));
-        }
-        linhas.sort();
-        out << t + QLatin1Char(':') + linhas.join(QLatin1Char('\n'));
-    }
-    return out;
 }
 
 QString nomeDirecao(int direcao) {
@@ -163,8 +144,7 @@ INSTANTIATE_TEST_SUITE_P(DirecoesEModos, MovimentosConversao,
 TEST(MovimentosRepeticao, SegundaExecucaoDaOMesmoDestino) {
     for (int direcao : {1, 0}) {
         ParDeBases bases(direcao);
-        QStringList tabelas;
-        for (const auto& c : movfix::contagensDestino(direcao)) tabelas << QString::fromLatin1(c.tabela);
+        const QStringList tabelas = movfix::tabelasDestino(direcao);
         for (quint8 modo : {2, 1, 0}) {
             SCOPED_TRACE(QStringLiteral("%1 modo %2").arg(nomeDirecao(direcao)).arg(modo).toStdString());
             Resultado r = converter(bases, direcao, modo);
