@@ -379,6 +379,11 @@ public:
     int size() const { return int(t_.size()); }
     QString raw(int a, int b) const { return sql_.mid(tok(a).start, tok(b - 1).end - tok(a).start); }
 
+    // A word glued to a following point (ORDER.DBF) is part of a file name, not a keyword.
+    bool partOfName(int i) const {
+        return tok(i).kind == Token::Ident && isSym(tok(i + 1), ".") && tok(i).end == tok(i + 1).start;
+    }
+
     // The run of tokens that touch each other starting at i (a name such as CLI-2.DBF."NOME").
     int nameRun(int i) const {
         int j = i;
@@ -435,6 +440,23 @@ public:
             out.text = t.text;
             ++i;
             return true;
+        }
+        // The table's name as the FROM clause wrote it (blanks included), then a point and a column.
+        if (!fromText_.isEmpty() &&
+            QStringView(sql_).mid(t.start).startsWith(fromText_, Qt::CaseInsensitive)) {
+            const int after = t.start + int(fromText_.size());
+            int k = i;
+            while (k < end && tok(k).start < after) ++k;
+            if (k + 1 < end && tok(k).start == after && isSym(tok(k), ".") &&
+                (tok(k + 1).kind == Token::Ident || tok(k + 1).kind == Token::Quoted) &&
+                tok(k).end == tok(k + 1).start &&
+                !(k + 2 < size() && isSym(tok(k + 2), ".") && tok(k + 1).end == tok(k + 2).start)) {
+                out.kind = Expr::Column;
+                out.column = resolveColumn(fromText_, tok(k + 1).text);
+                out.text = raw(i, k + 2);
+                i = k + 2;
+                return true;
+            }
         }
         const int j = std::min(nameRun(i), end);
         if (j == i) return false;
@@ -917,7 +939,7 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
         const Token& t = p.tok(k);
         if (isSym(t, "(")) ++depth;
         else if (isSym(t, ")")) --depth;
-        else if (depth == 0 && isWord(t, "from")) {
+        else if (depth == 0 && isWord(t, "from") && !p.partOfName(k)) {
             fromAt = k;
             break;
         }
@@ -929,6 +951,10 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
     int fromEnd = fromAt + 1;
     while (fromEnd < p.size() - 1) {
         const Token& t = p.tok(fromEnd);
+        if (p.partOfName(fromEnd)) {
+            ++fromEnd;
+            continue;
+        }
         if (isWord(t, "where") || isWord(t, "group") || isWord(t, "order") || isWord(t, "having") ||
             isWord(t, "union") || isWord(t, "limit") || isWord(t, "join") || isWord(t, "inner") ||
             isWord(t, "left") || isWord(t, "right") || isSym(t, ";") || isSym(t, ",") || isSym(t, "("))

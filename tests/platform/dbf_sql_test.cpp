@@ -162,6 +162,22 @@ TEST_F(DbfSql, UnsupportedOrWrongStatementsAreRefused) {
     connection.commit();
 }
 
+// File names with blanks, hyphens, digits or keywords, as the table list offers them.
+TEST_F(DbfSql, FileNamesOfAnyShape) {
+    for (const char* name : {"MEUS CLIENTES.DBF", "CAD-CLI.DBF", "2024.DBF", "ORDER.DBF", "FROM.DBF"}) {
+        SCOPED_TRACE(name);
+        DbfWriter w(0x03);
+        w.field("NOME", 'C', 10).record({"Ana"});
+        w.save(dir.file(QString::fromLatin1(name)));
+        const QString file = QString::fromLatin1(name);
+        EXPECT_EQ(run(QStringLiteral("select * from ") + file), (QStringList{QStringLiteral("NOME"), QStringLiteral("Ana")}));
+        EXPECT_EQ(run(QStringLiteral("select  '' as coringa,") + file + QStringLiteral(".\"NOME\" from ") + file),
+                  (QStringList{QStringLiteral("coringa|NOME"), QStringLiteral("|Ana")}));
+        EXPECT_EQ(run(QStringLiteral("select \"") + file + QStringLiteral("\".NOME from \"") + file + QStringLiteral("\"")),
+                  (QStringList{QStringLiteral("NOME"), QStringLiteral("Ana")}));
+    }
+}
+
 TEST_F(DbfSql, QueryRunsAgainFromTheFirstRow) {
     DbQuery q(&connection);
     q.setSql(QStringLiteral("select CODIGO from CLIENTES.DBF"));
