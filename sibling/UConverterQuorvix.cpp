@@ -36,32 +36,34 @@ QString citar(const QString& texto) {
 QVariant TConverterQuorvix::valorParametro(const DbQuery& q, int j) {
     const QVariant& v = q.rawValue(j);
     if (!v.isValid() || v.isNull()) return QVariant();
+    const int tipo = v.typeId();
     switch (q.column(j).category) {
-    case FieldCategory::Integer: return QVariant::fromValue<qint64>(v.toLongLong());
+    case FieldCategory::Integer:
+        return tipo == QMetaType::LongLong ? v : QVariant::fromValue<qint64>(v.toLongLong());
     case FieldCategory::Decimal: return v;  // Decimal for exact columns, double for floating ones
     case FieldCategory::Date: {
-        const QDate d = q.field(j).asDate();
+        const QDate d = tipo == QMetaType::QDate ? v.toDate() : q.field(j).asDate();
         return d == kDataZero ? QVariant() : QVariant(d);
     }
     case FieldCategory::Time: {
-        const QTime t = q.field(j).asTime();
+        const QTime t = tipo == QMetaType::QTime ? v.toTime() : q.field(j).asTime();
         return t == QTime(0, 0) ? QVariant() : QVariant(t);
     }
     case FieldCategory::DateTime: {
-        const QDateTime dt = q.field(j).asDateTime();
+        const QDateTime dt = tipo == QMetaType::QDateTime ? v.toDateTime() : q.field(j).asDateTime();
         return dt == QDateTime(kDataZero, QTime(0, 0)) ? QVariant() : QVariant(dt);
     }
     default:
         break;
     }
     // Binary contents keep their bytes.
-    if (v.typeId() == QMetaType::QByteArray) {
+    if (tipo == QMetaType::QByteArray) {
         const QByteArray b = v.toByteArray();
         return b.isEmpty() ? QVariant() : QVariant(b);
     }
-    const QString texto = q.field(j).asString();
+    const QString texto = tipo == QMetaType::QString ? v.toString() : q.field(j).asString();
     if (texto.isEmpty() || texto == QLatin1String("Null")) return QVariant();
-    return texto;
+    return tipo == QMetaType::QString ? v : QVariant(texto);
 }
 
 TConverterQuorvix::TConverterQuorvix() = default;

@@ -1,0 +1,175 @@
+// Speed of the product-to-product engine: a generated Balcao R7 database of 200,000 customers
+// and 200,000 products converted into Varejo R7 (registrations), against a bare loop that copies
+// the same rows through the same SELECTs with one prepared INSERT per table in one transaction.
+// Prints rows per second of both and ends with `ratio R` (engine rate / bare-loop rate).
+//
+// Usage: bench-sibling [customers] [products]
+
+#include "sibling/UConverterQuorvix.h"
+#include "sibling/UEsquemas.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+QTextStream out(stdout);
+
+void gerarBalcao(DbConnection& c, int clientes, int produtos) {
+    c.startTransaction();
+    c.execute(QStringLiteral("INSERT INTO EMITENTE (NOME_DA_EMPRESA, UF) VALUES ('EMPRESA DE TESTE', 'SP')"));
+    c.execute(QStringLiteral("INSERT INTO VENDEDOR (CODIGO, NOME, ACERTO) VALUES ('001', 'VENDEDOR', 'NA VENDA')"));
+    c.execute(QStringLiteral("INSERT INTO GRUPOS_NOVOS (CODIGO, GRUPO, DESCRICAO) VALUES ('0001', 'G1', 'GRUPO 1')"));
+    c.execute(QStringLiteral("INSERT INTO CLFISCAL (CODIGO, COD_NCM, ORIGEM, SIT_TRIBUTARIA) VALUES ('001', '19052090', '0', '00')"));
+    c.execute(QStringLiteral("INSERT INTO ICMNORMA (CODIGO, UF, ALIQUOTA, REDUCAO, MARGEM) VALUES ('001', 'SP', 18, 0, 0)"));
+    DbScript cliente(&c);
+    cliente.setScript(QStringLiteral(
+        "INSERT INTO CLIENTE (CODIGO, NOME, CPF, UF, TELEFONE, CELULAR, FISICA_JURIDICA, TIPO, VENDEDOR, "
+        "LIMITE_CREDITO, CONVENIO, DESCONTO, VALOR_A_RECEBER, ATIVO, EMAIL, DATA_NASC, ENDERECO, BAIRRO, CEP, CIDADE, "
+        "NUMERO) VALUES (:CODIGO, :NOME, :CPF, 'SP', :TELEFONE, :CELULAR, :FJ, :TIPO, '001', :LIMITE, :CONVENIO, 1.5, "
+        ":RECEBER, 1, :EMAIL, :NASC, :ENDERECO, 'CENTRO', '01001-000', 'SÃO PAULO', :NUMERO);"));
+    for (int i = 1; i <= clientes; ++i) {
+        const QString n = QString::number(i);
+        cliente.setParam(0, QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0')));
+        cliente.setParam(1, QStringLiteral("CLIENTE NÚMERO ") + n);
+        cliente.setParam(2, QStringLiteral("%1").arg(i, 11, 10, QLatin1Char('0')));
+        cliente.setParam(3, QStringLiteral("(11)3333-%1").arg(i % 10000, 4, 10, QLatin1Char('0')));
+        cliente.setParam(4, QStringLiteral("55(11)9%1-0000").arg(i % 10000, 4, 10, QLatin1Char('0')));
+        cliente.setParam(5, i % 3 ? QStringLiteral("Física") : QStringLiteral("Jurídica"));
+        cliente.setParam(6, i % 5 ? QStringLiteral("Consumidor") : QStringLiteral("Revenda"));
+        cliente.setParam(7, QVariant::fromValue(Decimal{qint64(i % 1000) * 100, 2}));
+        cliente.setParam(8, i % 7 ? QVariant() : QVariant(QStringLiteral("00007")));
+        cliente.setParam(9, QVariant::fromValue(Decimal{qint64(i % 5000) * 37, 2}));
+        cliente.setParam(10, QStringLiteral("cliente%1@exemplo.com.br").arg(i));
+        cliente.setParam(11, QDate(1950, 1, 1).addDays(i % 20000));
+        cliente.setParam(12, QStringLiteral("RUA %1").arg(i % 500));
+        cliente.setParam(13, QString::number(i % 2000));
+        cliente.execute();
+    }
+    DbScript produto(&c);
+    produto.setScript(QStringLiteral(
+        "INSERT INTO ESTOQUE (CODIGO, BARRAS, NOME, GRUPO, COD_TRIB, VENDAVEL, UND_VENDA, PRECO_DE_CUSTO, "
+        "PRECO_CONSUMIDOR, QTD_EM_ESTOQUE, TIPO, SERVICO, ICMS, NCM, ULTIMA_ALTERACAO) VALUES (:CODIGO, :BARRAS, :NOME, "
+        ":GRUPO, '001', 1, 'UN', :CUSTO, :PRECO, :QTD, 'Normal', '0', 0, '19052090', :DATA);"));
+    for (int i = 1; i <= produtos; ++i) {
+        produto.setParam(0, QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')));
+        produto.setParam(1, QStringLiteral("789%1").arg(i, 10, 10, QLatin1Char('0')));
+        produto.setParam(2, QStringLiteral("PRODUTO %1").arg(i));
+        produto.setParam(3, i % 4 ? QVariant(QStringLiteral("0001")) : QVariant(QString()));
+        produto.setParam(4, QVariant::fromValue(Decimal{qint64(i % 9000) * 11 + 5, 4}));
+        produto.setParam(5, QVariant::fromValue(Decimal{qint64(i % 9000) * 17 + 9, 4}));
+        produto.setParam(6, QVariant::fromValue(Decimal{qint64(i % 300) * 1000, 4}));
+        produto.setParam(7, QDate(2024, 1, 1).addDays(i % 365));
+        produto.execute();
+    }
+    c.commit();
+}
+
+struct Medida {
+    qint64 linhas = 0;
+    qint64 ms = 0;
+    double porSegundo() const { return ms > 0 ? double(linhas) * 1000.0 / double(ms) : 0.0; }
+};
+
+Medida converter(DbConnection& origem, DbConnection& destino) {
+    DbQuery qo(&origem), qd(&destino);
+    DbScript so(&origem), sd(&destino);
+    TConverterQuorvix motor;
+    motor.definirModo(0);
+    motor.definirSistema(1);
+    motor.setQueryOrigem(&qo);
+    motor.setQueryDestino(&qd);
+    motor.setProcessorOrigem(&so);
+    motor.setProcessorDestino(&sd);
+    QString erros;
+    QElapsedTimer t;
+    t.start();
+    motor.converter(erros);
+    Medida m;
+    m.ms = t.elapsed();
+    for (const auto& r : motor.resumo()) m.linhas += r.gravadas;
+    if (!erros.isEmpty()) out << "recusas: " << erros.left(400) << "\n";
+    return m;
+}
+
+// The same SELECTs and INSERTs without the engine: raw values, one transaction for everything.
+Medida lacoSimples(DbConnection& origem, DbConnection& destino) {
+    TSql sql;
+    sql.definirModo(0);
+    sql.definirSistema(1);
+    // Empty the destination the engine's way first (not timed).
+    {
+        DbScript s(&destino);
+        const QStringList lista = sql.retornarTabelasLimpar().split(QStringLiteral("\r\n"));
+        for (int pass = 0; pass < 3; ++pass)
+            for (const QString& e : lista) {
+                s.setScript(QStringLiteral("DELETE FROM ") + e);
+                try {
+                    s.execute();
+                } catch (const DbError&) {
+                }
+            }
+    }
+    const QStringList tabelas = sql.retornarTabelas().split(QStringLiteral("\r\n"));
+    Medida m;
+    QElapsedTimer t;
+    t.start();
+    destino.startTransaction();
+    for (int i = 0; i < tabelas.size(); ++i) {
+        DbQuery q(&origem);
+        q.setSql(sql.retornarSqlTabela(i));
+        q.open();
+        const QString antes = sql.retornarScriptAntesCopiar(i);
+        if (!antes.isEmpty()) destino.execute(antes.chopped(1));
+        const QStringList nomes = q.fieldNames();
+        DbScript insert(&destino);
+        insert.setScript(QStringLiteral("INSERT INTO ") + tabelas[i] + QLatin1Char('(') + nomes.join(QLatin1Char(',')) +
+                         QStringLiteral(") VALUES (:") + nomes.join(QStringLiteral(", :")) + QStringLiteral(");"));
+        const int n = int(nomes.size());
+        for (; !q.eof(); q.next()) {
+            for (int j = 0; j < n; ++j) insert.setParam(j, q.rawValue(j));
+            insert.execute();
+            ++m.linhas;
+        }
+    }
+    destino.commit();
+    m.ms = t.elapsed();
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int clientes = args.size() > 1 ? args[1].toInt() : 200000;
+    const int produtos = args.size() > 2 ? args[2].toInt() : 200000;
+    QTemporaryDir pasta;
+    try {
+        QElapsedTimer t;
+        t.start();
+        auto origem = esquemas::criarBase(esquemas::Produto::Balcao, pasta.filePath(QStringLiteral("balcao.fdb")));
+        gerarBalcao(*origem, clientes, produtos);
+        out << "origem gerada: " << clientes << " clientes, " << produtos << " produtos em " << t.elapsed() << " ms\n";
+        auto destino = esquemas::criarBase(esquemas::Produto::Varejo, pasta.filePath(QStringLiteral("varejo.fdb")));
+        out.flush();
+
+        const Medida conversao = converter(*origem, *destino);
+        out << "conversão: " << conversao.linhas << " linhas em " << conversao.ms << " ms, "
+            << qint64(conversao.porSegundo()) << " linhas/s\n";
+        out.flush();
+        const Medida laco = lacoSimples(*origem, *destino);
+        out << "laço simples: " << laco.linhas << " linhas em " << laco.ms << " ms, " << qint64(laco.porSegundo())
+            << " linhas/s\n";
+        const double razao = laco.porSegundo() > 0 ? conversao.porSegundo() / laco.porSegundo() : 0.0;
+        out << "ratio " << QString::number(razao, 'f', 3) << "\n";
+    } catch (const DbError& e) {
+        out << "erro: " << e.message() << "\n";
+        return 2;
+    }
+    return 0;
+}
