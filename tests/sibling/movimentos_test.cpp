@@ -39,6 +39,7 @@ struct ParDeBases {
 struct Resultado {
     QString erros;
     QStringList mensagens;
+    QStringList naoEsvaziadas;
 };
 
 Resultado converter(const ParDeBases& bases, quint8 direcao, quint8 modo) {
@@ -58,6 +59,7 @@ Resultado converter(const ParDeBases& bases, quint8 direcao, quint8 modo) {
     conversor.setProcessorDestino(&processorDestino);
     conversor.aoMostrarMensagem = [&r](const QString& m) { r.mensagens << m; };
     conversor.converter(r.erros);
+    r.naoEsvaziadas = conversor.naoEsvaziadas();
     return r;
 }
 
@@ -120,6 +122,7 @@ TEST_P(MovimentosConversao, CopiaAsTabelasDoModo) {
     const Resultado r = converter(bases, direcao, modo);
     EXPECT_TRUE(r.mensagens.isEmpty()) << r.mensagens.join('\n').toStdString();
     EXPECT_EQ(r.erros, QString()) << r.erros.toStdString();
+    EXPECT_EQ(r.naoEsvaziadas, QStringList());
 
     auto destino = testsupport::openFirebird(bases.destino);
     for (const auto& c : movfix::contagensDestino(direcao)) {
