@@ -200,3 +200,39 @@ TEST(Conversao, DuasExecucoesDaoOMesmoDestino) {
         }
     }
 }
+
+// Tables that a direction copies but that the emptying once left out: a second run must not
+// double their rows (or refuse them all).
+TEST(Conversao, TabelasCopiadasSaoEsvaziadasAntesDeNovaExecucao) {
+    const struct {
+        int direcao;
+        const char* linhasOrigem;
+        QStringList tabelas;
+    } casos[] = {
+        {1,
+         "INSERT INTO CHEQUES (CODIGO, BANCO, AGENCIA, CONTA, CHEQUE, DATA, VALOR, SITUACAO) VALUES "
+         "(1, '001', '1234', '5678', '000123', '2024-05-01', 150.5, 'A COMPENSAR');"
+         "INSERT INTO EXPORTACOES (NRDECLARACAO, DATADECLARACAO, OBS) VALUES ('123', '2024-01-01', 'EXPORTAÇÃO');"
+         "INSERT INTO EXP_NOTAS (NRDECLARACAO, NOTA, CLIENTE, TOTAL) VALUES ('123', '10', '00001', '99.5');"
+         "INSERT INTO VENDAS_FORMASPAG (NOTA, DESCRICAO, VALOR) VALUES ('10', 'DINHEIRO', '20');",
+         {"CHEQUES", "EXPORTACOES", "EXP_NOTAS", "VENDAS_FORMASPAG"}},
+        {0,
+         "INSERT INTO CHEQUES (CODIGO, BANCO, VALOR, DATA) VALUES (1, '001', 10, '2024-05-01');"
+         "INSERT INTO BOLETOS (CODBOLETO, SACADO_NOME, VALORDOCUMENTO) VALUES (1, 'JOSÉ DAS COUVES', 10);",
+         {"CHEQUES", "BOLETOS"}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.direcao);
+        std::unique_ptr<Par> par;
+        ASSERT_DB(par = criarPar(caso.direcao));
+        ASSERT_DB(testsupport::runScript(*par->origem, QString::fromUtf8(caso.linhasOrigem)));
+        Execucao r;
+        ASSERT_DB(r = converter(*par, 2));
+        ASSERT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
+        const QStringList primeira = retrato(*par->destino, caso.tabelas.join(QStringLiteral("\r\n")));
+        for (const QString& t : caso.tabelas) EXPECT_EQ(testsupport::count(*par->destino, t), 1) << t.toStdString();
+        ASSERT_DB(r = converter(*par, 2));
+        EXPECT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
+        EXPECT_EQ(retrato(*par->destino, caso.tabelas.join(QStringLiteral("\r\n"))), primeira);
+    }
+}
