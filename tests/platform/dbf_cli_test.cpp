@@ -76,7 +76,9 @@ TEST(DbfCli, EverySampleReadsOrIsRefused) {
             const int live = cols[3].toInt();
             // At least the header line, and no more lines than records when no value spans lines.
             EXPECT_FALSE(out.isEmpty());
-            if (!out.contains(QLatin1Char('"'))) EXPECT_LE(out.count(QStringLiteral("\r\n")), live + 1);
+            if (!out.contains(QLatin1Char('"'))) {
+                EXPECT_LE(out.count(QStringLiteral("\r\n")), live + 1);
+            }
         }
         ++checked;
     }
