@@ -382,10 +382,12 @@ NumberParse parseNumberSlow(const char* p, int n, qint64& units, int& scale) {
     int fraction = 0;
     bool point = false;
     bool exponent = false;
+    bool seenDigit = false;
     for (; i < n; ++i) {
         const char c = p[i];
-        if (c == groupSep) continue;
+        if (groupSep && c == groupSep) continue;
         if (c >= '0' && c <= '9') {
+            seenDigit = true;
             if (digits < 38) {
                 value = value * 10 + unsigned(c - '0');
                 if (value != 0) ++digits;
@@ -395,13 +397,14 @@ NumberParse parseNumberSlow(const char* p, int n, qint64& units, int& scale) {
             }
         } else if ((c == '.' || c == ',') && !point) {
             point = true;
-        } else if ((c == 'e' || c == 'E') && digits + fraction > 0) {
+        } else if ((c == 'e' || c == 'E') && seenDigit) {
             exponent = true;
             break;
         } else {
             return NumberParse::Invalid;
         }
     }
+    if (!seenDigit) return NumberParse::Invalid;
     if (exponent) {
         bool ok = false;
         const double d = QByteArray(p, n).trimmed().replace(',', '.').toDouble(&ok);

@@ -114,6 +114,7 @@ TEST(DbfReader, NumericWidthsAndDecimalsAreExact) {
         .field("ESTRANHO", 'N', 6, 2);
     w.record({num("123456789", 9), num("-123456789012", 15), num("1.0005", 12), num("12.5", 10), num("***", 6)});
     w.record({num("", 9), num("", 15), num("-0.0001", 12), num("1,200.50", 10), num("3", 6)});
+    w.record({num("1.5e3", 9), num(".", 15), num("12,5", 12), num("-", 10), num("+7.25", 6)});
     w.save(dir.file(QStringLiteral("N.DBF")));
 
     auto o = openTable(dir.path(), QStringLiteral("n.dbf"));
@@ -138,6 +139,13 @@ TEST(DbfReader, NumericWidthsAndDecimalsAreExact) {
     EXPECT_EQ(q.field(2).asString(), QStringLiteral("-0.0001"));
     EXPECT_EQ(q.field(3).asString(), QStringLiteral("1200.50"));
     EXPECT_EQ(q.field(4).asString(), QStringLiteral("3.00"));
+    q.next();
+    EXPECT_EQ(q.field(0).value(), QVariant(qint64(1500)));
+    EXPECT_TRUE(q.field(1).isNull());  // a lone point is no number
+    EXPECT_EQ(q.field(2).asString(), QStringLiteral("12.5000"));
+    EXPECT_TRUE(q.field(3).isNull());
+    EXPECT_EQ(q.field(4).asString(), QStringLiteral("7.25"));
+    EXPECT_EQ(dbfWarnings(o->connection).size(), 2);
 }
 
 TEST(DbfReader, VisualFoxProTypesAndNullFlags) {
