@@ -249,8 +249,12 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
         t.definirCaminhos(origem, destino);
         t.avancar();
         ASSERT_EQ(j.paginaAtiva(), 4) << m.ditas.join('\n').toStdString();
+        QList<int> barra;
+        QObject::connect(j.tsProgresso->pbProgresso, &QProgressBar::valueChanged,
+                         [&barra](int v) { barra << v; });
         clicar(j.tsProgresso->btnIniciar);
         ASSERT_EQ(j.paginaAtiva(), 5) << m.ditas.join('\n').toStdString();
+        EXPECT_EQ(barra, (QList<int>{10, 50, 100, 0}));
         EXPECT_TRUE(m.erros.isEmpty()) << m.ditas.join('\n').toStdString();
         EXPECT_EQ(j.tsProgresso->pbProgresso->value(), 0);
         EXPECT_FALSE(j.tsCriticas->btnTentarNovamente->isVisible());
