@@ -3,7 +3,9 @@
 
 #include "tests/mapped/import_fixture.h"
 
+#include "mapped/UConverter.h"
 #include "records/UCliente.h"
+#include "records/UGrade.h"
 #include "records/UEstoque.h"
 #include "records/UFornecedores.h"
 #include "records/UGrupos.h"
@@ -260,6 +262,41 @@ TEST(ConversorSeriais, OnlySerialTied)
     EXPECT_EQ(rejeitados->contar(), 0);
     EXPECT_EQ(b.linhas(QStringLiteral("SELECT CODIGO, SERIAL, GRUPO FROM SERIAL ORDER BY CODIGO")),
               sl({"1|AB1|0", "2|AB2|0", "3|AB3|0"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Conversor, KindNumbersAndTheConverterOfNoKind)
+{
+    for (quint8 numero = 0; numero <= 6; ++numero)
+        EXPECT_NE(TConverter::criar(numero), nullptr) << int(numero);
+    TConverter conversor;
+    conversor.definirTipo(7);
+    EXPECT_EQ(conversor.converterAtual(), nullptr);
+    EXPECT_EQ(conversor.tipo(), 7);
+    EXPECT_THROW(conversor.prepararDestino(), std::logic_error);
+}
+
+TEST(Conversor, AGridWithOnlyItsTitleRowGivesNoRecords)
+{
+    Bases b;
+    TCliente cliente;
+    associar(*cliente.associacoes(), QStringLiteral("CLI"),
+             {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
+    cliente.associacoes()->definirConsulta(&b.consultaDestino());
+    TConverter conversor;
+    conversor.definirTipo(0);
+    conversor.definirProcessador(&b.processador());
+    conversor.definirAssociacao(cliente.associacoes());
+    TGradeMemoria grade(3, 1);
+    grade.definirCelula(0, 0, QStringLiteral("Erro"));
+    grade.definirCelula(1, 0, QStringLiteral("CODIGO"));
+    grade.definirCelula(2, 0, QStringLiteral("NOME"));
+    std::unique_ptr<TListas> registros;
+    ASSERT_DB(registros = conversor.lerGridCriticas(grade));
+    EXPECT_EQ(registros->contar(), 0);
 }
 
 }  // namespace
