@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/cmd_demo.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -10,6 +11,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("dbf")) return runDbf(args);
     if (command == QLatin1String("import")) return runImport(args);
     if (command == QLatin1String("sibling")) return runSibling(args);
-    QTextStream(stderr) << "uso: transmuta-cli dbf|import|sibling ...\n";
+    if (command == QLatin1String("demo")) return runDemo(args);
+    QTextStream(stderr) << "uso: transmuta-cli dbf|import|sibling|demo ...\n";
     return 2;
 }
