@@ -24,8 +24,12 @@ if [ ! -f "$build/config.xml" ]; then
   printf '<Configuração>\n  <origem diretorio="%s"/>\n  <destino diretorio="%s"/>\n</Configuração>\n' \
     "$demo/balcao.fdb" "$demo/varejo.fdb" >"$build/config.xml"
 fi
+# A product-to-product run opens its source through the server on localhost.
+bash "$root/scripts/servers.sh" start firebird
+trap 'bash "$root/scripts/servers.sh" stop firebird' EXIT
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: opening the wizard on a virtual screen (xvfb-run)." >&2
-  exec xvfb-run -a "$build/transmuta"
+  xvfb-run -a "$build/transmuta"
+else
+  "$build/transmuta"
 fi
-exec "$build/transmuta"

@@ -55,6 +55,7 @@ stop_all() {
     for _ in $(seq 1 30); do port_open 3050 || break; sleep 0.2; done
     rm -f "$state/firebird.pid"
   fi
+  [ "${1:-}" = firebird ] && return 0
   local bin
   bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
   if [ -n "$bin" ] && [ -d "$state/pg" ]; then
@@ -68,8 +69,8 @@ case "${1:-}" in
   start)
     ok=0
     start_firebird || ok=1
-    start_postgres || ok=1
+    [ "${2:-}" = firebird ] || start_postgres || ok=1
     exit $ok ;;
-  stop) stop_all ;;
-  *) echo "usage: $0 start|stop" >&2; exit 2 ;;
+  stop) stop_all "${2:-}" ;;
+  *) echo "usage: $0 start [firebird]|stop" >&2; exit 2 ;;
 esac
