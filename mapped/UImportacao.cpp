@@ -1,5 +1,7 @@
 #include "mapped/UImportacao.h"
 
+#include "platform/Dbf.h"
+
 #include "mapped/UAssociacoes.h"
 #include "mapped/UConverter.h"
 #include "platform/Db.h"
@@ -175,6 +177,7 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
         conjunto->definirConsulta(&destino_);
         conversor.definirAssociacao(conjunto);
         registros = conversor.lerOrigem();
+        avisarValoresIlegiveis();
         progresso(50);
         // Batches of 500 in one transaction each; a refused batch is written again record by
         // record inside it, which leaves the outcome of the one-at-a-time pass.
@@ -232,4 +235,19 @@ void TImportacao::cadastrarUnidades()
         throw ErroPassagem(QStringLiteral("Erro ao cadastrar unidades de medida: ") + mensagemDe(e));
     }
     acompanhamento_.informarTabela(legendaUnidades, 0, 0);
+}
+
+void TImportacao::avisarValoresIlegiveis()
+{
+    // The dBASE reader leaves a value it cannot read (a damaged memo block, a date that is no
+    // date) empty and carries on; the technician must hear which ones before trusting the rows.
+    if (!origem_.connection()) return;
+    const QStringList avisos = dbfWarnings(*origem_.connection());
+    if (avisos.isEmpty()) return;
+    constexpr int limite = 20;
+    QString texto = QStringLiteral("Valores ilegíveis na origem ficaram vazios:\r\n") +
+                    avisos.mid(0, limite).join(QStringLiteral("\r\n"));
+    if (avisos.size() > limite)
+        texto += QStringLiteral("\r\n... e mais %1.").arg(avisos.size() - limite);
+    acompanhamento_.mostrarMensagem(texto);
 }

@@ -115,6 +115,7 @@ private:
     enum class Passo { Continuar, Parar };
     Passo importarTabela(const TTabelaImportacao& tabela, class TConverter& conversor);
     void cadastrarUnidades();
+    void avisarValoresIlegiveis();
     void andamento(const QString& texto);
     void progresso(int posicao);
 
