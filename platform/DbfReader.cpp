@@ -428,14 +428,15 @@ NumberParse parseNumberSlow(const char* p, int n, qint64& units, int& scale) {
 
 // The value a QVariant of our own holds, to be overwritten in place. The small types a record
 // holds live inside the QVariant itself (never shared between QVariants), so the stored object
-// can be written directly.
+// can be written directly. The type is compared through the variant's own storage: asking
+// QVariant::metaType() is a call into the library for every field of every record.
 template <typename T>
 [[gnu::always_inline]] inline T& slot(QVariant& v) {
-    if (v.metaType() != QMetaType::fromType<T>()) v = QVariant::fromValue(T());
-    void* storage = const_cast<void*>(v.constData());
-    if (storage < static_cast<void*>(&v) || storage >= static_cast<void*>(&v + 1))
-        storage = v.data();  // held outside: let QVariant detach it first
-    return *static_cast<T*>(storage);
+    static_assert(QVariant::Private::CanUseInternalSpace<T>);
+    QVariant::Private& d = v.data_ptr();
+    if (d.is_shared || d.is_null || d.typeInterface() != QMetaType::fromType<T>().iface())
+        v = QVariant::fromValue(T());
+    return *reinterpret_cast<T*>(&d.data.data);
 }
 
 template <typename T>
@@ -444,6 +445,65 @@ template <typename T>
 }
 
 [[gnu::always_inline]] inline QString& textSlot(QVariant& v) { return slot<QString>(v); }
+
+constexpr int kSlack = 16;
+
+// The characters of `s`, with room for `room` of them, to be overwritten. A string of our own
+// that is large enough is written as it is; one shared with a copy the caller kept, or too small,
+// is replaced by a new one with that room, so that later records fit.
+[[gnu::always_inline]] inline char16_t* roomForText(QString& s, qsizetype room) {
+    QString::DataPointer& d = s.data_ptr();
+    if (d.needsDetach() || d.size + d.freeSpaceAtEnd() < room) {
+        QString fresh;
+        fresh.reserve(room);
+        s.swap(fresh);
+    }
+    return s.data_ptr().data();
+}
+
+// Ends `s` after `n` characters written through roomForText (n never beyond that room).
+[[gnu::always_inline]] inline void setTextLength(QString& s, qsizetype n) {
+    QString::DataPointer& d = s.data_ptr();
+    d.size = n;
+    d.data()[n] = u'\0';
+}
+
+// Widens a whole text field of `len` bytes into `dst` through a single-byte table and answers its
+// length without the trailing blanks and NULs that pad it. Sixteen bytes at a time: `src` must
+// have sixteen readable bytes from its start and `dst` room for max(len, 16) characters.
+[[gnu::always_inline]] inline int widenTrimmed(const char16_t* table, const char* bytes, int len, char16_t* dst) {
+    const auto* src = reinterpret_cast<const unsigned char*>(bytes);
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i blank = _mm_set1_epi8(' ');
+    int last = 0;
+    auto block16 = [&](int at, unsigned inField) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + at + 8), _mm_unpackhi_epi8(v, zero));
+        for (unsigned high = unsigned(_mm_movemask_epi8(v)) & inField; high; high &= high - 1) {
+            const int k = __builtin_ctz(high);
+            dst[at + k] = table[src[at + k]];
+        }
+        const unsigned pad =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, zero))));
+        const unsigned kept = ~pad & inField;
+        if (kept) last = std::max(last, at + 32 - __builtin_clz(kept));
+    };
+    if (len < 16) {
+        block16(0, (1u << len) - 1);
+        return last;
+    }
+    int i = 0;
+    for (; i + 16 <= len; i += 16) block16(i, 0xFFFF);
+    if (i < len) block16(len - 16, 0xFFFF);  // the last sixteen bytes, overlapping what is done
+    return last;
+#else
+    const int n = trimmedLength(bytes, len);
+    for (int i = 0; i < n; ++i) dst[i] = table[src[i]];
+    return n;
+#endif
+}
 
 // Gregorian date from its parts, as QDate would build it, without leaving this unit.
 QDate dateOf(int y, int m, int d) {
@@ -948,7 +1008,9 @@ bool DbfReader::fillBuffer() {
     const qint64 perChunk = std::max<qint64>(1, (256 << 10) / recordLength_);
     const qint64 count = std::min(left, perChunk);
     const qint64 bytes = count * recordLength_;
-    if (buffer_.size() < bytes) buffer_.resize(bytes);
+    // Sixteen bytes of slack after the last record: a short field is loaded sixteen bytes at a
+    // time, the bytes past its end ignored.
+    if (buffer_.size() < bytes + kSlack) buffer_.resize(bytes + kSlack);
     if (!file_.seek(qint64(headerLength_) + nextIndex_ * recordLength_) ||
         file_.read(buffer_.data(), bytes) != bytes)
         fail(QStringLiteral("leitura interrompida no registro %1 (arquivo truncado?)").arg(nextIndex_ + 1));
@@ -977,9 +1039,8 @@ bool DbfReader::next(std::vector<QVariant>& row) {
             switch (step.kind) {
             case 'C': {
                 QString& s = textSlot(out);
-                const int n = trimmedLength(p, step.length);
-                if (s.size() != n || s.isDetached() == false) s.resize(n);
-                widen(table, p, n, reinterpret_cast<char16_t*>(s.data()));
+                char16_t* dst = roomForText(s, std::max<qsizetype>(step.length, kSlack));
+                setTextLength(s, widenTrimmed(table, p, step.length, dst));
                 break;
             }
             case 'I': {

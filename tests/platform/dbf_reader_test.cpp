@@ -304,6 +304,56 @@ TEST(DbfReader, TextDecodingAtEveryLengthAndPosition) {
     }
 }
 
+// The same through the records of a table, where texts are written over the previous record's
+// values: fields of widths around the sixteen-byte steps, the last one ending the record (and the
+// last record ending the table), padded with blanks or NULs; values a caller kept from the
+// previous record must not change.
+TEST(DbfReader, RecordTextsOfEveryLengthKeepEarlierCopies) {
+    const int widths[] = {1, 2, 7, 15, 16, 17, 31, 32, 33, 40};
+    DbfWriter w(0x03, 0x02);
+    int f = 0;
+    for (int width : widths) w.field("T" + QByteArray::number(f++), 'C', width);
+    std::vector<QStringList> expected;
+    for (int r = 0; r < 120; ++r) {
+        std::vector<QByteArray> values;
+        QStringList texts;
+        for (int width : widths) {
+            const int n = (r * 7 + width) % (width + 1);
+            QByteArray bytes(width, r % 2 ? ' ' : '\0');
+            for (int k = 0; k < n; ++k) bytes[k] = char('a' + (k + r) % 26);
+            if (n > 0) bytes[(r * 3) % n] = char(0x87);  // ç
+            if (n > 2 && r % 3 == 0) bytes[n - 1] = char(0xC6);  // ã at the end
+            if (n > 3 && r % 5 == 0) bytes[1] = ' ';  // a blank inside is kept
+            values.push_back(bytes);
+            texts << decodeCodepage(850, bytes.left(n));
+        }
+        w.record(values);
+        expected.push_back(texts);
+    }
+    TempDir dir;
+    w.save(dir.file(QStringLiteral("T.DBF")));
+    DbfOptions options;
+    options.forcedCodepage = 850;
+    DbfReader reader(dir.file(QStringLiteral("T.DBF")), options);
+    std::vector<QVariant> row;
+    std::vector<QVariant> kept;
+    for (size_t r = 0; r < expected.size(); ++r) {
+        ASSERT_TRUE(reader.next(row)) << r;
+        for (size_t i = 0; i < row.size(); ++i) {
+            ASSERT_EQ(row[i].toString(), expected[r][int(i)]) << r << " " << i;
+            if (!kept.empty()) {
+                ASSERT_EQ(kept[i].toString(), expected[r - 1][int(i)]) << r << " " << i;
+            }
+        }
+        // Every other record no copy is kept, so the next values are written in place.
+        if (r % 2)
+            kept = row;
+        else
+            kept.clear();
+    }
+    EXPECT_FALSE(reader.next(row));
+}
+
 TEST(DbfReader, UnreadableMemoBlockIsEmptyAndReported) {
     TempDir dir;
     DbfWriter w(0x8B);
