@@ -517,6 +517,53 @@ QDate dateOf(int y, int m, int d) {
     return QDate::fromJulianDay(d + (153 * mm + 2) / 5 + 365 * yy + yy / 4 - yy / 100 + yy / 400 - 32045);
 }
 
+// A date written as eight digits "yyyymmdd", all eight taken at once; an invalid QDate for
+// anything else (blanks, other characters, an impossible date).
+[[gnu::always_inline]] inline QDate parseDigitsDate(const char* p) {
+    quint64 x;
+    std::memcpy(&x, p, 8);
+    // Every byte 0x30..0x39: high nibble 3, and still 3 once 6 is added to the low nibble.
+    constexpr quint64 kHigh = 0xF0F0F0F0F0F0F0F0ull;
+    constexpr quint64 kThrees = 0x3030303030303030ull;
+    if ((x & kHigh) != kThrees || ((x + 0x0606060606060606ull) & kHigh) != kThrees) return {};
+    const quint64 d = x - kThrees;  // the first character in the lowest byte
+    // Pairs of digits: each 16-bit lane holds 10 * first + second.
+    const quint64 pairs = (d & 0x000F000F000F000Full) * 10 + ((d >> 8) & 0x000F000F000F000Full);
+    const int y = int(pairs & 0xFFFF) * 100 + int((pairs >> 16) & 0xFFFF);
+    return dateOf(y, int((pairs >> 32) & 0xFFFF), int(pairs >> 48));
+}
+
+// parseNumber for a field of at most sixteen bytes with sixteen readable bytes from `p`: the
+// shape dBASE writes (blanks, an optional minus, digits with at most one point, blanks) told
+// sixteen bytes at a time; any other shape goes to parseNumber.
+[[gnu::always_inline]] inline NumberParse parseFieldNumber(const char* p, int len, qint64& units, int& scale) {
+#ifdef __SSE2__
+    if (len <= 16 && len > 0) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned inField = (1u << len) - 1;
+        const unsigned used = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & inField;
+        if (!used) return NumberParse::Blank;
+        const int first = __builtin_ctz(used);
+        const int last = 31 - __builtin_clz(used);
+        const unsigned span = ((2u << last) - 1) & ~((1u << first) - 1);
+        const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const unsigned digits =
+            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & span;
+        const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) & span;
+        const bool negative = p[first] == '-';
+        const unsigned sign = negative ? 1u << first : 0u;
+        if (digits && (digits | dots | sign) == span && (dots & (dots - 1)) == 0) {
+            quint64 value = 0;
+            for (unsigned m = digits; m; m &= m - 1) value = value * 10 + unsigned(p[__builtin_ctz(m)] - '0');
+            units = negative ? -qint64(value) : qint64(value);
+            scale = dots ? last - __builtin_ctz(dots) : 0;
+            return NumberParse::Ok;
+        }
+    }
+#endif
+    return parseNumber(p, len, units, scale);
+}
+
 bool isFoxVersion(quint8 v) { return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0xFB; }
 
 constexpr quint8 kVersions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43, 0x63, 0x7B,
@@ -1046,7 +1093,7 @@ bool DbfReader::next(std::vector<QVariant>& row) {
             case 'I': {
                 qint64 units = 0;
                 int scale = 0;
-                if (parseNumber(p, step.length, units, scale) == NumberParse::Ok && scale == 0)
+                if (parseFieldNumber(p, step.length, units, scale) == NumberParse::Ok && scale == 0)
                     setValue(out, units);
                 else
                     decodeField(fields_[size_t(step.field)], rec, out);
@@ -1055,7 +1102,7 @@ bool DbfReader::next(std::vector<QVariant>& row) {
             case 'N': {
                 qint64 units = 0;
                 int scale = 0;
-                if (parseNumber(p, step.length, units, scale) == NumberParse::Ok &&
+                if (parseFieldNumber(p, step.length, units, scale) == NumberParse::Ok &&
                     scale == fields_[size_t(step.field)].decimals)
                     setValue(out, Decimal{units, scale});
                 else
@@ -1063,13 +1110,7 @@ bool DbfReader::next(std::vector<QVariant>& row) {
                 break;
             }
             case 'D': {
-                int v[8];
-                unsigned bad = 0;
-                for (int k = 0; k < 8; ++k) {
-                    v[k] = p[k] - '0';
-                    bad |= unsigned(v[k]) > 9 ? 1u : 0u;
-                }
-                const QDate date = bad ? QDate() : dateOf(v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3], v[4] * 10 + v[5], v[6] * 10 + v[7]);
+                const QDate date = parseDigitsDate(p);
                 if (date.isValid())
                     setValue(out, date);
                 else

@@ -148,6 +148,83 @@ TEST(DbfReader, NumericWidthsAndDecimalsAreExact) {
     EXPECT_EQ(dbfWarnings(o->connection).size(), 2);
 }
 
+// Every shape of number in fields short enough to be read sixteen bytes at a time and in wider
+// ones, right or left aligned, the narrowest field ending the record: the same values both ways.
+TEST(DbfReader, NumberShapesReadAlikeInEveryWidth) {
+    struct Case {
+        QByteArray text;
+        const char* decimal;  // in N(w,2); nullptr for NULL
+        const char* integer;  // in N(w,0); nullptr for NULL
+    };
+    const Case cases[] = {
+        {"12.34", "12.34", "12"},     {"-12.34", "-12.34", "-12"}, {"-0.50", "-0.50", "-1"},
+        {"12", "12.00", "12"},        {"12.3", "12.30", "12"},     {".5", "0.50", "1"},
+        {"0001", "1.00", "1"},        {"-7", "-7.00", "-7"},       {"", nullptr, nullptr},
+        {"1 2", nullptr, nullptr},    {"1.2.3", nullptr, nullptr}, {"-", nullptr, nullptr},
+        {"+5", "5.00", "5"},          {"1,5", "1.50", "2"},        {"12a", nullptr, nullptr},
+        {"9999999", "9999999.00", "9999999"},
+    };
+    const int widths[] = {20, 16, 8};
+    for (bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left aligned" : "right aligned");
+        DbfWriter w(0x03, 0x03);
+        for (int width : widths) {
+            w.field("D" + QByteArray::number(width), 'N', width, 2);
+            w.field("I" + QByteArray::number(width), 'N', width, 0);
+        }
+        for (const Case& c : cases) {
+            std::vector<QByteArray> values;
+            for (int width : widths)
+                for (int k = 0; k < 2; ++k)
+                    values.push_back(left ? c.text + QByteArray(width - int(c.text.size()), ' ') : num(c.text, width));
+            w.record(values);
+        }
+        TempDir dir;
+        w.save(dir.file(QStringLiteral("N.DBF")));
+        // The narrowest fields last, so that their bytes end the record.
+        auto o = openTable(dir.path(), QStringLiteral("N.DBF"));
+        DbQuery& q = o->query;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text.constData());
+            ASSERT_FALSE(q.eof());
+            for (int i = 0; i < q.fieldCount(); ++i) {
+                const char* want = i % 2 ? c.integer : c.decimal;
+                if (want)
+                    EXPECT_EQ(q.field(i).asString(), QString::fromLatin1(want)) << i;
+                else
+                    EXPECT_TRUE(q.field(i).isNull()) << i;
+            }
+            q.next();
+        }
+        EXPECT_TRUE(q.eof());
+    }
+}
+
+// Dates are read eight digits at a time: every byte next to the digits must still make the date
+// NULL, and only real calendar days are dates.
+TEST(DbfReader, DateBytesReadAsCalendarDaysOnly) {
+    const std::pair<QByteArray, QDate> cases[] = {
+        {"20240131", QDate(2024, 1, 31)}, {"20000229", QDate(2000, 2, 29)}, {"19000229", QDate()},
+        {"20241301", QDate()},            {"20240100", QDate()},            {"00000000", QDate()},
+        {"        ", QDate()},            {"2024 131", QDate()},            {"20:40101", QDate()},
+        {"2024013/", QDate()},            {"\xB0" "2401031", QDate()},       {"99991231", QDate(9999, 12, 31)},
+    };
+    DbfWriter w(0x03, 0x03);
+    w.field("NASC", 'D', 8);
+    for (const auto& c : cases) w.record({c.first});
+    TempDir dir;
+    w.save(dir.file(QStringLiteral("D.DBF")));
+    auto o = openTable(dir.path(), QStringLiteral("D.DBF"));
+    for (const auto& c : cases) {
+        ASSERT_FALSE(o->query.eof());
+        if (c.second.isValid())
+            EXPECT_EQ(o->query.field(0).asDate(), c.second) << c.first.constData();
+        else
+            EXPECT_TRUE(o->query.field(0).isNull()) << c.first.constData();
+        o->query.next();
+    }
+}
+
 TEST(DbfReader, VisualFoxProTypesAndNullFlags) {
     TempDir dir;
     DbfWriter w(0x32, 0x03);
