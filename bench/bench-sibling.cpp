@@ -1,7 +1,9 @@
 // Speed of the product-to-product engine: a generated Balcao R7 database of 200,000 customers
 // and 200,000 products converted into Varejo R7 (registrations), against a bare loop that copies
-// the same rows through the same SELECTs with one prepared INSERT per table in one transaction.
-// Prints rows per second of both and ends with `ratio R` (engine rate / bare-loop rate).
+// the same rows through the same SELECTs with one prepared INSERT per table and one transaction
+// per table, committed like the engine's. Prints rows per second of both and ends with `ratio R`
+// (engine rate / bare-loop rate). For information it also times the bare loop with a single
+// transaction for all tables: with forced writes, committing per table costs by itself.
 //
 // Usage: bench-sibling [customers] [products]
 
@@ -96,24 +98,12 @@ Medida converter(DbConnection& origem, DbConnection& destino) {
     return m;
 }
 
-// The same SELECTs and INSERTs without the engine: raw values, one transaction for everything.
-Medida lacoSimples(DbConnection& origem, DbConnection& destino) {
+// The same SELECTs, scripts and INSERTs without the engine, on an empty destination, raw values:
+// one transaction per table, or one for all.
+Medida lacoSimples(DbConnection& origem, DbConnection& destino, bool transacaoPorTabela) {
     TSql sql;
     sql.definirModo(0);
     sql.definirSistema(1);
-    // Empty the destination the engine's way first (not timed).
-    {
-        DbScript s(&destino);
-        const QStringList lista = sql.retornarTabelasLimpar().split(QStringLiteral("\r\n"));
-        for (int pass = 0; pass < 3; ++pass)
-            for (const QString& e : lista) {
-                s.setScript(QStringLiteral("DELETE FROM ") + e);
-                try {
-                    s.execute();
-                } catch (const DbError&) {
-                }
-            }
-    }
     const QStringList tabelas = sql.retornarTabelas().split(QStringLiteral("\r\n"));
     Medida m;
     QElapsedTimer t;
@@ -123,6 +113,10 @@ Medida lacoSimples(DbConnection& origem, DbConnection& destino) {
         DbQuery q(&origem);
         q.setSql(sql.retornarSqlTabela(i));
         q.open();
+        if (transacaoPorTabela && i > 0) {
+            destino.commit();
+            destino.startTransaction();
+        }
         const QString antes = sql.retornarScriptAntesCopiar(i);
         if (!antes.isEmpty()) destino.execute(antes.chopped(1));
         const QStringList nomes = q.fieldNames();
@@ -158,13 +152,50 @@ int main(int argc, char** argv) {
         auto destino = esquemas::criarBase(esquemas::Produto::Varejo, pasta.filePath(QStringLiteral("varejo.fdb")));
         out.flush();
 
-        const Medida conversao = converter(*origem, *destino);
-        out << "conversão: " << conversao.linhas << " linhas em " << conversao.ms << " ms, "
+        // Every SELECT read once before timing: the first reading of freshly written rows costs
+        // the source database work that neither measured loop should carry.
+        {
+            TSql sql;
+            sql.definirModo(0);
+            sql.definirSistema(1);
+            const int n = int(sql.retornarTabelas().split(QStringLiteral("\r\n")).size());
+            for (int i = 0; i < n; ++i) {
+                DbQuery q(origem.get());
+                q.setSql(sql.retornarSqlTabela(i));
+                for (q.open(); !q.eof(); q.next()) {
+                }
+            }
+        }
+        // Two rounds, each on fresh destinations, the bare loop and the engine alternating; the
+        // best time of each counts, which keeps the other work of a shared machine out of the
+        // ratio as far as it can be.
+        Medida laco, conversao;
+        for (int rodada = 1; rodada <= 2; ++rodada) {
+            destino->disconnect();
+            destino = esquemas::criarBase(esquemas::Produto::Varejo,
+                                          pasta.filePath(QStringLiteral("laco%1.fdb").arg(rodada)));
+            const Medida l = lacoSimples(*origem, *destino, true);
+            out << "laço simples (" << rodada << "): " << l.linhas << " linhas em " << l.ms << " ms, "
+                << qint64(l.porSegundo()) << " linhas/s\n";
+            out.flush();
+            destino->disconnect();
+            destino = esquemas::criarBase(esquemas::Produto::Varejo,
+                                          pasta.filePath(QStringLiteral("motor%1.fdb").arg(rodada)));
+            const Medida c = converter(*origem, *destino);
+            out << "conversão (" << rodada << "): " << c.linhas << " linhas em " << c.ms << " ms, "
+                << qint64(c.porSegundo()) << " linhas/s\n";
+            out.flush();
+            if (laco.ms == 0 || l.ms < laco.ms) laco = l;
+            if (conversao.ms == 0 || c.ms < conversao.ms) conversao = c;
+        }
+        destino->disconnect();
+        destino = esquemas::criarBase(esquemas::Produto::Varejo, pasta.filePath(QStringLiteral("unica.fdb")));
+        const Medida unica = lacoSimples(*origem, *destino, false);
+        out << "laço simples numa só transação: " << unica.linhas << " linhas em " << unica.ms << " ms, "
+            << qint64(unica.porSegundo()) << " linhas/s (razão " << QString::number(conversao.porSegundo() / unica.porSegundo(), 'f', 3)
+            << ")\n";
+        out << "melhor laço simples: " << qint64(laco.porSegundo()) << " linhas/s; melhor conversão: "
             << qint64(conversao.porSegundo()) << " linhas/s\n";
-        out.flush();
-        const Medida laco = lacoSimples(*origem, *destino);
-        out << "laço simples: " << laco.linhas << " linhas em " << laco.ms << " ms, " << qint64(laco.porSegundo())
-            << " linhas/s\n";
         const double razao = laco.porSegundo() > 0 ? conversao.porSegundo() / laco.porSegundo() : 0.0;
         out << "ratio " << QString::number(razao, 'f', 3) << "\n";
     } catch (const DbError& e) {

@@ -80,15 +80,34 @@ void TConverterQuorvix::definirSistema(quint8 sistema) {
 
 bool TConverterQuorvix::executarEm(DbScript* processor, const QString& texto) {
     if (texto.trimmed().isEmpty()) return true;
+    // A script of many statements (the generators) would commit each one with a forced write;
+    // one transaction per script keeps what automatic commit would keep (the statements before
+    // a failing one stay done) at the cost of one commit.
+    DbConnection* conexao = processor->connection();
+    const bool transacaoPropria = conexao && conexao->isConnected() && !conexao->inTransaction();
+    bool ok = true;
     try {
+        if (transacaoPropria) conexao->startTransaction();
         processor->clear();
         processor->addScript(texto);
         processor->execute();
-        return true;
     } catch (const std::exception& e) {
         ultimoErro_ = mensagemDe(e);
-        return false;
+        ok = false;
     }
+    if (transacaoPropria && conexao->inTransaction()) {
+        try {
+            conexao->commit();
+        } catch (const std::exception& e) {
+            ultimoErro_ = mensagemDe(e);
+            ok = false;
+            try {
+                conexao->rollback();
+            } catch (...) {
+            }
+        }
+    }
+    return ok;
 }
 
 bool TConverterQuorvix::executarScript(const QString& texto) { return executarEm(processorDestino_, texto); }
@@ -121,8 +140,24 @@ void TConverterQuorvix::converterInterno(QString& erros) {
             return;
         }
         queryOrigem_->first();
-        executarScript(sql_.retornarScriptAntesCopiar(i));
-        erros += copiarTabela(tabela);
+        // The table's script and its rows run in one transaction of the destination, committed
+        // when the table ends: the companion rows its script deletes are gone at once instead of
+        // waiting as old versions under the rows that replace them.
+        DbConnection* destino = processorDestino_->connection();
+        const bool transacaoPropria = destino && !destino->inTransaction();
+        if (transacaoPropria) destino->startTransaction();
+        try {
+            executarScript(sql_.retornarScriptAntesCopiar(i));
+            erros += copiarTabela(tabela);
+        } catch (...) {
+            // The rows written so far stay, as they would have with a commit per row.
+            try {
+                if (transacaoPropria && destino->inTransaction()) destino->commit();
+            } catch (...) {
+            }
+            throw;
+        }
+        if (transacaoPropria && destino->inTransaction()) destino->commit();
     }
 
     executarScript(sql_.retornarScriptFinal());
@@ -281,13 +316,6 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
     const int campos = int(nomes.size());
     QString linhas;
 
-    DbConnection* destino = processorDestino_->connection();
-    const bool transacaoPropria = destino && !destino->inTransaction();
-    if (transacaoPropria) destino->startTransaction();
-    const auto terminar = [&] {
-        if (transacaoPropria && destino->inTransaction()) destino->commit();
-        resumo_.push_back(resumo);
-    };
     try {
         while (!queryOrigem_->eof()) {
             ++resumo.lidas;
@@ -308,14 +336,10 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
             queryOrigem_->next();
         }
     } catch (...) {
-        // The rows written so far stay, as they would have with a commit per row.
-        try {
-            terminar();
-        } catch (...) {
-        }
+        resumo_.push_back(resumo);
         throw;
     }
-    terminar();
+    resumo_.push_back(resumo);
     if (!linhas.trimmed().isEmpty()) return tabela + kCrLf + linhas;
     return linhas;
 }
