@@ -533,30 +533,58 @@ QDate dateOf(int y, int m, int d) {
     return dateOf(y, int((pairs >> 32) & 0xFFFF), int(pairs >> 48));
 }
 
-// parseNumber for a field of at most sixteen bytes with sixteen readable bytes from `p`: the
-// shape dBASE writes (blanks, an optional minus, digits with at most one point, blanks) told
-// sixteen bytes at a time; any other shape goes to parseNumber.
+#ifdef __SSE2__
+// The number eight digit values (0 to 9, the first in the lowest byte) make.
+[[gnu::always_inline]] inline quint64 eightDigits(quint64 v) {
+    v = v * 10 + (v >> 8);  // each 16-bit lane: two digits
+    return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
+            (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+}
+
+// The number the digit values of a 16-byte vector make (other bytes zeroed).
+[[gnu::always_inline]] inline quint64 sixteenDigits(__m128i digits) {
+    alignas(16) quint64 half[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(half), digits);
+    return eightDigits(half[0]) * 100000000ull + eightDigits(half[1]);
+}
+#endif
+
+// parseNumber for a field of at most sixteen bytes with sixteen readable bytes before its end:
+// the shape dBASE writes (blanks, an optional minus, digits with at most one point, right
+// aligned) told and summed sixteen bytes at a time without a branch per digit; any other shape
+// goes to parseNumber.
 [[gnu::always_inline]] inline NumberParse parseFieldNumber(const char* p, int len, qint64& units, int& scale) {
 #ifdef __SSE2__
     if (len <= 16 && len > 0) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned inField = (1u << len) - 1;
+        // The field's bytes are the last `len` of the sixteen loaded.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16));
+        const unsigned inField = 0xFFFFu & ~((1u << (16 - len)) - 1);
         const unsigned used = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))) & inField;
         if (!used) return NumberParse::Blank;
         const int first = __builtin_ctz(used);
-        const int last = 31 - __builtin_clz(used);
-        const unsigned span = ((2u << last) - 1) & ~((1u << first) - 1);
         const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-        const unsigned digits =
-            unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d))) & span;
-        const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) & span;
-        const bool negative = p[first] == '-';
+        const __m128i isDigit = _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+        const unsigned digits = unsigned(_mm_movemask_epi8(isDigit)) & used;
+        const unsigned dots = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')))) & used;
+        const bool negative = p[len - 16 + first] == '-';
         const unsigned sign = negative ? 1u << first : 0u;
+        const unsigned span = 0xFFFFu & ~((1u << first) - 1);  // from the first character to the end
         if (digits && (digits | dots | sign) == span && (dots & (dots - 1)) == 0) {
-            quint64 value = 0;
-            for (unsigned m = digits; m; m &= m - 1) value = value * 10 + unsigned(p[__builtin_ctz(m)] - '0');
+            const __m128i inFieldBytes = _mm_cmpgt_epi8(
+                _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm_set1_epi8(char(15 - len)));
+            const __m128i values = _mm_and_si128(d, _mm_and_si128(isDigit, inFieldBytes));
+            // With the point read as a zero digit the value is 10 * whole * 10^scale + fraction.
+            quint64 value = sixteenDigits(values);
+            scale = 0;
+            if (dots) {
+                const int at = __builtin_ctz(dots);
+                scale = 15 - at;
+                const __m128i after = _mm_cmpgt_epi8(
+                    _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), _mm_set1_epi8(char(at)));
+                const quint64 fraction = sixteenDigits(_mm_and_si128(values, after));
+                value = (value - fraction) / 10 + fraction;
+            }
             units = negative ? -qint64(value) : qint64(value);
-            scale = dots ? last - __builtin_ctz(dots) : 0;
             return NumberParse::Ok;
         }
     }
@@ -1055,11 +1083,11 @@ bool DbfReader::fillBuffer() {
     const qint64 perChunk = std::max<qint64>(1, (256 << 10) / recordLength_);
     const qint64 count = std::min(left, perChunk);
     const qint64 bytes = count * recordLength_;
-    // Sixteen bytes of slack after the last record: a short field is loaded sixteen bytes at a
-    // time, the bytes past its end ignored.
-    if (buffer_.size() < bytes + kSlack) buffer_.resize(bytes + kSlack);
+    // Sixteen bytes of slack before the first record and after the last: a short field is loaded
+    // sixteen bytes at a time from its start or up to its end, the bytes outside it ignored.
+    if (buffer_.size() < bytes + 2 * kSlack) buffer_.resize(bytes + 2 * kSlack);
     if (!file_.seek(qint64(headerLength_) + nextIndex_ * recordLength_) ||
-        file_.read(buffer_.data(), bytes) != bytes)
+        file_.read(buffer_.data() + kSlack, bytes) != bytes)
         fail(QStringLiteral("leitura interrompida no registro %1 (arquivo truncado?)").arg(nextIndex_ + 1));
     bufferFirst_ = nextIndex_;
     bufferCount_ = int(count);
@@ -1071,7 +1099,7 @@ bool DbfReader::next(std::vector<QVariant>& row) {
     for (;;) {
         if (nextIndex_ >= recordCount_) return false;
         if (nextIndex_ >= bufferFirst_ + bufferCount_) fillBuffer();
-        const char* rec = buffer_.constData() + (nextIndex_ - bufferFirst_) * recordLength_;
+        const char* rec = buffer_.constData() + kSlack + (nextIndex_ - bufferFirst_) * recordLength_;
         const qint64 index = nextIndex_++;
         if (rec[0] == '*') continue;
         if (rec[0] != ' ')

@@ -149,7 +149,8 @@ TEST(DbfReader, NumericWidthsAndDecimalsAreExact) {
 }
 
 // Every shape of number in fields short enough to be read sixteen bytes at a time and in wider
-// ones, right or left aligned, the narrowest field ending the record: the same values both ways.
+// ones, right or left aligned, a short field starting the record and one ending it: the same
+// values every way.
 TEST(DbfReader, NumberShapesReadAlikeInEveryWidth) {
     struct Case {
         QByteArray text;
@@ -164,7 +165,7 @@ TEST(DbfReader, NumberShapesReadAlikeInEveryWidth) {
         {"+5", "5.00", "5"},          {"1,5", "1.50", "2"},        {"12a", nullptr, nullptr},
         {"9999999", "9999999.00", "9999999"},
     };
-    const int widths[] = {20, 16, 8};
+    const int widths[] = {8, 20, 16, 9};
     for (bool left : {false, true}) {
         SCOPED_TRACE(left ? "left aligned" : "right aligned");
         DbfWriter w(0x03, 0x03);
@@ -181,7 +182,6 @@ TEST(DbfReader, NumberShapesReadAlikeInEveryWidth) {
         }
         TempDir dir;
         w.save(dir.file(QStringLiteral("N.DBF")));
-        // The narrowest fields last, so that their bytes end the record.
         auto o = openTable(dir.path(), QStringLiteral("N.DBF"));
         DbQuery& q = o->query;
         for (const Case& c : cases) {
