@@ -1,6 +1,8 @@
 // Reading speed of the dBASE source: a generated dBASE III table of 1,000,000 customer records
-// read through a "dbase" connection ("select * from"), against reading the same bytes
-// sequentially record by record. Last line: `ratio R` (reader rate / raw rate).
+// read through a "dbase" connection ("select * from", every field decoded into the row), against
+// reading the same bytes sequentially record by record (a buffered QFile, one read() of one
+// record's bytes at a time, its deletion flag looked at, nothing decoded). Last line: `ratio R`
+// (reader rate / record-by-record rate).
 
 #include "platform/Codepage.h"
 #include "platform/Db.h"
@@ -175,10 +177,11 @@ int main(int argc, char** argv) {
         << " live) in " << path << "\n";
     out.flush();
 
-    // Warm the page cache once, then time each way three times (CPU time) and keep the best run.
+    // Warm the page cache once, then time each way five times (CPU time) and keep the best run:
+    // on a shared machine the best run is the one least disturbed by other processes.
     rawRead(path, headerLength, recordLength);
     double rawBest = 0, queryBest = 0, chunkBest = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         Stopwatch t;
         const qint64 c = rawRead(path, headerLength, recordLength);
         const double chunkSeconds = t.restart();
@@ -200,10 +203,12 @@ int main(int argc, char** argv) {
         rawBest = std::max(rawBest, double(records) / rawSeconds);
         queryBest = std::max(queryBest, double(records) / querySeconds);
     }
-    out << "raw read in 1 MB chunks (memory copy speed): " << qint64(chunkBest) << " records/s (reader/chunks "
-        << QString::number(queryBest / chunkBest, 'f', 3) << ")\n";
-    out << "raw sequential read, record by record: " << qint64(rawBest) << " records/s\n";
-    out << "DbfQuery select *:   " << qint64(queryBest) << " records/s\n";
+    out << "raw read in 1 MB chunks, deletion flags only (page cache copy speed): " << qint64(chunkBest)
+        << " records/s (reader/chunks " << QString::number(queryBest / chunkBest, 'f', 3) << ")\n";
+    out << "baseline, same bytes read sequentially record by record (buffered QFile, one read() of "
+        << recordLength << " bytes per record, deletion flag checked): " << qint64(rawBest) << " records/s\n";
+    out << "DbfQuery \"select * from BENCH.DBF\" (all " << int(sizeof kFields / sizeof kFields[0])
+        << " fields decoded): " << qint64(queryBest) << " records/s\n";
     out << "ratio " << QString::number(queryBest / rawBest, 'f', 3) << "\n";
     return 0;
 }
