@@ -518,19 +518,32 @@ QDate dateOf(int y, int m, int d) {
 }
 
 // A date written as eight digits "yyyymmdd", all eight taken at once; an invalid QDate for
-// anything else (blanks, other characters, an impossible date).
-[[gnu::always_inline]] inline QDate parseDigitsDate(const char* p) {
+// anything else (blanks, other characters, an impossible date). The first day and the length of
+// each month met are kept in `months`, so that most dates cost a look-up and an addition.
+template <typename MonthCache>
+[[gnu::always_inline]] inline QDate parseDigitsDate(const char* p, MonthCache& months) {
     quint64 x;
     std::memcpy(&x, p, 8);
     // Every byte 0x30..0x39: high nibble 3, and still 3 once 6 is added to the low nibble.
     constexpr quint64 kHigh = 0xF0F0F0F0F0F0F0F0ull;
     constexpr quint64 kThrees = 0x3030303030303030ull;
     if ((x & kHigh) != kThrees || ((x + 0x0606060606060606ull) & kHigh) != kThrees) return {};
-    const quint64 d = x - kThrees;  // the first character in the lowest byte
+    const quint64 digits = x - kThrees;  // the first character in the lowest byte
     // Pairs of digits: each 16-bit lane holds 10 * first + second.
-    const quint64 pairs = (d & 0x000F000F000F000Full) * 10 + ((d >> 8) & 0x000F000F000F000Full);
+    const quint64 pairs = (digits & 0x000F000F000F000Full) * 10 + ((digits >> 8) & 0x000F000F000F000Full);
     const int y = int(pairs & 0xFFFF) * 100 + int((pairs >> 16) & 0xFFFF);
-    return dateOf(y, int((pairs >> 32) & 0xFFFF), int(pairs >> 48));
+    const int m = int((pairs >> 32) & 0xFFFF);
+    const int d = int(pairs >> 48);
+    const int key = y * 100 + m;  // 0 to 999999: never the -1 of an empty entry
+    auto& month = months[size_t(y * 12 + m) % months.size()];
+    if (month.key != key) {
+        month.key = key;
+        const QDate first = dateOf(y, m, 1);
+        month.days = first.isValid() ? first.daysInMonth() : 0;
+        month.dayZero = first.isValid() ? first.toJulianDay() - 1 : 0;
+    }
+    if (d < 1 || d > month.days) return {};
+    return QDate::fromJulianDay(month.dayZero + d);
 }
 
 #ifdef __SSE2__
@@ -1138,7 +1151,7 @@ bool DbfReader::next(std::vector<QVariant>& row) {
                 break;
             }
             case 'D': {
-                const QDate date = parseDigitsDate(p);
+                const QDate date = parseDigitsDate(p, months_);
                 if (date.isValid())
                     setValue(out, date);
                 else

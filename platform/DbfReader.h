@@ -144,6 +144,13 @@ private:
     QStringList warnings_;
     int warningsDropped_ = 0;
     QByteArray scratch_;
+    // First day (as a Julian day, less one) and length of the months dates were met in.
+    struct MonthStart {
+        int key = -1;  // year * 100 + month
+        int days = 0;  // 0: no such month
+        qint64 dayZero = 0;
+    };
+    std::array<MonthStart, 1024> months_{};
 };
 
 // Code page named by a language-driver byte (0 when the byte names none this reader knows).

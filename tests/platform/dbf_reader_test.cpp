@@ -200,14 +200,17 @@ TEST(DbfReader, NumberShapesReadAlikeInEveryWidth) {
     }
 }
 
-// Dates are read eight digits at a time: every byte next to the digits must still make the date
-// NULL, and only real calendar days are dates.
+// Dates are read eight digits at a time and months are remembered: every byte next to the digits
+// must still make the date NULL, and only real calendar days are dates.
 TEST(DbfReader, DateBytesReadAsCalendarDaysOnly) {
     const std::pair<QByteArray, QDate> cases[] = {
         {"20240131", QDate(2024, 1, 31)}, {"20000229", QDate(2000, 2, 29)}, {"19000229", QDate()},
         {"20241301", QDate()},            {"20240100", QDate()},            {"00000000", QDate()},
         {"        ", QDate()},            {"2024 131", QDate()},            {"20:40101", QDate()},
         {"2024013/", QDate()},            {"\xB0" "2401031", QDate()},       {"99991231", QDate(9999, 12, 31)},
+        // months met before, with other days
+        {"20240132", QDate()},            {"20240115", QDate(2024, 1, 15)}, {"20240229", QDate(2024, 2, 29)},
+        {"20230229", QDate()},            {"20241331", QDate()},            {"00000001", QDate()},
     };
     DbfWriter w(0x03, 0x03);
     w.field("NASC", 'D', 8);
