@@ -141,8 +141,8 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         }
         queryOrigem_->first();
         // The table's script and its rows run in one transaction of the destination, committed
-        // when the table ends: the companion rows its script deletes are gone at once instead of
-        // waiting as old versions under the rows that replace them.
+        // when the table ends: with forced writes a commit per row would cost a disk flush each,
+        // and a refused row is undone alone by the server's statement-level undo.
         DbConnection* destino = processorDestino_->connection();
         const bool transacaoPropria = destino && !destino->inTransaction();
         if (transacaoPropria) destino->startTransaction();
