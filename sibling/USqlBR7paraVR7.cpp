@@ -6,7 +6,23 @@
 // and letters. Each SELECT reads one Balcao R7 table and names its columns after the Varejo R7
 // table it fills.
 
+namespace sqlbr7 {
+
+// Balcao R7 keeps codes and references as text, and nothing there stops a blank, space-only or
+// non-numeric one (an empty carrier, an agreement typed as a word). A bare CAST of such a text
+// fails while its row is fetched, and that failure would end the whole conversion; so only a text
+// of digits is cast, and any other travels as NULL. Where the destination column takes no NULL (a
+// key), the destination refuses that row and the report names it, and the run goes on. Nine
+// digits always fit an INTEGER.
+QString codigoInteiro(const QString& coluna) {
+    return QStringLiteral("CASE WHEN TRIM(%1) SIMILAR TO '[0-9]{1,9}' THEN CAST(TRIM(%1) AS INTEGER) END").arg(coluna);
+}
+
+}  // namespace sqlbr7
+
 namespace {
+
+using sqlbr7::codigoInteiro;
 
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -23,7 +39,7 @@ QString corte(const QString& alias, const QString& coluna, int n) {
 }
 
 QString inteiro(const QString& alias, const QString& coluna) {
-    return QStringLiteral("CAST(%2 AS INTEGER) AS %1").arg(alias, coluna);
+    return codigoInteiro(coluna) + QStringLiteral(" AS ") + alias;
 }
 QString inteiro(const QString& coluna) { return inteiro(coluna, coluna); }
 
@@ -338,10 +354,8 @@ QString TSqlBR7paraVR7::retornarSqlClientes() const {
          QStringLiteral("CASE TIPO WHEN 'Consumidor' THEN 'C' WHEN 'Revenda' THEN 'R' ELSE 'C' END AS TIPO"),
          inteiro(QStringLiteral("VENDEDOR")), QStringLiteral("LIMITE_CREDITO"),
          QStringLiteral("CASE WHEN CHARACTER_LENGTH(TRIM(CONVENIO)) > 0 THEN 1 ELSE 0 END AS CONVENIO"),
-         // A blank agreement has no code, and text that is no number must not stop the whole
-         // run while the row is fetched: both travel as NULL.
-         QStringLiteral("CASE WHEN TRIM(CONVENIO) SIMILAR TO '[0-9]{1,9}' THEN CAST(TRIM(CONVENIO) AS INTEGER) "
-                        "END AS COD_CONVENIO"),
+         // A blank agreement has no code; one typed as a word has none either.
+         inteiro(QStringLiteral("COD_CONVENIO"), QStringLiteral("CONVENIO")),
          QStringLiteral("DIA_DE_ACERTO AS DIA_ACERTO"), QStringLiteral("CAST(DESCONTO AS NUMERIC(15,4)) AS PER_CONVENIO"),
          QStringLiteral("VALOR_A_RECEBER AS A_RECEBER"), QStringLiteral("VALOR_EM_ATRASO AS ATRASADO"),
          QStringLiteral("VALOR_JA_RECEBIDO AS RECEBIDO"), QStringLiteral("COMENTARIO AS OBSERVACOES"),
@@ -402,12 +416,12 @@ QString TSqlBR7paraVR7::retornarSqlGrupos() const {
 
 QString TSqlBR7paraVR7::retornarSqlEstoque() const {
     return select(
-        {QStringLiteral("CAST(TRIM(CODIGO) AS INTEGER) AS CODIGO"), QStringLiteral("BARRAS"),
+        {inteiro(QStringLiteral("CODIGO")), QStringLiteral("BARRAS"),
          QStringLiteral("PADRAO AS PADRAO_BARRAS"), QStringLiteral("FONTE AS FONTE_BARRAS"),
          como(QStringLiteral("NOME"), kSemNome), corte(QStringLiteral("DESCRICAO"), QStringLiteral("CARACTERISTICA"), 75),
          QStringLiteral("UND_COMPRA AS UND_C"), QStringLiteral("UND_VENDA AS UND_V"),
          QStringLiteral("FAT_CONVERSAO AS FATOR"),
-         QStringLiteral("CASE WHEN COALESCE(GRUPO,'') = '' THEN NULL ELSE CAST(GRUPO AS INTEGER) END AS GRUPO"),
+         inteiro(QStringLiteral("GRUPO")),  // an empty group too travels as NULL
          QStringLiteral("UTILIZA_GRADE AS USA_GRADE"), QStringLiteral("GRADE_X"), QStringLiteral("GRADE_Y"),
          QStringLiteral("GRADE_CON"), QStringLiteral("GRADE_QUA"), QStringLiteral("GRADE_PEV AS GRADE_PED"),
          QStringLiteral("GRADE_OS"), QStringLiteral("QTD_EM_ESTOQUE AS QTD"),
