@@ -68,6 +68,14 @@ DbConnection* TConverterClass::conexaoDestino() const
 
 bool TConverterClass::prepararDestino()
 {
+    // A run that stopped between creating the sequence and dropping it (the program closed, a
+    // source row that could not be read) leaves it behind; creating it again would fail, which
+    // would refuse every later import of customers and keep the old numbers for the others.
+    try {
+        processador_->setScript(textoRemoverSequencia);
+        processador_->execute();
+    } catch (const DbError&) {
+    }
     try {
         processador_->clear();
         processador_->addScript(scriptLimpeza());

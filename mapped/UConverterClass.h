@@ -58,7 +58,8 @@ public:
     void definirProcessador(DbScript* processador) { processador_ = processador; }
     void definirAssociacao(TAssocia* associacao) { associacao_ = associacao; }
 
-    // Empties the destination tables and creates GEN_TRANSMUTA; false when anything fails.
+    // Empties the destination tables and creates GEN_TRANSMUTA (dropping one left by an interrupted
+    // run first); false when anything fails.
     bool prepararDestino();
     // One record per source row, in source order. Conversion errors pass to the caller.
     std::unique_ptr<TListas> lerOrigem();

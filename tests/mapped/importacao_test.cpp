@@ -193,6 +193,29 @@ TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero)
     EXPECT_EQ(p.sequencia(QStringLiteral("GEN_SERIAL")), QStringLiteral("1"));
 }
 
+TEST(Importacao, ASequenceLeftByAnInterruptedRunDoesNotBlockTheNextOne)
+{
+    Passagem p;
+    // A run that stopped between creating the numbering sequence and dropping it (a closed
+    // program, an unreadable source row) leaves it behind, already advanced.
+    ASSERT_DB(testsupport::runScript(p.b.destino(),
+                                     QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;"
+                                                    "ALTER SEQUENCE GEN_TRANSMUTA RESTART WITH 41;")));
+    p.b.naOrigem(QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(80));"
+                                "INSERT INTO CLI VALUES ('ANA');"
+                                "INSERT INTO CLI VALUES ('BETO');"));
+    associar(*p.cliente.associacoes(), QStringLiteral("CLI"),
+             {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
+    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
+        << p.importacao.mensagemErro().toStdString();
+    EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY CODIGO")),
+              (QStringList{QStringLiteral("1|ANA"), QStringLiteral("2|BETO")}));
+    EXPECT_EQ(p.b.valor(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+                                       "RDB$GENERATOR_NAME = 'GEN_TRANSMUTA'")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(p.acompanhamento.erros.isEmpty());
+}
+
 TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage)
 {
     Passagem p;
