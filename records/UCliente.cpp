@@ -51,22 +51,13 @@ void TCliente::setCONTATO(const QString& valor)
 
 void TCliente::setCNPJ(const QString& valor)
 {
-    if (somenteNumeros(valor).size() >= 12)
-        CNPJ_ = formatarCnpj(valor);
-    else if (!valor.trimmed().isEmpty())
-        setCPF(valor);
+    guardarDocumento(valor, CPF_, CNPJ_);
     atualizarFisJur();
 }
 
 void TCliente::setCPF(const QString& valor)
 {
-    const qsizetype digitos = somenteNumeros(valor).size();
-    if (!valor.trimmed().isEmpty()) {
-        if (digitos <= 11)
-            CPF_ = formatarCpf(valor);
-        else
-            setCNPJ(valor);
-    }
+    guardarDocumento(valor, CPF_, CNPJ_);
     atualizarFisJur();
 }
 

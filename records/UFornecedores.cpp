@@ -35,21 +35,12 @@ std::span<const TPropriedade> TFornecedores::propriedades() const
 
 void TFornecedores::setCNPJ(const QString& valor)
 {
-    if (somenteNumeros(valor).size() >= 12)
-        CNPJ_ = formatarCnpj(valor);
-    else if (!valor.trimmed().isEmpty())
-        setCPF(valor);
+    guardarDocumento(valor, CPF_, CNPJ_);
 }
 
 void TFornecedores::setCPF(const QString& valor)
 {
-    const qsizetype digitos = somenteNumeros(valor).size();
-    if (valor.trimmed().isEmpty())
-        return;
-    if (digitos <= 11)
-        CPF_ = formatarCpf(valor);
-    else
-        setCNPJ(valor);
+    guardarDocumento(valor, CPF_, CNPJ_);
 }
 
 void TFornecedores::setTELEFONE(const QString& valor)

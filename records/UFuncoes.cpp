@@ -333,6 +333,14 @@ QString formatarCpf(const QString& texto)
     return aplicarMascara(limparCpf(d), UConstantes::mascaraCpf);
 }
 
+void guardarDocumento(const QString& texto, QString& cpf, QString& cnpj)
+{
+    if (somenteNumeros(texto).size() >= 12)
+        cnpj = formatarCnpj(texto);
+    else if (!texto.trimmed().isEmpty())
+        cpf = formatarCpf(texto);
+}
+
 QString formatarCnpj(const QString& texto)
 {
     const QString d = somenteNumeros(texto);

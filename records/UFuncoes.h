@@ -64,3 +64,6 @@ QString limparCnpj(const QString& texto);
 QString formatarCpf(const QString& texto);
 // The canonical shape 00.000.000/0000-00 for exactly 14 digits, otherwise the empty text.
 QString formatarCnpj(const QString& texto);
+// A document typed into either the CPF or the CNPJ column goes where its digits say: twelve
+// digits or more are stored as a CNPJ, fewer as a CPF; a blank text changes neither.
+void guardarDocumento(const QString& texto, QString& cpf, QString& cnpj);

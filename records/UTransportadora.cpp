@@ -43,10 +43,7 @@ void TTransportadora::setTELEFONE(const QString& valor)
 
 void TTransportadora::setCNPJ(const QString& valor)
 {
-    if (somenteNumeros(valor).size() >= 12)
-        CNPJ_ = formatarCnpj(valor);
-    else if (!valor.trimmed().isEmpty())
-        setCPF(valor);
+    guardarDocumento(valor, CPF_, CNPJ_);
     atualizarFisJur();
 }
 
@@ -62,13 +59,7 @@ void TTransportadora::setFAX(const QString& valor)
 
 void TTransportadora::setCPF(const QString& valor)
 {
-    const qsizetype digitos = somenteNumeros(valor).size();
-    if (!valor.trimmed().isEmpty()) {
-        if (digitos <= 11)
-            CPF_ = formatarCpf(valor);
-        else
-            setCNPJ(valor);
-    }
+    guardarDocumento(valor, CPF_, CNPJ_);
     atualizarFisJur();
 }
 

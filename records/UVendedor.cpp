@@ -31,21 +31,12 @@ std::span<const TPropriedade> TVendedor::propriedades() const
 
 void TVendedor::setCPF(const QString& valor)
 {
-    const qsizetype digitos = somenteNumeros(valor).size();
-    if (valor.trimmed().isEmpty())
-        return;
-    if (digitos <= 11)
-        CPF_ = formatarCpf(valor);
-    else
-        setCNPJ(valor);
+    guardarDocumento(valor, CPF_, CNPJ_);
 }
 
 void TVendedor::setCNPJ(const QString& valor)
 {
-    if (somenteNumeros(valor).size() >= 12)
-        CNPJ_ = formatarCnpj(valor);
-    else if (!valor.trimmed().isEmpty())
-        setCPF(valor);
+    guardarDocumento(valor, CPF_, CNPJ_);
 }
 
 QString TVendedor::montarSelectMaxCodigo() const
