@@ -30,6 +30,10 @@ std::optional<int> TConverterEstoque::buscarGrupo(const DbQuery& campos)
         sql = QStringLiteral("select codigo from grupos where trim(descricao) = trim(")
               + TAssocia::literalSql(texto) + QLatin1Char(')');
 
+    const auto buscado = gruposBuscados_.constFind(sql);
+    if (buscado != gruposBuscados_.cend())
+        return *buscado;
+
     DbQuery* consulta = obterAssociacao()->obterConsulta();
     consulta->setSql(sql);
     consulta->open();
@@ -37,6 +41,7 @@ std::optional<int> TConverterEstoque::buscarGrupo(const DbQuery& campos)
     if (!consulta->eof())
         codigo = lerInteiro(consulta->fieldByName(QStringLiteral("codigo")));
     consulta->close();
+    gruposBuscados_.insert(sql, codigo);
     return codigo;
 }
 

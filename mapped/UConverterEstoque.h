@@ -16,4 +16,9 @@ public:
     // The code of the destination group the row's GRUPO column names (by code when it reads as a
     // number other than 0, otherwise by description); nothing when untied or not found.
     std::optional<int> buscarGrupo(const DbQuery& campos);
+
+private:
+    // Answers of the lookups made so far, by their SQL text: thousands of items name the same
+    // few groups, and GRUPOS does not change while a converter imports the stock.
+    QHash<QString, std::optional<int>> gruposBuscados_;
 };

@@ -204,7 +204,10 @@ TEST(ConversorEstoque, GroupLookupAndFiscalData)
         "'CX');"
         "INSERT INTO ITENS VALUES (2, 'GUARANA', 'BEBIDAS ', 2, '12345678', NULL, 'F', NULL);"
         "INSERT INTO ITENS VALUES (3, 'SABAO', '4', 1, '', NULL, 'N', 'UN');"
-        "INSERT INTO ITENS VALUES (4, 'ZERO', '0', 1, NULL, NULL, NULL, 'UN');"));
+        "INSERT INTO ITENS VALUES (4, 'ZERO', '0', 1, NULL, NULL, NULL, 'UN');"
+        // Lookups already made, found and not found, answer alike when repeated.
+        "INSERT INTO ITENS VALUES (5, 'PEPSI', 'BEBIDAS', 3, NULL, NULL, NULL, 'UN');"
+        "INSERT INTO ITENS VALUES (6, 'SODA', '4', 1, NULL, NULL, NULL, 'UN');"));
     TEstoque estoque;
     associar(*estoque.associacoes(), QStringLiteral("ITENS"),
              {automatico(QStringLiteral("CODIGO")),
@@ -223,12 +226,14 @@ TEST(ConversorEstoque, GroupLookupAndFiscalData)
     EXPECT_EQ(b.linhas(QStringLiteral("SELECT CODIGO, NOME, GRUPO, PRECO_CUSTO, BARRAS, "
                                       "PADRAO_BARRAS, UND_V FROM ESTOQUE ORDER BY CODIGO")),
               sl({"1|COCA|3|12.5000|7891234567895|EAN13|CX", "2|GUARANA|3|2.0000|12345678|EAN8|UN",
-                  "3|SABAO|0|1.0000||Outro|UN", "4|ZERO|8|1.0000||Outro|UN"}));
+                  "3|SABAO|0|1.0000||Outro|UN", "4|ZERO|8|1.0000||Outro|UN",
+                  "5|PEPSI|3|3.0000||Outro|UN", "6|SODA|0|1.0000||Outro|UN"}));
     EXPECT_EQ(b.linhas(QStringLiteral("SELECT CODIGO, NCM, ST, TRIBUTACAO, CUSTO_MEDIO, BARRAS, "
                                       "NOME FROM EST_ADICIONAIS ORDER BY CODIGO")),
               sl({"1|22021000|060|Substituição tributária|12.5000|7891234567895|COCA",
                   "2||010|Substituição tributária|2.0000|12345678|GUARANA",
-                  "3||041|Não incidência|1.0000||SABAO", "4||000|Normal|1.0000||ZERO"}));
+                  "3||041|Não incidência|1.0000||SABAO", "4||000|Normal|1.0000||ZERO",
+                  "5||000|Normal|3.0000||PEPSI", "6||000|Normal|1.0000||SODA"}));
 }
 
 TEST(ConversorEstoque, UntiedGroupRunsNoLookup)
