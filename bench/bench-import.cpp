@@ -193,7 +193,7 @@ Medida lacoSimples(DbConnection& origem, DbConnection& destino, const QString& t
     QStringList textos;
     for (const auto& r : registros->obterLista())
         textos << conversor.converterAtual()->textoInsercao(*r);
-    executar(destino, QStringLiteral("DROP SEQUENCE GEN_TRANSMUTA;"));
+    executar(destino, TConverterClass::textoRemoverSequencia);
 
     zerarPicoMemoria();
     QElapsedTimer relogio;
