@@ -99,7 +99,7 @@ QString campoCsv(const QString& valor)
     return QLatin1Char('"') + texto + QLatin1Char('"');
 }
 
-void escreverCsv(const QString& caminho, const TGrade& grade)
+QString textoCsv(const TGrade& grade)
 {
     QString texto;
     for (int linha = 0; linha < grade.contarLinhas(); ++linha) {
@@ -108,10 +108,15 @@ void escreverCsv(const QString& caminho, const TGrade& grade)
             campos << campoCsv(grade.celula(coluna, linha));
         texto += campos.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
+    return texto;
+}
+
+void escreverCsv(const QString& caminho, const TGrade& grade)
+{
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
         throw std::runtime_error(("não foi possível gravar " + caminho).toStdString());
-    arquivo.write(texto.toUtf8());
+    arquivo.write(textoCsv(grade).toUtf8());
     if (!arquivo.commit())
         throw std::runtime_error(("não foi possível gravar " + caminho).toStdString());
 }
@@ -350,6 +355,12 @@ int executar(const QHash<QString, QString>& opcoes)
             gravarEstado(rejects, importacao);
             QTextStream(stdout) << importacao.tabelaAtual() << ": " << grade.contarLinhas() - 1
                                 << " rejeitados gravados em " << rejects << '\n';
+        } else {
+            // No file to keep them in: the refused rows still reach the technician.
+            QTextStream(stderr) << importacao.tabelaAtual() << ": " << grade.contarLinhas() - 1
+                                << " rejeitados (grave-os com --rejects ARQUIVO.csv e reenvie com"
+                                   " --retry):\n"
+                                << textoCsv(grade);
         }
         return 3;
     }

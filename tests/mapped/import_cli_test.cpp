@@ -87,6 +87,10 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
                               origem,                          QStringLiteral("--associations"),
                               pasta};
     QString saida, erro;
+    // Without a rejects file the refused rows still reach the technician, on stderr.
+    ASSERT_EQ(runProgram(testsupport::cliPath(), base, &saida, &erro), 3) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("Clientes: 1 rejeitados"))) << erro.toStdString();
+    EXPECT_EQ(erro.count(QStringLiteral("\r\n")), 2) << erro.toStdString();  // header and the row
     ASSERT_EQ(runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--rejects"), rejeitos},
                          &saida, &erro),
               3)
