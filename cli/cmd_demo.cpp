@@ -2,6 +2,7 @@
 
 #include "sibling/UEsquemas.h"
 
+#include <QFile>
 #include <QTextStream>
 
 int runDemo(const QStringList& args) {
@@ -15,6 +16,13 @@ int runDemo(const QStringList& args) {
     if (!valido || balcao.isEmpty() || varejo.isEmpty()) {
         QTextStream(stderr) << "uso: transmuta-cli demo --balcao ARQUIVO --varejo ARQUIVO\n";
         return 2;
+    }
+    // The names may be a shop's real databases: an existing file is never replaced.
+    for (const QString& arquivo : {balcao, varejo}) {
+        if (QFile::exists(arquivo)) {
+            QTextStream(stderr) << "O arquivo já existe e não será substituído: " << arquivo << "\n";
+            return 2;
+        }
     }
     try {
         auto origem = esquemas::criarBase(esquemas::Produto::Balcao, balcao);

@@ -105,6 +105,16 @@ TEST(SiblingCli, DemoPreparaBasesQueConvertem) {
                          &out, &err),
               0)
         << err.toStdString();
+    {
+        auto d = testsupport::openFirebird(varejo);
+        EXPECT_EQ(testsupport::count(*d, "CLIENTES"), 4);
+    }
+    // A second demo on the same names must not replace the converted database.
+    EXPECT_EQ(runProgram(cliPath(), {QStringLiteral("demo"), QStringLiteral("--balcao"), balcao,
+                                     QStringLiteral("--varejo"), varejo},
+                         &out, &err),
+              2);
+    EXPECT_TRUE(err.contains(varejo) || err.contains(balcao)) << err.toStdString();
     auto d = testsupport::openFirebird(varejo);
     EXPECT_EQ(testsupport::count(*d, "CLIENTES"), 4);
 }
