@@ -146,18 +146,26 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         DbConnection* destino = processorDestino_->connection();
         const bool transacaoPropria = destino && !destino->inTransaction();
         if (transacaoPropria) destino->startTransaction();
+        // A commit the server refuses must not leave the connection inside this transaction,
+        // where the next run would carry on unknowingly.
+        auto concluir = [&] {
+            if (!transacaoPropria || !destino->inTransaction()) return;
+            try {
+                destino->commit();
+            } catch (...) {
+                try { destino->rollback(); } catch (...) {}
+                throw;
+            }
+        };
         try {
             executarScript(sql_.retornarScriptAntesCopiar(i));
             erros += copiarTabela(tabela);
         } catch (...) {
             // The rows written so far stay, as they would have with a commit per row.
-            try {
-                if (transacaoPropria && destino->inTransaction()) destino->commit();
-            } catch (...) {
-            }
+            try { concluir(); } catch (...) {}
             throw;
         }
-        if (transacaoPropria && destino->inTransaction()) destino->commit();
+        concluir();
     }
 
     executarScript(sql_.retornarScriptFinal());

@@ -29,6 +29,13 @@ TConfiguracoes TConfiguracoes::carregar(const QString& arquivo) {
 
 void TConfiguracoes::salvar(const QString& arquivo) const {
     QDir().mkpath(QFileInfo(arquivo).absolutePath());
+    // The file holds passwords: it is made readable by its owner only before anything is
+    // written into it (the settings writer keeps an existing file's permissions).
+    if (!QFile::exists(arquivo)) {
+        QFile vazio(arquivo);
+        if (vazio.open(QIODevice::WriteOnly)) vazio.close();
+    }
+    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     {
         QSettings s(arquivo, QSettings::IniFormat);
         s.setValue(QStringLiteral("destino/usuario"), usuarioDestino);
@@ -39,6 +46,4 @@ void TConfiguracoes::salvar(const QString& arquivo) const {
         s.setValue(QStringLiteral("origem/senha"), senhaOrigem);
         s.setValue(QStringLiteral("dbase/pagina_codigo"), paginaCodigoDBase);
     }
-    // The file holds passwords: readable by its owner only.
-    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
