@@ -121,9 +121,7 @@ int runSibling(const QStringList& args) {
     try {
         motor.converter(erros);
     } catch (const std::exception& e) {
-        const auto* db = dynamic_cast<const DbError*>(&e);
-        escreverErro(QStringLiteral("Erro durante a conversão: %1\n")
-                         .arg(db ? db->message() : QString::fromLocal8Bit(e.what())));
+        escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(mensagemDoErro(e)));
         codigo = 2;
     }
     if (!erros.trimmed().isEmpty()) escreverErro(erros.endsWith(QLatin1Char('\n')) ? erros : erros + QLatin1Char('\n'));

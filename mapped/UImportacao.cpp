@@ -38,17 +38,6 @@ private:
     QString mensagem_;
 };
 
-QString mensagemDe(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const DbError*>(&e))
-        return db->message();
-    if (const auto* passagem = dynamic_cast<const ErroPassagem*>(&e))
-        return passagem->mensagem();
-    if (const auto* associacao = dynamic_cast<const EAssociacao*>(&e))
-        return associacao->mensagem();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 TAssocia* TTabelaImportacao::conjunto() const { return prototipo ? prototipo->associacoes() : nullptr; }
@@ -135,7 +124,7 @@ TResultadoPassagem TImportacao::executarImportacao()
             }
         }
     } catch (const std::exception& e) {
-        mensagemErro_ = mensagemDe(e);
+        mensagemErro_ = mensagemDoErro(e);
         acompanhamento_.mostrarErro(mensagemErro_);
         resultado = TResultadoPassagem::Erro;
     }
@@ -165,7 +154,7 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
             origem_.open();
         } catch (const std::exception& e) {
             mensagemErro_ = QStringLiteral("Erro ao abrir tabela origem, verifique: %1")
-                                .arg(QStringLiteral("\r\n\r\n") + mensagemDe(e));
+                                .arg(QStringLiteral("\r\n\r\n") + mensagemDoErro(e));
             acompanhamento_.mostrarMensagem(mensagemErro_);
             return Passo::Parar;
         }
@@ -232,7 +221,7 @@ void TImportacao::cadastrarUnidades()
         processador_.execute();
         acompanhamento_.exibirAndamento(textoConcluido + legendaUnidades);
     } catch (const std::exception& e) {
-        throw ErroPassagem(QStringLiteral("Erro ao cadastrar unidades de medida: ") + mensagemDe(e));
+        throw ErroPassagem(QStringLiteral("Erro ao cadastrar unidades de medida: ") + mensagemDoErro(e));
     }
     acompanhamento_.informarTabela(legendaUnidades, 0, 0);
 }

@@ -17,6 +17,8 @@ DbError::DbError(const QString& message, const QString& sql, int sqlCode, qint64
       sqlCode_(sqlCode),
       gdsCode_(gdsCode) {}
 
+QString mensagemDoErro(const std::exception& erro) { return QString::fromUtf8(erro.what()); }
+
 namespace db_detail {
 
 void Backend::savepoint(const QString& name) { execute(QStringLiteral("SAVEPOINT ") + name); }

@@ -55,6 +55,10 @@ struct ColumnInfo {
     int scale = 0;  // decimals of an exact number
 };
 
+// The text of any error raised inside the program. Every exception of ours (DbError, the
+// association and import refusals) carries its message as UTF-8 in what().
+QString mensagemDoErro(const std::exception& erro);
+
 class DbConnection;
 
 namespace db_detail {

@@ -16,11 +16,6 @@ QStringList linhasDe(const QString& texto) {
     return texto.split(kCrLf);
 }
 
-QString mensagemDe(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e)) return db->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QString citar(const QString& texto) {
     QString t = texto;
     t.replace(QLatin1Char('\''), QStringLiteral("''"));
@@ -92,14 +87,14 @@ bool TConverterQuorvix::executarEm(DbScript* processor, const QString& texto) {
         processor->addScript(texto);
         processor->execute();
     } catch (const std::exception& e) {
-        ultimoErro_ = mensagemDe(e);
+        ultimoErro_ = mensagemDoErro(e);
         ok = false;
     }
     if (transacaoPropria && conexao->inTransaction()) {
         try {
             conexao->commit();
         } catch (const std::exception& e) {
-            ultimoErro_ = mensagemDe(e);
+            ultimoErro_ = mensagemDoErro(e);
             ok = false;
             try {
                 conexao->rollback();
@@ -136,7 +131,7 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         } catch (const std::exception& e) {
             if (aoMostrarMensagem)
                 aoMostrarMensagem(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: %2")
-                                      .arg(tabela, kCrLf + mensagemDe(e)));
+                                      .arg(tabela, kCrLf + mensagemDoErro(e)));
             return;
         }
         queryOrigem_->first();
@@ -334,7 +329,7 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
                 ++resumo.gravadas;
             } catch (const std::exception& e) {
                 ++resumo.recusadas;
-                const QString mensagem = mensagemDe(e);
+                const QString mensagem = mensagemDoErro(e);
                 QString linha;
                 for (int j = 0; j < 2 && j < campos; ++j)
                     linha += QStringLiteral(" Registro: ") + nomes[j] + QStringLiteral(": ") +

@@ -12,12 +12,6 @@
 
 namespace {
 
-QString mensagemDe(const std::exception& e) {
-    if (const auto* db = dynamic_cast<const DbError*>(&e))
-        return db->message();
-    return QString::fromStdString(e.what());
-}
-
 QStringList nomesDasColunas(const DbQuery& consulta) {
     return consulta.isOpen() ? consulta.fieldNames() : QStringList();
 }
@@ -99,7 +93,7 @@ QStringList TCatalogoOrigem::listarCampos(int tipoOrigem, const QString& tabela)
         consulta.open();
     } catch (const std::exception& e) {
         mensagens_.mostrarMensagem(QStringLiteral("Não foi possível abrir tabela \"%1\":")
-                                       .arg(tabela + QStringLiteral("\r\n") + mensagemDe(e)));
+                                       .arg(tabela + QStringLiteral("\r\n") + mensagemDoErro(e)));
     }
     return nomesDasColunas(consulta);
 }

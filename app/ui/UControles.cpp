@@ -39,14 +39,6 @@ void fonteTitulo(QLabel* rotulo, int pontos) {
     rotulo->setAlignment(Qt::AlignCenter);
 }
 
-QString mensagemDoErro(const std::exception& erro) {
-    if (const auto* db = dynamic_cast<const DbError*>(&erro))
-        return db->message();
-    if (const auto* associacao = dynamic_cast<const EAssociacao*>(&erro))
-        return associacao->mensagem();
-    return QString::fromStdString(erro.what());
-}
-
 void protegido(TMensagens& mensagens, const std::function<void()>& acao) {
     try {
         acao();

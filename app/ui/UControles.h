@@ -21,10 +21,6 @@ QLineEdit* edicaoRotulada(QWidget* pai, const QString& texto, int x, int y, int 
 // A bold caption of `pontos` points, centred in its box.
 void fonteTitulo(QLabel* rotulo, int pontos = 12);
 
-// The text an error carries for the user: the database's own message, the association set's
-// refusal, or what() of anything else.
-QString mensagemDoErro(const std::exception& erro);
-
 // Runs an event handler; an error that leaves it is shown in an error box, and the window goes
 // on working.
 void protegido(TMensagens& mensagens, const std::function<void()>& acao);

@@ -211,7 +211,7 @@ void TPrincipal::FormClose() {
     try {
         config_.gravar(caminhos);
     } catch (const std::exception& erro) {
-        mensagens_->mostrarErro(controles::mensagemDoErro(erro));
+        mensagens_->mostrarErro(mensagemDoErro(erro));
     }
 }
 
