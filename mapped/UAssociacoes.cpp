@@ -1,5 +1,7 @@
 #include "mapped/UAssociacoes.h"
 
+#include "records/UBaseClass.h"
+
 #include "app/core/Uxml.h"
 
 #include <QRegularExpression>
@@ -141,11 +143,7 @@ QString TAssocia::listarDescricoes() const {
     return linhas.join(QStringLiteral("\r\n"));
 }
 
-QString TAssocia::literalSql(const QString& valor) {
-    QString texto = valor;
-    texto.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + texto + QLatin1Char('\'');
-}
+QString TAssocia::literalSql(const QString& valor) { return textoSql(valor); }
 
 QString TAssocia::identificadorSql(const QString& nome) {
     QString texto = nome;
