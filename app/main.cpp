@@ -1,6 +1,6 @@
-#include "app/core/UConfiguracoes.h"
+#include "platform/UConfiguracoes.h"
 #include "app/core/UDM.h"
-#include "app/core/UInstancia.h"
+#include "platform/UInstancia.h"
 #include "app/ui/UPrincipal.h"
 
 #include <QApplication>

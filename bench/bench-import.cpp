@@ -6,7 +6,8 @@
 //
 // usage: bench-import [rows] [work folder]
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
+#include "mapped/UPrototipos.h"
 #include "mapped/UConverter.h"
 #include "mapped/UImportacao.h"
 #include "platform/Db.h"
@@ -143,22 +144,16 @@ struct Medida {
 // One pass of the import with customers only, from source table `tabela`.
 Medida importar(DbConnection& origem, DbConnection& destino, const QString& tabela)
 {
-    TCliente cliente;
-    TTransportadora transportadora;
-    TVendedor vendedor;
-    TGrupos grupos;
-    TFornecedores fornecedores;
-    TEstoque estoque;
-    TSeriais seriais;
-    associarClientes(*cliente.associacoes(), tabela);
+    TPrototipos prototipos;
+    prototipos.instanciarClasses();
+    associarClientes(*prototipos.cliente->associacoes(), tabela);
     DbQuery consultaOrigem(&origem);
     DbQuery consultaDestino(&destino);
     DbScript processador(&destino);
     TGradeMemoria grade;
     Silencioso acompanhamento;
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
-    importacao.definirTabelas(TImportacao::tabelasPadrao(cliente, transportadora, vendedor,
-                                                         grupos, fornecedores, estoque, seriais));
+    importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
     zerarPicoMemoria();
     QElapsedTimer relogio;
     relogio.start();

@@ -4,8 +4,9 @@
 // --retry sends the corrected file back, which is "Executar Novamente" of the wizard.
 
 #include "cli/Commands.h"
+#include "mapped/UPrototipos.h"
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "mapped/UImportacao.h"
 #include "platform/Db.h"
 #include "records/UCliente.h"
@@ -231,31 +232,21 @@ void lerEstado(const QString& csv, TImportacao& importacao)
 
 // ---- association files ----------------------------------------------------------------------
 
-struct Prototipos {
-    TCliente cliente;
-    TTransportadora transportadora;
-    TVendedor vendedor;
-    TGrupos grupos;
-    TFornecedores fornecedores;
-    TEstoque estoque;
-    TSeriais seriais;
-};
-
 // Every file of the folder whose name holds one of the association file names (tested in this
 // order, the first found wins, case ignored) is loaded into that table's set.
-int carregarAssociacoes(const QString& pasta, Prototipos& p)
+int carregarAssociacoes(const QString& pasta, TPrototipos& p)
 {
     const QDir dir(pasta);
     if (!dir.exists())
         throw std::runtime_error(("pasta de associações não encontrada: " + pasta).toStdString());
     const std::vector<std::pair<QString, TBaseClass*>> nomes = {
-        {QStringLiteral("clientes"), &p.cliente},
-        {QStringLiteral("transportadora"), &p.transportadora},
-        {QStringLiteral("vendedor"), &p.vendedor},
-        {QStringLiteral("grupos"), &p.grupos},
-        {QStringLiteral("seriais"), &p.seriais},
-        {QStringLiteral("estoque"), &p.estoque},
-        {QStringLiteral("fornecedores"), &p.fornecedores}};
+        {QStringLiteral("clientes"), p.cliente.get()},
+        {QStringLiteral("transportadora"), p.transportadora.get()},
+        {QStringLiteral("vendedor"), p.vendedor.get()},
+        {QStringLiteral("grupos"), p.grupos.get()},
+        {QStringLiteral("seriais"), p.seriais.get()},
+        {QStringLiteral("estoque"), p.estoque.get()},
+        {QStringLiteral("fornecedores"), p.fornecedores.get()}};
     int carregados = 0;
     for (const QFileInfo& arquivo : dir.entryInfoList(QDir::Files, QDir::Name)) {
         const QString nome = arquivo.fileName().toLower();
@@ -321,7 +312,8 @@ int executar(const QHash<QString, QString>& opcoes)
     origem.setDatabase(opcoes.value(QStringLiteral("source")));
     origem.connect();
 
-    Prototipos p;
+    TPrototipos p;
+    p.instanciarClasses();
     if (carregarAssociacoes(opcoes.value(QStringLiteral("associations")), p) == 0)
         throw std::runtime_error("nenhum arquivo de associações na pasta");
 
@@ -331,9 +323,7 @@ int executar(const QHash<QString, QString>& opcoes)
     TGradeMemoria grade;
     AcompanhamentoConsole acompanhamento;
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
-    importacao.definirTabelas(TImportacao::tabelasPadrao(p.cliente, p.transportadora, p.vendedor,
-                                                         p.grupos, p.fornecedores, p.estoque,
-                                                         p.seriais));
+    importacao.definirTabelas(TImportacao::tabelasPadrao(p));
 
     const QString retry = opcoes.value(QStringLiteral("retry"));
     TResultadoPassagem resultado;

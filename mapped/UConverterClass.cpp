@@ -1,6 +1,6 @@
 #include "mapped/UConverterClass.h"
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "platform/Db.h"
 #include "records/UBaseClass.h"
 #include "records/UFuncoes.h"
@@ -18,34 +18,6 @@ namespace {
 
 const QString nomeSavepoint = QStringLiteral("TRANSMUTA_REGISTRO");
 
-// Rolls back a transaction left open by an error on the way out.
-class GuardaTransacao {
-public:
-    explicit GuardaTransacao(DbConnection* conexao) : conexao_(conexao) { conexao_->startTransaction(); }
-    ~GuardaTransacao()
-    {
-        if (!concluida_ && conexao_->inTransaction()) {
-            try {
-                conexao_->rollback();
-            } catch (const DbError&) {
-            }
-        }
-    }
-    void confirmar()
-    {
-        conexao_->commit();
-        concluida_ = true;
-    }
-    void desfazer()
-    {
-        conexao_->rollback();
-        concluida_ = true;
-    }
-
-private:
-    DbConnection* conexao_;
-    bool concluida_ = false;
-};
 
 }  // namespace
 
@@ -104,10 +76,10 @@ std::unique_ptr<TListas> TConverterClass::lerOrigem()
 
 bool TConverterClass::executarTransacao(const QString& texto)
 {
-    GuardaTransacao transacao(conexaoDestino());
+    DbTransaction transacao(*conexaoDestino());
     processador_->setScript(texto);
     processador_->execute();
-    transacao.confirmar();
+    transacao.commit();
     return true;
 }
 
@@ -154,13 +126,13 @@ std::unique_ptr<TListas> TConverterClass::gravarUmAUm(const TListas& registros)
     for (const auto& registro : registros.obterLista()) {
         // A record's INSERT and its UPDATEs go in together or not at all, so a refused record
         // leaves no row behind that would make its corrected re-run fail on a duplicate code.
-        GuardaTransacao transacao(conexao);
+        DbTransaction transacao(*conexao);
         try {
             processador_->setScript(textoInsercao(*registro));
             processador_->execute();
-            transacao.confirmar();
+            transacao.commit();
         } catch (const DbError& e) {
-            transacao.desfazer();
+            transacao.rollback();
             rejeitar(*rejeitados, registro, e.message());
         }
     }
@@ -181,7 +153,7 @@ std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& regis
     // Each record of the batch behind its own savepoint: a refused record rolls back to it and
     // joins the rejects, the others stay in the batch's transaction.
     auto gravarRegistroARegistro = [&](size_t inicio, size_t fim) {
-        GuardaTransacao transacao(conexao);
+        DbTransaction transacao(*conexao);
         for (size_t i = inicio; i < fim; ++i) {
             conexao->savepoint(nomeSavepoint);
             try {
@@ -193,7 +165,7 @@ std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& regis
                 rejeitar(*rejeitados, lista[i], e.message());
             }
         }
-        transacao.confirmar();
+        transacao.commit();
     };
 
     // Once a batch was refused the table is known to hold bad rows, spread anywhere: the later

@@ -1,6 +1,6 @@
 #include "mapped/UConverterEstoque.h"
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "platform/Db.h"
 #include "records/UEstoqueAdicionais.h"
 #include "records/UFuncoes.h"

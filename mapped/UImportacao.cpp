@@ -1,8 +1,9 @@
 #include "mapped/UImportacao.h"
+#include "mapped/UPrototipos.h"
 
 #include "platform/Dbf.h"
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "mapped/UConverter.h"
 #include "platform/Db.h"
 #include "records/UBaseClass.h"
@@ -53,20 +54,16 @@ TImportacao::TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino,
 {
 }
 
-std::vector<TTabelaImportacao> TImportacao::tabelasPadrao(TCliente& cliente,
-                                                          TTransportadora& transportadora,
-                                                          TVendedor& vendedor, TGrupos& grupos,
-                                                          TFornecedores& fornecedores,
-                                                          TEstoque& estoque, TSeriais& seriais)
+std::vector<TTabelaImportacao> TImportacao::tabelasPadrao(const TPrototipos& p)
 {
     return {
-        {QStringLiteral("Clientes"), 0, false, &cliente},
-        {QStringLiteral("Transportadoras"), 2, false, &transportadora},
-        {QStringLiteral("Vendedores"), 3, false, &vendedor},
-        {QStringLiteral("Grupos"), 4, false, &grupos},
-        {QStringLiteral("Fornecedores"), 5, false, &fornecedores},
-        {QStringLiteral("Estoque"), 1, true, &estoque},
-        {QStringLiteral("Seriais"), 6, true, &seriais},
+        {QStringLiteral("Clientes"), 0, false, p.cliente.get()},
+        {QStringLiteral("Transportadoras"), 2, false, p.transportadora.get()},
+        {QStringLiteral("Vendedores"), 3, false, p.vendedor.get()},
+        {QStringLiteral("Grupos"), 4, false, p.grupos.get()},
+        {QStringLiteral("Fornecedores"), 5, false, p.fornecedores.get()},
+        {QStringLiteral("Estoque"), 1, true, p.estoque.get()},
+        {QStringLiteral("Seriais"), 6, true, p.seriais.get()},
     };
 }
 

@@ -20,6 +20,7 @@ class TCliente;
 class TEstoque;
 class TFornecedores;
 class TGrade;
+class TPrototipos;
 class TGrupos;
 class TSeriais;
 class TTransportadora;
@@ -88,11 +89,7 @@ public:
 
     // The seven tables in their order: customers, carriers, sellers, groups, suppliers, stock
     // items, serials.
-    static std::vector<TTabelaImportacao> tabelasPadrao(TCliente& cliente,
-                                                        TTransportadora& transportadora,
-                                                        TVendedor& vendedor, TGrupos& grupos,
-                                                        TFornecedores& fornecedores,
-                                                        TEstoque& estoque, TSeriais& seriais);
+    static std::vector<TTabelaImportacao> tabelasPadrao(const TPrototipos& prototipos);
     void definirTabelas(std::vector<TTabelaImportacao> tabelas) { tabelas_ = std::move(tabelas); }
     const std::vector<TTabelaImportacao>& tabelas() const { return tabelas_; }
 

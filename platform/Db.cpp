@@ -114,6 +114,41 @@ void DbConnection::commit() { requireBackend(*this).commit(); }
 void DbConnection::rollback() { requireBackend(*this).rollback(); }
 bool DbConnection::inTransaction() const { return isConnected() && backend_->inTransaction(); }
 void DbConnection::savepoint(const QString& name) { requireBackend(*this).savepoint(name); }
+DbTransaction::DbTransaction(DbConnection& connection, Mode mode) : connection_(connection) {
+    if (mode == Mode::Join && connection_.inTransaction()) return;
+    connection_.startTransaction();
+    owns_ = true;
+}
+
+DbTransaction::~DbTransaction() {
+    if (!owns_ || done_ || !connection_.inTransaction()) return;
+    try {
+        connection_.rollback();
+    } catch (const DbError&) {
+        // Leaving a scope must not throw; a connection that cannot roll back is lost anyway.
+    }
+}
+
+void DbTransaction::commit() {
+    if (!owns_ || done_) return;
+    done_ = true;
+    try {
+        connection_.commit();
+    } catch (...) {
+        try {
+            if (connection_.inTransaction()) connection_.rollback();
+        } catch (const DbError&) {
+        }
+        throw;
+    }
+}
+
+void DbTransaction::rollback() {
+    if (!owns_ || done_) return;
+    done_ = true;
+    connection_.rollback();
+}
+
 void DbConnection::rollbackToSavepoint(const QString& name) {
     requireBackend(*this).rollbackToSavepoint(name);
 }

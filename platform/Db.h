@@ -135,6 +135,31 @@ private:
     std::unique_ptr<db_detail::Backend> backend_;
 };
 
+// A transaction held for a scope: committed only by commit(), rolled back when the scope is
+// left any other way (an exception, an early return). With Join, a transaction the connection
+// already has open is joined instead: commit() and the rollback on exit are then left to whoever
+// opened it, so a piece of work can run alone or inside a larger one unchanged.
+class DbTransaction {
+public:
+    enum class Mode { Own, Join };
+    explicit DbTransaction(DbConnection& connection, Mode mode = Mode::Own);
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+
+    // Commits an own transaction; a refused commit rolls back before it throws, so the
+    // connection is never left inside a transaction nobody holds.
+    void commit();
+    void rollback();
+    // Whether this guard opened the transaction (and so ends it).
+    bool owns() const { return owns_; }
+
+private:
+    DbConnection& connection_;
+    bool owns_ = false;
+    bool done_ = false;
+};
+
 class DbQuery;
 
 // A column of the query's current row.

@@ -1,6 +1,8 @@
 #include "records/UBaseClass.h"
 
-#include "mapped/UAssociacoes.h"
+#include "platform/SqlTexto.h"
+
+#include "records/UAssociacoes.h"
 #include "records/UConstantes.h"
 #include "records/UFuncoes.h"
 
@@ -248,9 +250,7 @@ QString listarValores(const TRegistro& registro)
 
 QString textoSql(const QString& texto)
 {
-    QString dobrado = texto;
-    dobrado.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + dobrado + QLatin1Char('\'');
+    return sqlLiteral(texto);
 }
 
 QString valorSql(const TPropriedade& propriedade, const TValor& valor)

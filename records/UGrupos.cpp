@@ -1,6 +1,6 @@
 #include "records/UGrupos.h"
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 
 std::span<const TPropriedade> TGrupos::propriedades() const
 {

@@ -1,6 +1,6 @@
 #include "records/USeriais.h"
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 
 std::span<const TPropriedade> TSeriais::propriedades() const
 {

@@ -1,10 +1,13 @@
 #include "sibling/UConverterQuorvix.h"
 
+#include "platform/SqlTexto.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -14,12 +17,6 @@ const QDate kDataZero(1899, 12, 30);
 QStringList linhasDe(const QString& texto) {
     if (texto.isEmpty()) return {};
     return texto.split(kCrLf);
-}
-
-QString citar(const QString& texto) {
-    QString t = texto;
-    t.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + t + QLatin1Char('\'');
 }
 
 // The value of column `j` of the current source row as an INSERT parameter. Empty texts, the text
@@ -78,11 +75,12 @@ bool TConverterQuorvix::executarEm(DbScript* processor, const QString& texto) {
     // A script of many statements (the generators) would commit each one with a forced write;
     // one transaction per script keeps what automatic commit would keep (the statements before
     // a failing one stay done) at the cost of one commit.
-    DbConnection* conexao = processor->connection();
-    const bool transacaoPropria = conexao && conexao->isConnected() && !conexao->inTransaction();
     bool ok = true;
+    std::optional<DbTransaction> transacao;
+    DbConnection* conexao = processor->connection();
     try {
-        if (transacaoPropria) conexao->startTransaction();
+        if (conexao && conexao->isConnected())
+            transacao.emplace(*conexao, DbTransaction::Mode::Join);
         processor->clear();
         processor->addScript(texto);
         processor->execute();
@@ -90,17 +88,11 @@ bool TConverterQuorvix::executarEm(DbScript* processor, const QString& texto) {
         ultimoErro_ = mensagemDoErro(e);
         ok = false;
     }
-    if (transacaoPropria && conexao->inTransaction()) {
-        try {
-            conexao->commit();
-        } catch (const std::exception& e) {
-            ultimoErro_ = mensagemDoErro(e);
-            ok = false;
-            try {
-                conexao->rollback();
-            } catch (...) {
-            }
-        }
+    try {
+        if (transacao) transacao->commit();
+    } catch (const std::exception& e) {
+        ultimoErro_ = mensagemDoErro(e);
+        ok = false;
     }
     return ok;
 }
@@ -139,28 +131,20 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         // when the table ends: with forced writes a commit per row would cost a disk flush each,
         // and a refused row is undone alone by the server's statement-level undo.
         DbConnection* destino = processorDestino_->connection();
-        const bool transacaoPropria = destino && !destino->inTransaction();
-        if (transacaoPropria) destino->startTransaction();
-        // A commit the server refuses must not leave the connection inside this transaction,
-        // where the next run would carry on unknowingly.
-        auto concluir = [&] {
-            if (!transacaoPropria || !destino->inTransaction()) return;
-            try {
-                destino->commit();
-            } catch (...) {
-                try { destino->rollback(); } catch (...) {}
-                throw;
-            }
-        };
+        std::optional<DbTransaction> transacao;
+        if (destino) transacao.emplace(*destino, DbTransaction::Mode::Join);
         try {
             executarScript(sql_.retornarScriptAntesCopiar(i));
             erros += copiarTabela(tabela);
         } catch (...) {
             // The rows written so far stay, as they would have with a commit per row.
-            try { concluir(); } catch (...) {}
+            try {
+                if (transacao) transacao->commit();
+            } catch (...) {
+            }
             throw;
         }
-        concluir();
+        if (transacao) transacao->commit();
     }
 
     executarScript(sql_.retornarScriptFinal());
@@ -257,9 +241,9 @@ bool TConverterQuorvix::inserirClassificacao(const TClassificacaoFiscal& c) {
     return executarScript(
         QStringLiteral("INSERT INTO CLFISCAL(CODIGO, COD_NCM, ORIGEM, SIT_TRIBUTARIA, COD_FEDERAL, TRIB_NORMAL, "
                        "TRIB_SUBSTITUICAO, TRIB_REDUCAO, NAO_INC_SUB_FISICA) VALUES ") +
-        QStringLiteral("( ") + citar(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") + citar(c.COD_NCM) +
-        QStringLiteral(", ") + citar(c.ORIGEM) + QStringLiteral(", ") + citar(c.SIT_TRIBUTARIA) +
-        QStringLiteral(", ") + citar(c.COD_FEDERAL) + QStringLiteral(", ") + QString::number(c.TRIB_NORMAL) +
+        QStringLiteral("( ") + sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") + sqlLiteral(c.COD_NCM) +
+        QStringLiteral(", ") + sqlLiteral(c.ORIGEM) + QStringLiteral(", ") + sqlLiteral(c.SIT_TRIBUTARIA) +
+        QStringLiteral(", ") + sqlLiteral(c.COD_FEDERAL) + QStringLiteral(", ") + QString::number(c.TRIB_NORMAL) +
         QStringLiteral(", ") + QString::number(c.TRIB_SUBSTITUICAO) + QStringLiteral(", ") +
         QString::number(c.TRIB_REDUCAO) + QStringLiteral(", ") + QString::number(c.NAO_INC_SUB_FISICA) +
         QStringLiteral(");"));
@@ -267,16 +251,16 @@ bool TConverterQuorvix::inserirClassificacao(const TClassificacaoFiscal& c) {
 
 bool TConverterQuorvix::inserirIcmNorma(const TClassificacaoFiscal& c) {
     return executarScript(QStringLiteral("INSERT INTO ICMNORMA( CODIGO, UF, ALIQUOTA, REDUCAO, MARGEM, ALIQI) VALUES ") +
-                          QStringLiteral("(") + citar(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") +
-                          citar(c.UF) + QStringLiteral(", ") + numerico(c.ALIQ) + QStringLiteral(", ") +
+                          QStringLiteral("(") + sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") +
+                          sqlLiteral(c.UF) + QStringLiteral(", ") + numerico(c.ALIQ) + QStringLiteral(", ") +
                           numerico(c.ICMS_RED) + QStringLiteral(", ") + numerico(c.ICMS_SUB) +
                           QStringLiteral(", ") + QStringLiteral("CAST(0 AS NUMERIC(15,4))") + QStringLiteral(");"));
 }
 
 bool TConverterQuorvix::atualizarCodigoAnp(const TClassificacaoFiscal& c) {
     return executarScriptOrigem(
-        QStringLiteral("UPDATE EST_ADICIONAIS SET COD_ANP = ") + citar(codigoClassificacao(c.CODIGO)) +
-        QStringLiteral(" WHERE EST_ADICIONAIS.ST = ") + citar(c.ORIGEM + c.SIT_TRIBUTARIA) +
+        QStringLiteral("UPDATE EST_ADICIONAIS SET COD_ANP = ") + sqlLiteral(codigoClassificacao(c.CODIGO)) +
+        QStringLiteral(" WHERE EST_ADICIONAIS.ST = ") + sqlLiteral(c.ORIGEM + c.SIT_TRIBUTARIA) +
         QStringLiteral(" AND EST_ADICIONAIS.ICMS = ") + numerico(c.ALIQ) +
         QStringLiteral(" AND EST_ADICIONAIS.ICMS_RED = ") + numerico(c.ICMS_RED) +
         QStringLiteral(" AND EST_ADICIONAIS.ICMS_SUB = ") + numerico(c.ICMS_SUB) + QStringLiteral(";"));

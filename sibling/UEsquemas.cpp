@@ -30,12 +30,11 @@ void aplicarEsquema(DbConnection& conexao, Produto produto) {
         DbScript script(&conexao);
         script.setScript(QString::fromUtf8(arquivo.readAll()));
         // One transaction per file: a commit per definition would cost a forced write each.
-        conexao.startTransaction();
+        DbTransaction transacao(conexao);
         try {
             script.execute();
-            conexao.commit();
+            transacao.commit();
         } catch (const DbError& e) {
-            conexao.rollback();
             throw DbError(nome + QStringLiteral(": ") + e.message(), e.sql(), e.sqlCode(), e.gdsCode());
         }
     }
@@ -57,14 +56,9 @@ std::unique_ptr<DbConnection> criarBase(Produto produto, const QString& caminho)
 namespace {
 
 void executar(DbConnection& c, const QStringList& comandos) {
-    c.startTransaction();
-    try {
-        for (const QString& sql : comandos) c.execute(sql);
-        c.commit();
-    } catch (...) {
-        c.rollback();
-        throw;
-    }
+    DbTransaction transacao(c);
+    for (const QString& sql : comandos) c.execute(sql);
+    transacao.commit();
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "app/core/UAssociacaoPagina.h"
 
 #include "app/core/UMensagens.h"
-#include "app/core/UPrototipos.h"
-#include "mapped/UAssociacoes.h"
+#include "mapped/UPrototipos.h"
+#include "records/UAssociacoes.h"
 #include "records/UBaseClass.h"
 
 #include <QDir>

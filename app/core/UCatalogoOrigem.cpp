@@ -3,7 +3,7 @@
 #include "app/core/UConexao.h"
 #include "app/core/UDM.h"
 #include "app/core/UMensagens.h"
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "platform/Dbf.h"
 
 #include <QDir>

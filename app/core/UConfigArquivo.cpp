@@ -1,6 +1,6 @@
 #include "app/core/UConfigArquivo.h"
 
-#include "app/core/Uxml.h"
+#include "platform/Uxml.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/core/UDM.h"
 
-#include "app/core/UConfiguracoes.h"
+#include "platform/UConfiguracoes.h"
 
 TDM::TDM()
     : zQueryOrigem(&ZConexaoOrigem),

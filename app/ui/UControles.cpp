@@ -1,7 +1,7 @@
 #include "app/ui/UControles.h"
 
 #include "app/core/UMensagens.h"
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "platform/Db.h"
 
 namespace controles {

@@ -3,7 +3,7 @@
 #include "app/core/UAssociacaoPagina.h"
 #include "app/core/UCatalogoOrigem.h"
 #include "app/core/UMensagens.h"
-#include "app/core/UPrototipos.h"
+#include "mapped/UPrototipos.h"
 #include "app/ui/UControles.h"
 #include "app/ui/UPaginaConfiguraBase.h"
 

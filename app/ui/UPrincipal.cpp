@@ -3,7 +3,7 @@
 #include "app/core/UConexao.h"
 #include "app/core/UDM.h"
 #include "app/core/UExecucaoConversao.h"
-#include "app/core/UPrototipos.h"
+#include "mapped/UPrototipos.h"
 #include "mapped/UImportacao.h"
 #include "app/core/UMensagens.h"
 #include "app/core/UNavegacao.h"
@@ -361,9 +361,7 @@ bool TPrincipal::passarImportacao(Passagem tipo) {
     TAcompanhamentoJanela acompanhamento(*this, atual);
     TImportacao importacao(*origem, dm_->ZQueryDestino, dm_->ZSQLProcessorDestino,
                            tsCriticas->grade, acompanhamento);
-    importacao.definirTabelas(TImportacao::tabelasPadrao(*cliente, *transportadora, *vendedor,
-                                                         *grupos, *fornecedores, *estoque,
-                                                         *seriais));
+    importacao.definirTabelas(TImportacao::tabelasPadrao(*prototipos_));
     importacao.definirTabelaAtual(estado.tabelaAtual);
     atual = &importacao;
     importando_ = true;

@@ -1,6 +1,6 @@
 // The single-instance lock across real processes.
 
-#include "app/core/UInstancia.h"
+#include "platform/UInstancia.h"
 #include "tests/support/TestSupport.h"
 
 #include <QProcess>

@@ -4,7 +4,7 @@
 // embedded engine, association sets built tie by tie, and a progress listener that records what
 // the import pass tells.
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "mapped/UImportacao.h"
 #include "mapped/UListas.h"
 #include "platform/Db.h"

@@ -2,6 +2,7 @@
 // unreadable value stays empty, and the technician is told which value it was.
 
 #include "tests/mapped/import_fixture.h"
+#include "mapped/UPrototipos.h"
 
 #include "records/UCliente.h"
 #include "records/UEstoque.h"
@@ -83,19 +84,13 @@ TEST(ImportacaoDBase, UnreadableMemoIsReportedAndTheRowsStillGoIn) {
     ASSERT_DB(dbase.connect());
     DbQuery origem(&dbase);
 
-    TCliente cliente;
-    TTransportadora transportadora;
-    TVendedor vendedor;
-    TGrupos grupos;
-    TFornecedores fornecedores;
-    TEstoque estoque;
-    TSeriais seriais;
+    TPrototipos prototipos;
+    prototipos.instanciarClasses();
     TGradeMemoria grade;
     Acompanhamento acompanhamento;
     TImportacao importacao(origem, b.consultaDestino(), b.processador(), grade, acompanhamento);
-    importacao.definirTabelas(TImportacao::tabelasPadrao(cliente, transportadora, vendedor, grupos,
-                                                         fornecedores, estoque, seriais));
-    associar(*cliente.associacoes(), QStringLiteral("CLIENTES.DBF"),
+    importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
+    associar(*prototipos.cliente->associacoes(), QStringLiteral("CLIENTES.DBF"),
              {automatico(QStringLiteral("CODIGO")),
               coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("OBSERVACOES"), QStringLiteral("OBS"))});

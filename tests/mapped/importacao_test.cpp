@@ -2,6 +2,7 @@
 // that stop a pass, the retry from the grid, sequence re-alignment and the unit-of-measure step.
 
 #include "tests/mapped/import_fixture.h"
+#include "mapped/UPrototipos.h"
 
 #include "records/UBaseClass.h"
 #include "records/UCliente.h"
@@ -22,13 +23,7 @@ namespace {
 // The wizard's prototypes and the pass over them.
 struct Passagem {
     Bases b;
-    TCliente cliente;
-    TTransportadora transportadora;
-    TVendedor vendedor;
-    TGrupos grupos;
-    TFornecedores fornecedores;
-    TEstoque estoque;
-    TSeriais seriais;
+    TPrototipos prototipos;
     TGradeMemoria grade;
     Acompanhamento acompanhamento;
     TImportacao importacao{b.consultaOrigem(), b.consultaDestino(), b.processador(), grade,
@@ -36,8 +31,8 @@ struct Passagem {
 
     Passagem()
     {
-        importacao.definirTabelas(TImportacao::tabelasPadrao(
-            cliente, transportadora, vendedor, grupos, fornecedores, estoque, seriais));
+        prototipos.instanciarClasses();
+        importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
         TImportacao::limparGridErros(grade);
     }
 
@@ -63,12 +58,12 @@ void clientesEGrupos(Passagem& p)
         "INSERT INTO CLI VALUES ('CAIO', 'MG', "
         "'muito.longo.para.a.coluna.de.email.do.destino@exemplo.com.br', 'LIMPEZA');"
         "INSERT INTO CLI VALUES ('DORA', 'RJ', NULL, 'LIMPEZA');"));
-    associar(*p.cliente.associacoes(), QStringLiteral("CLI"),
+    associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
              {automatico(QStringLiteral("CODIGO")),
               coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("UF"), QStringLiteral("UF")),
               coluna(QStringLiteral("EMAIL"), QStringLiteral("EMAIL"))});
-    associar(*p.grupos.associacoes(), QStringLiteral("CLI"),
+    associar(*p.prototipos.grupos->associacoes(), QStringLiteral("CLI"),
              {coluna(QStringLiteral("DESCRICAO"), QStringLiteral("GRP"))});
 }
 
@@ -79,7 +74,7 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn)
 
     ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::ComCriticas) << p.importacao.mensagemErro().toStdString();
     EXPECT_EQ(p.importacao.tabelaAtual(), QStringLiteral("Clientes"));
-    EXPECT_FALSE(p.cliente.associacoes()->convertida());
+    EXPECT_FALSE(p.prototipos.cliente->associacoes()->convertida());
     // BETO (code 2, state too long) and CAIO (code 3, e-mail too long for the additional data)
     // are refused whole: no half-written customer stays.
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY CODIGO")),
@@ -101,7 +96,7 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn)
     // A retry with the grid unchanged refuses both again; the table stays not converted.
     ASSERT_EQ(p.importacao.executarImportacao(), TResultadoPassagem::ComCriticas);
     EXPECT_EQ(p.grade.contarLinhas(), 3);
-    EXPECT_FALSE(p.cliente.associacoes()->convertida());
+    EXPECT_FALSE(p.prototipos.cliente->associacoes()->convertida());
     EXPECT_EQ(p.b.contar(QStringLiteral("GRUPOS")), 0);
 
     // Corrected in the grid: CAIO's code is cleared, so it gets a fresh number above the
@@ -112,8 +107,8 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn)
     p.acompanhamento.eventos.clear();
     ASSERT_EQ(p.importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
         << p.importacao.mensagemErro().toStdString();
-    EXPECT_TRUE(p.cliente.associacoes()->convertida());
-    EXPECT_TRUE(p.grupos.associacoes()->convertida());
+    EXPECT_TRUE(p.prototipos.cliente->associacoes()->convertida());
+    EXPECT_TRUE(p.prototipos.grupos->associacoes()->convertida());
     EXPECT_EQ(p.grade.contarColunas(), 1);
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT C.CODIGO, C.NOME, C.UF, A.EMAIL FROM CLIENTES C "
                                         "JOIN CLI_ADICIONAIS A ON A.CODIGO = C.CODIGO ORDER BY "
@@ -146,7 +141,7 @@ TEST(Importacao, StockOnlyRunsTheUnitStepWithItsProgress)
                                 "INSERT INTO ITENS VALUES ('A', 'CX');"
                                 "INSERT INTO ITENS VALUES ('B', NULL);"
                                 "INSERT INTO ITENS VALUES ('C', 'CX');"));
-    associar(*p.estoque.associacoes(), QStringLiteral("ITENS"),
+    associar(*p.prototipos.estoque->associacoes(), QStringLiteral("ITENS"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
     ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
@@ -176,12 +171,12 @@ TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero)
                                 "CREATE TABLE VAZIA (NOME VARCHAR(60));"));
     ASSERT_DB(testsupport::runScript(p.b.destino(),
                                      QStringLiteral("ALTER SEQUENCE GEN_VENDEDOR RESTART WITH 40;")));
-    associar(*p.estoque.associacoes(), QStringLiteral("ITENS"),
+    associar(*p.prototipos.estoque->associacoes(), QStringLiteral("ITENS"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
-    associar(*p.seriais.associacoes(), QStringLiteral("ITENS"),
+    associar(*p.prototipos.seriais->associacoes(), QStringLiteral("ITENS"),
              {coluna(QStringLiteral("Serial"), QStringLiteral("SERIE"))});
-    associar(*p.vendedor.associacoes(), QStringLiteral("VAZIA"),
+    associar(*p.prototipos.vendedor->associacoes(), QStringLiteral("VAZIA"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
     ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
         << p.importacao.mensagemErro().toStdString();
@@ -204,7 +199,7 @@ TEST(Importacao, ASequenceLeftByAnInterruptedRunDoesNotBlockTheNextOne)
     p.b.naOrigem(QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(80));"
                                 "INSERT INTO CLI VALUES ('ANA');"
                                 "INSERT INTO CLI VALUES ('BETO');"));
-    associar(*p.cliente.associacoes(), QStringLiteral("CLI"),
+    associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
              {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
     ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
         << p.importacao.mensagemErro().toStdString();
@@ -221,18 +216,18 @@ TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage)
     Passagem p;
     p.b.naOrigem(QStringLiteral("CREATE TABLE VEND (NOME VARCHAR(60));"
                                 "INSERT INTO VEND VALUES ('PEDRO');"));
-    associar(*p.vendedor.associacoes(), QStringLiteral("VEND"),
+    associar(*p.prototipos.vendedor->associacoes(), QStringLiteral("VEND"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
-    associar(*p.grupos.associacoes(), QStringLiteral("SUMIDA"),
+    associar(*p.prototipos.grupos->associacoes(), QStringLiteral("SUMIDA"),
              {coluna(QStringLiteral("DESCRICAO"), QStringLiteral("NOME"))});
-    associar(*p.estoque.associacoes(), QStringLiteral("VEND"),
+    associar(*p.prototipos.estoque->associacoes(), QStringLiteral("VEND"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
     EXPECT_EQ(p.importacao.iniciar(), TResultadoPassagem::Erro);
     ASSERT_EQ(p.acompanhamento.mensagens.size(), 1);
     EXPECT_TRUE(p.acompanhamento.mensagens[0].startsWith(
         QStringLiteral("Erro ao abrir tabela origem, verifique: \r\n\r\n")));
     EXPECT_TRUE(p.acompanhamento.mensagens[0].contains(QStringLiteral("SUMIDA")));
-    EXPECT_TRUE(p.vendedor.associacoes()->convertida());
+    EXPECT_TRUE(p.prototipos.vendedor->associacoes()->convertida());
     EXPECT_EQ(p.b.contar(QStringLiteral("VENDEDOR")), 1);
     EXPECT_EQ(p.b.contar(QStringLiteral("ESTOQUE")), 0);
     EXPECT_EQ(p.grade.contarColunas(), 1);
@@ -244,7 +239,7 @@ TEST(Importacao, AFailedUnitStepEndsTheRunWithItsMessage)
     ASSERT_DB(testsupport::runScript(p.b.destino(), QStringLiteral("DROP TABLE UNIDADES;")));
     p.b.naOrigem(QStringLiteral("CREATE TABLE ITENS (COD INTEGER, NOME VARCHAR(60));"
                                 "INSERT INTO ITENS VALUES (7, 'A');"));
-    associar(*p.estoque.associacoes(), QStringLiteral("ITENS"),
+    associar(*p.prototipos.estoque->associacoes(), QStringLiteral("ITENS"),
              {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
               coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
     // The stock converter's emptying script fails at once on the missing table (answer not

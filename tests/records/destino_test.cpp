@@ -1,6 +1,6 @@
 // The SQL text of every kind runs on a real Varejo R7 destination and stores what it says.
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "records/UCliente.h"
 #include "records/UClienteAdicionais.h"
 #include "records/UClienteEnderecos.h"

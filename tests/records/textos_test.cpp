@@ -1,6 +1,6 @@
 // The SQL text of every record kind, character for character, and the values the setters keep.
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "records/UCliente.h"
 #include "records/UClienteAdicionais.h"
 #include "records/UClienteEnderecos.h"

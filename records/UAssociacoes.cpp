@@ -1,8 +1,9 @@
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 
 #include "records/UBaseClass.h"
 
-#include "app/core/Uxml.h"
+#include "platform/SqlTexto.h"
+#include "platform/Uxml.h"
 
 #include <QRegularExpression>
 
@@ -143,13 +144,9 @@ QString TAssocia::listarDescricoes() const {
     return linhas.join(QStringLiteral("\r\n"));
 }
 
-QString TAssocia::literalSql(const QString& valor) { return textoSql(valor); }
+QString TAssocia::literalSql(const QString& valor) { return sqlLiteral(valor); }
 
-QString TAssocia::identificadorSql(const QString& nome) {
-    QString texto = nome;
-    texto.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + texto + QLatin1Char('"');
-}
+QString TAssocia::identificadorSql(const QString& nome) { return sqlIdentifier(nome); }
 
 QString TAssocia::nomeTabelaSql(const QString& nome) {
     // Catalogs with fixed-width name columns pad the names with blanks, which mean nothing.

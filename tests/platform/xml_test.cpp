@@ -1,7 +1,7 @@
 // The XML settings store on real files: file shape, write-only-if-changed, the .bak copy,
 // foreign files (declaration, other root, comments), escaping and failures.
 
-#include "app/core/Uxml.h"
+#include "platform/Uxml.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

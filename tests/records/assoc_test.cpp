@@ -1,7 +1,7 @@
 // The association set on its own: display texts, the source column list, lookups, the
 // source-table refusal, removal, the 255-character cuts and the quoting of outside names.
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "tests/support/TestSupport.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "app/core/Uxml.h"
+#include "platform/Uxml.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 // Association files on disk: the exact shape written, loading back, files written by hand or by
 // other tools, and hostile files.
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

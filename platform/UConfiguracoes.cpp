@@ -1,4 +1,4 @@
-#include "app/core/UConfiguracoes.h"
+#include "platform/UConfiguracoes.h"
 
 #include <QDir>
 #include <QFile>

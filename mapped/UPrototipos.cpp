@@ -1,4 +1,4 @@
-#include "app/core/UPrototipos.h"
+#include "mapped/UPrototipos.h"
 
 #include "records/UCliente.h"
 #include "records/UClienteAdicionais.h"

@@ -2,7 +2,7 @@
 // destination field is found under the name the set answers, names that need quotes work, and
 // hostile names and values come back as names and data, never as statements.
 
-#include "mapped/UAssociacoes.h"
+#include "records/UAssociacoes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/core/UInstancia.h"
+#include "platform/UInstancia.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The wizard's record prototypes: made once, kept across calls, and kept alive by whoever still
 // holds them after the window clears its references.
 
-#include "app/core/UPrototipos.h"
-#include "mapped/UAssociacoes.h"
+#include "mapped/UPrototipos.h"
+#include "records/UAssociacoes.h"
 #include "records/UCliente.h"
 #include "records/UClienteAdicionais.h"
 #include "records/UClienteEnderecos.h"

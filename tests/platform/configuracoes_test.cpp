@@ -1,6 +1,6 @@
 // The program's own settings file: defaults, round trip, and a file only its owner can read.
 
-#include "app/core/UConfiguracoes.h"
+#include "platform/UConfiguracoes.h"
 #include "tests/support/TestSupport.h"
 
 #include <QFile>
