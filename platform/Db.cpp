@@ -17,6 +17,32 @@ DbError::DbError(const QString& message, const QString& sql, int sqlCode, qint64
       sqlCode_(sqlCode),
       gdsCode_(gdsCode) {}
 
+bool DbError::isResourceFailure() const {
+    // Firebird's status codes (ibase.h) of failures that no correction of the row can mend.
+    static const qint64 codes[] = {
+        335544324,  // isc_bad_db_handle
+        335544336,  // isc_deadlock (lock conflicts on rows another transaction holds)
+        335544344,  // isc_io_error (a full disk, an unwritable file)
+        335544345,  // isc_lock_conflict
+        335544373,  // isc_sys_request
+        335544430,  // isc_virmemexh
+        335544451,  // isc_update_conflict
+        335544510,  // isc_lock_timeout
+        335544528,  // isc_shutdown
+        335544648,  // isc_conn_lost
+        335544721,  // isc_network_error
+        335544726,  // isc_net_read_err
+        335544727,  // isc_net_write_err
+        335544737,  // isc_io_write_err
+        335544741,  // isc_lost_db_connection
+        335544765,  // isc_read_only_database
+        335544856,  // isc_att_shutdown
+    };
+    for (qint64 code : codes)
+        if (gdsCode_ == code) return true;
+    return false;
+}
+
 QString mensagemDoErro(const std::exception& erro) { return QString::fromUtf8(erro.what()); }
 
 namespace db_detail {

@@ -40,6 +40,10 @@ public:
     const QString& sql() const { return sql_; }
     int sqlCode() const { return sqlCode_; }
     qint64 gdsCode() const { return gdsCode_; }
+    // Whether the failure belongs to the database or the machine (no space, I/O, a lost
+    // connection, a lock held by someone else, a database shut down) rather than to the data
+    // sent: such an error stops the work, it never makes a record "refused".
+    bool isResourceFailure() const;
 
 private:
     QString message_;
