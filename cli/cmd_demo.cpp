@@ -1,4 +1,5 @@
 #include "cli/cmd_demo.h"
+#include "cli/Opcoes.h"
 
 #include "sibling/UEsquemas.h"
 
@@ -6,15 +7,23 @@
 #include <QTextStream>
 
 int runDemo(const QStringList& args) {
+    TOpcoes opcoes(QStringLiteral("demo"),
+                   QStringLiteral("Cria uma base Balcao R7 com dados e uma base Varejo R7 vazia, em "
+                                  "arquivos do motor embutido. Um arquivo existente nunca é substituído."));
+    opcoes.adicionar(QStringLiteral("balcao"), QStringLiteral("Arquivo da base Balcao R7 a criar."),
+                     QStringLiteral("ARQUIVO"));
+    opcoes.adicionar(QStringLiteral("varejo"), QStringLiteral("Arquivo da base Varejo R7 a criar."),
+                     QStringLiteral("ARQUIVO"));
     QString balcao, varejo;
-    bool valido = args.size() == 4;
-    for (int i = 0; valido && i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--balcao")) balcao = args[i + 1];
-        else if (args[i] == QLatin1String("--varejo")) varejo = args[i + 1];
-        else valido = false;
-    }
-    if (!valido || balcao.isEmpty() || varejo.isEmpty()) {
-        QTextStream(stderr) << "uso: transmuta-cli demo --balcao ARQUIVO --varejo ARQUIVO\n";
+    try {
+        if (!opcoes.ler(args)) return 0;
+        opcoes.exigir({QStringLiteral("balcao"), QStringLiteral("varejo")});
+        if (!opcoes.posicionais().isEmpty())
+            throw ErroUso(QStringLiteral("argumento inesperado: ") + opcoes.posicionais().first());
+        balcao = opcoes.valor(QStringLiteral("balcao"));
+        varejo = opcoes.valor(QStringLiteral("varejo"));
+    } catch (const ErroUso& e) {
+        escreverErro(QStringLiteral("transmuta-cli demo: %1\n").arg(e.texto()) + opcoes.ajuda());
         return 2;
     }
     // The names may be a shop's real databases: an existing file is never replaced.

@@ -4,6 +4,7 @@
 // --retry sends the corrected file back, which is "Executar Novamente" of the wizard.
 
 #include "cli/Commands.h"
+#include "cli/Opcoes.h"
 #include "mapped/UPrototipos.h"
 
 #include "records/UAssociacoes.h"
@@ -32,60 +33,38 @@
 
 namespace {
 
-class ErroUso : public std::runtime_error {
-public:
-    explicit ErroUso(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
-    const QString& texto() const { return texto_; }
-
-private:
-    QString texto_;
-};
-
-const char* const uso =
-    "uso: transmuta-cli import --dest DB [--dest-host H --dest-user U --dest-password W]\n"
-    "       --source-kind sql|dbase --protocol P --source DB_OR_PATH\n"
-    "       [--source-host H --source-port N --source-user U --source-password W]\n"
-    "       --associations PASTA [--rejects ARQUIVO.csv] [--retry ARQUIVO.csv]\n";
-
-QHash<QString, QString> lerOpcoes(const QStringList& args)
+// The options of the command; the help text comes from them.
+void definirOpcoes(TOpcoes& opcoes)
 {
-    static const QStringList conhecidas = {
-        QStringLiteral("dest"),          QStringLiteral("dest-host"),
-        QStringLiteral("dest-user"),     QStringLiteral("dest-password"),
-        QStringLiteral("source-kind"),   QStringLiteral("protocol"),
-        QStringLiteral("source"),        QStringLiteral("source-host"),
-        QStringLiteral("source-port"),   QStringLiteral("source-user"),
-        QStringLiteral("source-password"), QStringLiteral("associations"),
-        QStringLiteral("rejects"),       QStringLiteral("retry")};
-    QHash<QString, QString> opcoes;
-    for (int i = 0; i < args.size(); ++i) {
-        QString nome = args[i];
-        QString valor;
-        if (!nome.startsWith(QLatin1String("--")))
-            throw ErroUso(QStringLiteral("argumento inesperado: ") + nome);
-        nome = nome.mid(2);
-        const int igual = nome.indexOf(QLatin1Char('='));
-        if (igual >= 0) {
-            valor = nome.mid(igual + 1);
-            nome = nome.left(igual);
-        } else {
-            if (i + 1 >= args.size())
-                throw ErroUso(QStringLiteral("falta o valor de --") + nome);
-            valor = args[++i];
-        }
-        if (!conhecidas.contains(nome))
-            throw ErroUso(QStringLiteral("opção desconhecida: --") + nome);
-        opcoes.insert(nome, valor);
-    }
-    for (const char* obrigatoria : {"dest", "source-kind", "source", "associations"})
-        if (!opcoes.contains(QString::fromLatin1(obrigatoria)))
-            throw ErroUso(QStringLiteral("falta --") + QString::fromLatin1(obrigatoria));
-    const QString tipo = opcoes.value(QStringLiteral("source-kind"));
+    opcoes.adicionar(QStringLiteral("dest"), QStringLiteral("Base Varejo R7 de destino."), QStringLiteral("BASE"));
+    opcoes.adicionarConexao(QStringLiteral("dest"), QStringLiteral("o destino"));
+    opcoes.adicionar(QStringLiteral("source-kind"), QStringLiteral("Tipo de origem: sql ou dbase."),
+                     QStringLiteral("sql|dbase"));
+    opcoes.adicionar(QStringLiteral("protocol"), QStringLiteral("Protocolo da origem SQL."), QStringLiteral("P"));
+    opcoes.adicionar(QStringLiteral("source"),
+                     QStringLiteral("Base de origem (SQL) ou pasta de arquivos dBASE."),
+                     QStringLiteral("BASE_OU_PASTA"));
+    opcoes.adicionarConexao(QStringLiteral("source"), QStringLiteral("a origem"), true);
+    opcoes.adicionar(QStringLiteral("associations"), QStringLiteral("Pasta dos arquivos de associações."),
+                     QStringLiteral("PASTA"));
+    opcoes.adicionar(QStringLiteral("rejects"), QStringLiteral("Arquivo CSV para os rejeitados."),
+                     QStringLiteral("ARQUIVO.csv"));
+    opcoes.adicionar(QStringLiteral("retry"),
+                     QStringLiteral("Reenvia os rejeitados corrigidos deste arquivo CSV."),
+                     QStringLiteral("ARQUIVO.csv"));
+}
+
+void validarOpcoes(const TOpcoes& opcoes)
+{
+    if (!opcoes.posicionais().isEmpty())
+        throw ErroUso(QStringLiteral("argumento inesperado: ") + opcoes.posicionais().first());
+    opcoes.exigir({QStringLiteral("dest"), QStringLiteral("source-kind"), QStringLiteral("source"),
+                   QStringLiteral("associations")});
+    const QString tipo = opcoes.valor(QStringLiteral("source-kind"));
     if (tipo != QLatin1String("sql") && tipo != QLatin1String("dbase"))
         throw ErroUso(QStringLiteral("--source-kind deve ser sql ou dbase"));
-    if (tipo == QLatin1String("sql") && !opcoes.contains(QStringLiteral("protocol")))
-        throw ErroUso(QStringLiteral("falta --protocol"));
-    return opcoes;
+    if (tipo == QLatin1String("sql"))
+        opcoes.exigir({QStringLiteral("protocol")});
 }
 
 // ---- CSV (RFC 4180, UTF-8) ----------------------------------------------------------------
@@ -288,33 +267,27 @@ public:
     }
 };
 
-int executar(const QHash<QString, QString>& opcoes)
+int executar(const TOpcoes& opcoes)
 {
     DbConnection destino;
     destino.setProtocol(QStringLiteral("firebird-2.0"));
-    destino.setDatabase(opcoes.value(QStringLiteral("dest")));
-    destino.setHost(opcoes.value(QStringLiteral("dest-host")));
-    destino.setUser(opcoes.value(QStringLiteral("dest-user"), QStringLiteral("SYSDBA")));
-    destino.setPassword(opcoes.value(QStringLiteral("dest-password")));
+    destino.setDatabase(opcoes.valor(QStringLiteral("dest")));
+    opcoes.configurarConexao(QStringLiteral("dest"), destino);
     destino.connect();
 
     DbConnection origem;
-    if (opcoes.value(QStringLiteral("source-kind")) == QLatin1String("dbase")) {
+    if (opcoes.valor(QStringLiteral("source-kind")) == QLatin1String("dbase")) {
         origem.setProtocol(QStringLiteral("dbase"));
     } else {
-        origem.setProtocol(opcoes.value(QStringLiteral("protocol")));
-        origem.setHost(opcoes.value(QStringLiteral("source-host")));
-        if (opcoes.contains(QStringLiteral("source-port")))
-            origem.setPort(opcoes.value(QStringLiteral("source-port")).toInt());
-        origem.setUser(opcoes.value(QStringLiteral("source-user"), QStringLiteral("SYSDBA")));
-        origem.setPassword(opcoes.value(QStringLiteral("source-password")));
+        origem.setProtocol(opcoes.valor(QStringLiteral("protocol")));
+        opcoes.configurarConexao(QStringLiteral("source"), origem);
     }
-    origem.setDatabase(opcoes.value(QStringLiteral("source")));
+    origem.setDatabase(opcoes.valor(QStringLiteral("source")));
     origem.connect();
 
     TPrototipos p;
     p.instanciarClasses();
-    if (carregarAssociacoes(opcoes.value(QStringLiteral("associations")), p) == 0)
+    if (carregarAssociacoes(opcoes.valor(QStringLiteral("associations")), p) == 0)
         throw std::runtime_error("nenhum arquivo de associações na pasta");
 
     DbQuery consultaOrigem(&origem);
@@ -325,7 +298,7 @@ int executar(const QHash<QString, QString>& opcoes)
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(p));
 
-    const QString retry = opcoes.value(QStringLiteral("retry"));
+    const QString retry = opcoes.valor(QStringLiteral("retry"));
     TResultadoPassagem resultado;
     if (!retry.isEmpty()) {
         TImportacao::limparGridErros(grade);
@@ -338,7 +311,7 @@ int executar(const QHash<QString, QString>& opcoes)
         resultado = importacao.iniciar();
     }
 
-    const QString rejects = opcoes.value(QStringLiteral("rejects"), retry);
+    const QString rejects = opcoes.tem(QStringLiteral("rejects")) ? opcoes.valor(QStringLiteral("rejects")) : retry;
     if (resultado == TResultadoPassagem::ComCriticas) {
         if (!rejects.isEmpty()) {
             escreverCsv(rejects, grade);
@@ -357,7 +330,7 @@ int executar(const QHash<QString, QString>& opcoes)
     if (resultado == TResultadoPassagem::Erro)
         return 2;
     // The run is over: no state is left for a retry.
-    for (const QString& csv : {retry, opcoes.value(QStringLiteral("rejects"))})
+    for (const QString& csv : {retry, opcoes.valor(QStringLiteral("rejects"))})
         if (!csv.isEmpty())
             QFile::remove(caminhoEstado(csv));
     QTextStream(stdout) << "Conversão não possui críticas\n";
@@ -368,10 +341,17 @@ int executar(const QHash<QString, QString>& opcoes)
 
 int runImport(const QStringList& args)
 {
+    TOpcoes opcoes(QStringLiteral("import"),
+                   QStringLiteral("Uma passagem da importação por associações para uma base Varejo R7.\n"
+                                  "Saída: 0 concluída, 3 rejeitados pendentes, 2 erro."));
+    definirOpcoes(opcoes);
     try {
-        return executar(lerOpcoes(args));
+        if (!opcoes.ler(args))
+            return 0;
+        validarOpcoes(opcoes);
+        return executar(opcoes);
     } catch (const ErroUso& e) {
-        QTextStream(stderr) << "transmuta-cli import: " << e.texto() << '\n' << uso;
+        QTextStream(stderr) << "transmuta-cli import: " << e.texto() << '\n' << opcoes.ajuda();
         return 2;
     } catch (const DbError& e) {
         QTextStream(stderr) << "transmuta-cli import: " << e.message().simplified() << '\n';

@@ -1,91 +1,53 @@
 #include "cli/Commands.h"
+#include "cli/Opcoes.h"
 
 #include "platform/Db.h"
 #include "sibling/UConverterQuorvix.h"
 
 #include <QTextStream>
 
-#include <cstdio>
 #include <memory>
 
 // transmuta-cli sibling: one product-to-product conversion between two Firebird databases, the
 // way the wizard runs it, with the report and a summary per table on stderr.
 
-namespace {
-
-int uso() {
-    QTextStream(stderr)
-        << "uso: transmuta-cli sibling --direction 0|1 --mode 0|1|2 --source BASE --dest BASE\n"
-           "       [--source-host H --source-user U --source-password W]\n"
-           "       [--dest-host H --dest-user U --dest-password W]\n"
-           "  direção 0: Varejo R7 -> Balcao R7; 1: Balcao R7 -> Varejo R7\n"
-           "  modo 0: cadastros; 1: + movimentação; 2: + movimentação e financeiro\n"
-           "  sem host, o arquivo é aberto pelo motor embutido\n";
-    return 2;
-}
-
-void escreverErro(const QString& texto) {
-    const QByteArray bytes = texto.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-}
-
-// "host" or "host/port".
-void definirServidor(DbConnection& c, const QString& host) {
-    const qsizetype barra = host.indexOf(QLatin1Char('/'));
-    if (barra < 0) {
-        c.setHost(host);
-        return;
-    }
-    c.setHost(host.left(barra));
-    c.setPort(host.mid(barra + 1).toInt());
-}
-
-}  // namespace
-
 int runSibling(const QStringList& args) {
-    QString direcao, modo, origem, destino;
-    QString hostOrigem, usuarioOrigem = QStringLiteral("SYSDBA"), senhaOrigem;
-    QString hostDestino, usuarioDestino = QStringLiteral("SYSDBA"), senhaDestino;
-    const struct {
-        const char* nome;
-        QString* valor;
-    } opcoes[] = {{"--direction", &direcao},        {"--mode", &modo},
-                  {"--source", &origem},            {"--dest", &destino},
-                  {"--source-host", &hostOrigem},   {"--source-user", &usuarioOrigem},
-                  {"--source-password", &senhaOrigem}, {"--dest-host", &hostDestino},
-                  {"--dest-user", &usuarioDestino}, {"--dest-password", &senhaDestino}};
-    for (int i = 0; i < args.size(); ++i) {
-        bool conhecida = false;
-        for (const auto& o : opcoes)
-            if (args[i] == QLatin1String(o.nome) && i + 1 < args.size()) {
-                *o.valor = args[++i];
-                conhecida = true;
-                break;
-            }
-        if (!conhecida) {
-            // Only the option's name is echoed: its value may be a password.
-            escreverErro(QStringLiteral("transmuta-cli sibling: opção inválida ou sem valor: %1\n").arg(args[i]));
-            return uso();
-        }
-    }
-    bool okDirecao = false, okModo = false;
-    const int nDirecao = direcao.toInt(&okDirecao);
-    const int nModo = modo.toInt(&okModo);
-    if (!okDirecao || (nDirecao != 0 && nDirecao != 1) || !okModo || nModo < 0 || nModo > 2 || origem.isEmpty() ||
-        destino.isEmpty())
-        return uso();
+    TOpcoes opcoes(QStringLiteral("sibling"),
+                   QStringLiteral("Uma conversão entre produtos, como o assistente a executa.\n"
+                                  "  direção 0: Varejo R7 -> Balcao R7; 1: Balcao R7 -> Varejo R7\n"
+                                  "  modo 0: cadastros; 1: + movimentação; 2: + movimentação e financeiro"));
+    opcoes.adicionar(QStringLiteral("direction"), QStringLiteral("Direção: 0 ou 1."), QStringLiteral("0|1"));
+    opcoes.adicionar(QStringLiteral("mode"), QStringLiteral("Modo: 0, 1 ou 2."), QStringLiteral("0|1|2"));
+    opcoes.adicionar(QStringLiteral("source"), QStringLiteral("Base de origem."), QStringLiteral("BASE"));
+    opcoes.adicionar(QStringLiteral("dest"), QStringLiteral("Base de destino."), QStringLiteral("BASE"));
+    opcoes.adicionarConexao(QStringLiteral("source"), QStringLiteral("a origem"));
+    opcoes.adicionarConexao(QStringLiteral("dest"), QStringLiteral("o destino"));
 
     DbConnection conexaoOrigem;
     DbConnection conexaoDestino;
-    const auto configurar = [](DbConnection& c, const QString& base, const QString& host, const QString& usuario,
-                               const QString& senha) {
-        c.setDatabase(base);
-        if (!host.isEmpty()) definirServidor(c, host);
-        c.setUser(usuario);
-        c.setPassword(senha);
-    };
-    configurar(conexaoOrigem, origem, hostOrigem, usuarioOrigem, senhaOrigem);
-    configurar(conexaoDestino, destino, hostDestino, usuarioDestino, senhaDestino);
+    int nDirecao = 0;
+    int nModo = 0;
+    try {
+        if (!opcoes.ler(args)) return 0;
+        opcoes.exigir({QStringLiteral("direction"), QStringLiteral("mode"), QStringLiteral("source"),
+                       QStringLiteral("dest")});
+        bool okDirecao = false, okModo = false;
+        nDirecao = opcoes.valor(QStringLiteral("direction")).toInt(&okDirecao);
+        nModo = opcoes.valor(QStringLiteral("mode")).toInt(&okModo);
+        if (!okDirecao || (nDirecao != 0 && nDirecao != 1))
+            throw ErroUso(QStringLiteral("--direction deve ser 0 ou 1"));
+        if (!okModo || nModo < 0 || nModo > 2)
+            throw ErroUso(QStringLiteral("--mode deve ser 0, 1 ou 2"));
+        conexaoOrigem.setDatabase(opcoes.valor(QStringLiteral("source")));
+        conexaoDestino.setDatabase(opcoes.valor(QStringLiteral("dest")));
+        opcoes.configurarConexao(QStringLiteral("source"), conexaoOrigem);
+        opcoes.configurarConexao(QStringLiteral("dest"), conexaoDestino);
+    } catch (const ErroUso& e) {
+        // Only what the parser says is echoed: an option's value may be a password.
+        escreverErro(QStringLiteral("transmuta-cli sibling: %1\n").arg(e.texto()));
+        escreverErro(opcoes.ajuda());
+        return 2;
+    }
     try {
         conexaoDestino.connect();
     } catch (const DbError& e) {

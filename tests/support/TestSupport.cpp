@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace testsupport {
 
@@ -77,6 +78,10 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
                                                                     : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    // The programs this test starts share a single-instance lock of their own, so test
+    // executables running side by side do not refuse each other's runs.
+    QTemporaryDir locks;
+    qputenv("TRANSMUTA_LOCK_DIR", QFile::encodeName(locks.path()));
     // Fixture databases need no crash safety, and their DDL would otherwise cost an fsync each.
     DbConnection::setForcedWritesOnCreate(false);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,0 +1,63 @@
+#pragma once
+
+// The options of one subcommand, read by QCommandLineParser, with --help, and the passwords of
+// its connections taken from a file, the environment or a prompt rather than from the process
+// list.
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+
+class DbConnection;
+
+// A command line that cannot be run: the message goes to stderr with the usage, exit 2.
+class ErroUso : public std::runtime_error {
+public:
+    explicit ErroUso(const QString& texto) : std::runtime_error(texto.toStdString()), texto_(texto) {}
+    const QString& texto() const { return texto_; }
+
+private:
+    QString texto_;
+};
+
+class TOpcoes {
+public:
+    // `comando` is the subcommand's name ("import"); `descricao` heads its --help.
+    TOpcoes(const QString& comando, const QString& descricao);
+
+    void adicionar(const QString& nome, const QString& descricao, const QString& valor = {},
+                   const QString& padrao = {});
+    void adicionarChave(const QString& nome, const QString& descricao);  // without a value
+    void adicionarPosicional(const QString& nome, const QString& descricao);
+    // --PREFIX-host, --PREFIX-user, --PREFIX-password, --PREFIX-password-file (and
+    // --PREFIX-port when `comPorta`).
+    void adicionarConexao(const QString& prefixo, const QString& rotulo, bool comPorta = false);
+
+    // Reads the arguments (without the subcommand). Answers false when --help was asked (the
+    // help is printed, exit 0). Throws ErroUso for an unknown option or a missing value.
+    bool ler(const QStringList& args);
+    void exigir(const QStringList& nomes) const;  // ErroUso naming the first one absent
+
+    bool tem(const QString& nome) const { return parser_.isSet(nome); }
+    QString valor(const QString& nome) const { return parser_.value(nome); }
+    QStringList posicionais() const { return parser_.positionalArguments(); }
+    QString ajuda() const;
+
+    // The connection options of `prefixo` applied to `conexao` (host "H" or "H/PORT", port,
+    // user, password). The password comes from --PREFIX-password-file, then
+    // TRANSMUTA_<PREFIX>_PASSWORD, then --PREFIX-password (with a warning: every local user can
+    // read it in the process list), then a prompt without echo when a host is given and a
+    // terminal is attached.
+    void configurarConexao(const QString& prefixo, DbConnection& conexao) const;
+    QString senha(const QString& prefixo, bool perguntar) const;
+
+private:
+    QString comando_;
+    QCommandLineParser parser_;
+    QStringList definidas_;
+};
+
+// Writes text to stderr as UTF-8, whatever the locale.
+void escreverErro(const QString& texto);
