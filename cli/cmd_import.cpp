@@ -9,6 +9,7 @@
 
 #include "records/UAssociacoes.h"
 #include "mapped/UImportacao.h"
+#include "platform/ArquivoSeguro.h"
 #include "platform/Db.h"
 #include "records/UCliente.h"
 #include "records/UEstoque.h"
@@ -26,9 +27,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextStream>
 
+#include <csignal>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -93,12 +96,8 @@ QString textoCsv(const TGrade& grade)
 
 void escreverCsv(const QString& caminho, const TGrade& grade)
 {
-    QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("não foi possível gravar " + caminho).toStdString());
-    arquivo.write(textoCsv(grade).toUtf8());
-    if (!arquivo.commit())
-        throw std::runtime_error(("não foi possível gravar " + caminho).toStdString());
+    // Names, documents and phones of a shop's customers: for its owner's eyes only.
+    gravarArquivo(caminho, textoCsv(grade).toUtf8(), Visibilidade::Privado);
 }
 
 std::vector<QStringList> lerCsv(const QString& caminho)
@@ -106,7 +105,12 @@ std::vector<QStringList> lerCsv(const QString& caminho)
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw std::runtime_error(("não foi possível ler " + caminho).toStdString());
-    QString texto = QString::fromUtf8(arquivo.readAll());
+    const QByteArray bytes = arquivo.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString texto = utf8.decode(bytes);
+    if (utf8.hasError() || bytes.contains('\0'))
+        throw std::runtime_error(
+            ("o arquivo de rejeitados " + caminho + " não é um CSV de texto (UTF-8)").toStdString());
     if (texto.startsWith(QChar(0xFEFF)))
         texto.remove(0, 1);
     std::vector<QStringList> linhas;
@@ -177,36 +181,74 @@ void csvParaGrade(const std::vector<QStringList>& linhas, TGrade& grade)
 
 QString caminhoEstado(const QString& csv) { return csv + QStringLiteral(".estado.json"); }
 
-void gravarEstado(const QString& csv, const TImportacao& importacao)
+// The state of a pass that a retry continues: the tables already in the destination, the table
+// the rejects belong to, and whether those rejects were already written (a retry that went past
+// them). It is replaced whole after each table a pass commits, so a run killed at any point is
+// continued by the same command as if it had not stopped.
+struct EstadoExecucao {
+    QStringList convertidas;
+    QString tabelaAtual;
+    bool rejeitadosAplicados = false;
+};
+
+void gravarEstado(const QString& csv, const EstadoExecucao& estado)
 {
     QJsonArray convertidas;
-    for (const auto& tabela : importacao.tabelas())
-        if (tabela.conjunto()->convertida())
-            convertidas.append(tabela.legenda);
-    QJsonObject estado;
-    estado.insert(QStringLiteral("tabelaAtual"), importacao.tabelaAtual());
-    estado.insert(QStringLiteral("convertidas"), convertidas);
-    QSaveFile arquivo(caminhoEstado(csv));
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("não foi possível gravar " + caminhoEstado(csv)).toStdString());
-    arquivo.write(QJsonDocument(estado).toJson());
-    if (!arquivo.commit())
-        throw std::runtime_error(("não foi possível gravar " + caminhoEstado(csv)).toStdString());
+    for (const QString& t : estado.convertidas)
+        convertidas.append(t);
+    QJsonObject objeto;
+    objeto.insert(QStringLiteral("tabelaAtual"), estado.tabelaAtual);
+    objeto.insert(QStringLiteral("convertidas"), convertidas);
+    objeto.insert(QStringLiteral("rejeitadosAplicados"), estado.rejeitadosAplicados);
+    gravarArquivo(caminhoEstado(csv), QJsonDocument(objeto).toJson(), Visibilidade::Privado);
 }
 
-void lerEstado(const QString& csv, TImportacao& importacao)
+EstadoExecucao estadoDe(const TImportacao& importacao)
 {
-    QFile arquivo(caminhoEstado(csv));
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            ("estado da execução não encontrado: " + caminhoEstado(csv)).toStdString());
-    const QJsonObject estado = QJsonDocument::fromJson(arquivo.readAll()).object();
-    QStringList convertidas;
-    for (const auto& v : estado.value(QStringLiteral("convertidas")).toArray())
-        convertidas << v.toString();
+    EstadoExecucao estado;
     for (const auto& tabela : importacao.tabelas())
-        tabela.conjunto()->definirConvertida(convertidas.contains(tabela.legenda));
-    importacao.definirTabelaAtual(estado.value(QStringLiteral("tabelaAtual")).toString());
+        if (tabela.conjunto()->convertida())
+            estado.convertidas << tabela.legenda;
+    estado.tabelaAtual = importacao.tabelaAtual();
+    return estado;
+}
+
+EstadoExecucao lerEstado(const QString& csv, TImportacao& importacao)
+{
+    const QString caminho = caminhoEstado(csv);
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error(("estado da execução não encontrado: " + caminho).toStdString());
+    QJsonParseError erro{};
+    const QJsonDocument documento = QJsonDocument::fromJson(arquivo.readAll(), &erro);
+    const QJsonObject objeto = documento.object();
+    QStringList legendas;
+    for (const auto& tabela : importacao.tabelas())
+        legendas << tabela.legenda;
+    // A damaged state read as empty would apply one table's rejects to another.
+    const auto danificado = [&](const QString& motivo) {
+        return std::runtime_error(
+            ("estado da execução danificado em " + caminho + ": " + motivo).toStdString());
+    };
+    if (erro.error != QJsonParseError::NoError)
+        throw danificado(erro.errorString());
+    if (!documento.isObject() || !objeto.value(QStringLiteral("tabelaAtual")).isString()
+        || !objeto.value(QStringLiteral("convertidas")).isArray())
+        throw danificado(QStringLiteral("faltam tabelaAtual ou convertidas"));
+    EstadoExecucao estado;
+    estado.tabelaAtual = objeto.value(QStringLiteral("tabelaAtual")).toString();
+    estado.rejeitadosAplicados = objeto.value(QStringLiteral("rejeitadosAplicados")).toBool(false);
+    if (!legendas.contains(estado.tabelaAtual))
+        throw danificado(QStringLiteral("tabela desconhecida \"%1\"").arg(estado.tabelaAtual));
+    for (const auto& v : objeto.value(QStringLiteral("convertidas")).toArray()) {
+        if (!v.isString() || !legendas.contains(v.toString()))
+            throw danificado(QStringLiteral("tabela convertida desconhecida"));
+        estado.convertidas << v.toString();
+    }
+    for (const auto& tabela : importacao.tabelas())
+        tabela.conjunto()->definirConvertida(estado.convertidas.contains(tabela.legenda));
+    importacao.definirTabelaAtual(estado.tabelaAtual);
+    return estado;
 }
 
 // ---- association files ----------------------------------------------------------------------
@@ -245,6 +287,10 @@ int carregarAssociacoes(const QString& pasta, TPrototipos& p)
 
 class AcompanhamentoConsole : public TAcompanhamentoImportacao {
 public:
+    // Called with each table the pass has committed without refusals (the stock items and the
+    // serials only once their units of measure are rebuilt too).
+    std::function<void(const QString& legenda)> aoConcluirTabela;
+
     void exibirAndamento(const QString&) override {}
     void definirProgresso(int) override {}
     void informarTabela(const QString& legenda, int registros, int rejeitados) override
@@ -256,7 +302,19 @@ public:
             saida << legenda << ": " << registros << " gravados, " << rejeitados
                   << " rejeitados\n";
         saida.flush();
+        if (!aoConcluirTabela)
+            return;
+        if (legenda == TImportacao::legendaUnidades) {
+            aoConcluirTabela(pendente_);
+            pendente_.clear();
+        } else if (rejeitados == 0) {
+            if (comUnidades(legenda))
+                pendente_ = legenda;
+            else
+                aoConcluirTabela(legenda);
+        }
     }
+    std::function<bool(const QString&)> comUnidades;
     void mostrarMensagem(const QString& texto) override
     {
         QTextStream(stderr) << texto.simplified() << '\n';
@@ -265,6 +323,9 @@ public:
     {
         QTextStream(stderr) << texto.simplified() << '\n';
     }
+
+private:
+    QString pendente_;
 };
 
 int executar(const TOpcoes& opcoes)
@@ -299,23 +360,56 @@ int executar(const TOpcoes& opcoes)
     importacao.definirTabelas(TImportacao::tabelasPadrao(p));
 
     const QString retry = opcoes.valor(QStringLiteral("retry"));
-    TResultadoPassagem resultado;
+    const QString rejects =
+        opcoes.tem(QStringLiteral("rejects")) ? opcoes.valor(QStringLiteral("rejects")) : retry;
+    EstadoExecucao estado;
     if (!retry.isEmpty()) {
         TImportacao::limparGridErros(grade);
-        lerEstado(retry, importacao);
-        const auto linhas = lerCsv(retry);
-        if (linhas.size() >= 2 && linhas.front().size() >= 2)
+        estado = lerEstado(retry, importacao);
+        if (!estado.rejeitadosAplicados) {
+            const auto linhas = lerCsv(retry);
+            // Without rows the pass would silently import the table from the source again.
+            if (linhas.size() < 2 || linhas.front().size() < 2)
+                throw std::runtime_error(("o arquivo de rejeitados " + retry
+                                          + " não tem linhas para reenviar")
+                                             .toStdString());
             csvParaGrade(linhas, grade);
-        resultado = importacao.executarImportacao();
-    } else {
-        resultado = importacao.iniciar();
+        }
     }
 
-    const QString rejects = opcoes.tem(QStringLiteral("rejects")) ? opcoes.valor(QStringLiteral("rejects")) : retry;
+    // Each committed table moves the state on, so the same command run again after a crash
+    // continues where this one stopped.
+    const QString arquivoEstado = rejects;
+    acompanhamento.comUnidades = [&](const QString& legenda) {
+        for (const auto& t : importacao.tabelas())
+            if (t.legenda == legenda)
+                return t.unidades;
+        return false;
+    };
+    if (!arquivoEstado.isEmpty()) {
+        acompanhamento.aoConcluirTabela = [&](const QString& legenda) {
+            if (!estado.convertidas.contains(legenda))
+                estado.convertidas << legenda;
+            if (legenda == estado.tabelaAtual || estado.tabelaAtual.isEmpty())
+                estado.rejeitadosAplicados = true;
+            estado.tabelaAtual = legenda;
+            gravarEstado(arquivoEstado, estado);
+            // A hook for the tests that prove the claim above: die like a killed process.
+            if (qEnvironmentVariable("TRANSMUTA_TESTE_INTERROMPER_APOS") == legenda)
+                ::raise(SIGKILL);
+        };
+    }
+
+    TResultadoPassagem resultado;
+    if (!retry.isEmpty())
+        resultado = importacao.executarImportacao();
+    else
+        resultado = importacao.iniciar();
+
     if (resultado == TResultadoPassagem::ComCriticas) {
         if (!rejects.isEmpty()) {
             escreverCsv(rejects, grade);
-            gravarEstado(rejects, importacao);
+            gravarEstado(rejects, estadoDe(importacao));
             QTextStream(stdout) << importacao.tabelaAtual() << ": " << grade.contarLinhas() - 1
                                 << " rejeitados gravados em " << rejects << '\n';
         } else {
@@ -357,6 +451,9 @@ int runImport(const QStringList& args)
         QTextStream(stderr) << "transmuta-cli import: " << e.message().simplified() << '\n';
         return 2;
     } catch (const EAssociacao& e) {
+        QTextStream(stderr) << "transmuta-cli import: " << e.mensagem() << '\n';
+        return 2;
+    } catch (const EArquivo& e) {
         QTextStream(stderr) << "transmuta-cli import: " << e.mensagem() << '\n';
         return 2;
     } catch (const std::exception& e) {

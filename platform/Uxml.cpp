@@ -1,5 +1,7 @@
 #include "platform/Uxml.h"
 
+#include "platform/ArquivoSeguro.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -245,10 +247,10 @@ void TXMLConfig::salvar() {
         }
     }
     // Written beside and renamed over, so a failed write never leaves half a file.
-    QSaveFile destino(arquivo_);
-    if (!destino.open(QIODevice::WriteOnly) || destino.write(conteudo) != conteudo.size() ||
-        !destino.commit())
-        falhar(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                   .arg(arquivo_, destino.errorString()));
+    try {
+        gravarArquivo(arquivo_, conteudo);
+    } catch (const EArquivo& e) {
+        falhar(e.mensagem());
+    }
     alterado_ = false;
 }
