@@ -11,6 +11,8 @@
 #include "mapped/UImportacao.h"
 #include "platform/ArquivoSeguro.h"
 #include "platform/Db.h"
+#include "platform/TravaDestino.h"
+#include "platform/UInstancia.h"
 #include "records/UCliente.h"
 #include "records/UEstoque.h"
 #include "records/UFornecedores.h"
@@ -335,6 +337,8 @@ int executar(const TOpcoes& opcoes)
     destino.setDatabase(opcoes.valor(QStringLiteral("dest")));
     opcoes.configurarConexao(QStringLiteral("dest"), destino);
     destino.connect();
+    // Two runs writing into one destination would refuse each other's rows.
+    const auto trava = TTravaDestino::tomar(destino);
 
     DbConnection origem;
     if (opcoes.valor(QStringLiteral("source-kind")) == QLatin1String("dbase")) {
@@ -443,6 +447,10 @@ int runImport(const QStringList& args)
         if (!opcoes.ler(args))
             return 0;
         validarOpcoes(opcoes);
+        if (!adquirirInstanciaUnica(QStringLiteral("Transmuta"))) {
+            QTextStream(stderr) << "transmuta-cli import: outra cópia do Transmuta já está em execução.\n";
+            return 2;
+        }
         return executar(opcoes);
     } catch (const ErroUso& e) {
         QTextStream(stderr) << "transmuta-cli import: " << e.texto() << '\n' << opcoes.ajuda();

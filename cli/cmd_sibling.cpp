@@ -2,6 +2,8 @@
 #include "cli/Opcoes.h"
 
 #include "platform/Db.h"
+#include "platform/TravaDestino.h"
+#include "platform/UInstancia.h"
 #include "sibling/UConverterQuorvix.h"
 
 #include <QTextStream>
@@ -48,8 +50,15 @@ int runSibling(const QStringList& args) {
         escreverErro(opcoes.ajuda());
         return 2;
     }
+    if (!adquirirInstanciaUnica(QStringLiteral("Transmuta"))) {
+        escreverErro(QStringLiteral("transmuta-cli sibling: outra cópia do Transmuta já está em execução.\n"));
+        return 2;
+    }
+    std::unique_ptr<TTravaDestino> trava;
     try {
         conexaoDestino.connect();
+        // Two runs writing into one destination would refuse each other's rows.
+        trava = TTravaDestino::tomar(conexaoDestino);
     } catch (const DbError& e) {
         escreverErro(QStringLiteral("Erro ao abrir o destino: %1\n").arg(e.message()));
         return 2;

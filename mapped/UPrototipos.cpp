@@ -1,5 +1,7 @@
 #include "mapped/UPrototipos.h"
 
+#include "records/UAssociacoes.h"
+
 #include "records/UCliente.h"
 #include "records/UClienteAdicionais.h"
 #include "records/UClienteEnderecos.h"
@@ -44,6 +46,17 @@ void TPrototipos::instanciarClasses() {
     criarSeFaltar(fornecedores);
     criarSeFaltar(fornecedorAdicionais);
     criarSeFaltar(fornecedorEnderecos);
+    // A file tying a field its table does not have would otherwise be loaded and the column
+    // silently left out of the import.
+    for (const char* tabela :
+         {"Clientes", "Transportadora", "Vendedor", "Grupos", "Estoque", "Seriais", "Fornecedores"}) {
+        const QString nome = QString::fromLatin1(tabela);
+        QStringList campos;
+        for (const TRegistro* registro : registrosDe(nome))
+            for (const TPropriedade& p : registro->propriedades())
+                campos << QString::fromLatin1(p.nome);
+        conjuntoDe(nome)->definirCamposValidos(campos);
+    }
 }
 
 void TPrototipos::detruirClasses() {

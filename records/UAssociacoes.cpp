@@ -5,6 +5,7 @@
 #include "platform/SqlTexto.h"
 #include "platform/Uxml.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace {
@@ -223,9 +224,20 @@ bool TAssocia::salvarXML() {
 }
 
 bool TAssocia::carregarXML() {
-    // Parsing happens here, before the set is emptied, so a malformed file leaves it intact.
+    const auto recusar = [this](const QString& motivo) {
+        return EAssociacao(QStringLiteral("Arquivo de associações \"%1\": %2").arg(caminho_, motivo));
+    };
+    // A missing file would otherwise read as a file without ties and empty the set silently.
+    if (!QFileInfo(caminho_).isFile())
+        throw recusar(QStringLiteral("arquivo não encontrado."));
+    // Parsing and checking happen here, before the set is emptied, so a refused file leaves it
+    // intact.
     TXMLConfig arquivo(caminho_, false);
-    limpar();
+    const QString raiz = arquivo.obterRaiz().tagName();
+    if (raiz != QStringLiteral("Configuração"))
+        throw recusar(QStringLiteral("o elemento raiz é \"%1\", não \"Configuração\".").arg(raiz));
+    std::vector<std::unique_ptr<TItemAssociacao>> lidos;
+    QStringList vistos;
     for (int i = 0; i < arquivo.contarSecoes(); ++i) {
         auto item = std::make_unique<TItemAssociacao>();
         item->definirCampoDestino(arquivo.nomeSecao(i));
@@ -237,8 +249,23 @@ bool TAssocia::carregarXML() {
             arquivo.lerAtributoBooleano(secao, QStringLiteral("auto"), false));
         item->definirTabelaOrigem(
             arquivo.lerAtributoTexto(secao, QStringLiteral("tabelaorigem"), {}));
-        if (!item->campoOrigem().trimmed().isEmpty())
-            adicionar(std::move(item));
+        if (item->campoOrigem().trimmed().isEmpty())
+            continue;
+        if (!camposValidos_.isEmpty() && !camposValidos_.contains(secao, Qt::CaseInsensitive))
+            throw recusar(QStringLiteral("o campo de destino <%1> não existe em %2.")
+                              .arg(secao, tabelaDestino_.isEmpty() ? QStringLiteral("destino")
+                                                                   : tabelaDestino_));
+        if (vistos.contains(secao, Qt::CaseInsensitive))
+            throw recusar(QStringLiteral("o campo de destino <%1> aparece mais de uma vez.").arg(secao));
+        if (item->fixo() && item->autoNumeracao())
+            throw recusar(QStringLiteral("o campo <%1> é ao mesmo tempo valor fixo e numeração "
+                                         "automática.")
+                              .arg(secao));
+        vistos << secao;
+        lidos.push_back(std::move(item));
     }
+    limpar();
+    for (auto& item : lidos)
+        adicionar(std::move(item));
     return true;
 }

@@ -5,6 +5,7 @@
 // their XML file.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <stdexcept>
@@ -113,9 +114,15 @@ public:
     // only deletes the old file. Always answers true; a write failure throws std::runtime_error.
     bool salvarXML();
     // Replaces the ties by those of the file named by caminho. A malformed file throws
-    // std::runtime_error before the set is touched; a tie of another source table throws
+    // std::runtime_error before the set is touched. A file that is not an association file
+    // (missing, another root element), a tie of an unknown destination field (when the valid
+    // fields are known), a field tied twice or a tie both fixed and numbered throw EAssociacao
+    // naming the file and the element, the set untouched; a tie of another source table throws
     // EAssociacao with the ties read before it kept. Always answers true otherwise.
     bool carregarXML();
+    // The destination fields a tie of this set may name (case ignored); empty accepts any.
+    void definirCamposValidos(const QStringList& campos) { camposValidos_ = campos; }
+    const QStringList& camposValidos() const { return camposValidos_; }
 
     // The folder to save into, or the file to load.
     const QString& caminho() const { return caminho_; }
@@ -145,4 +152,5 @@ private:
     bool convertida_ = false;
     QString scriptFinal_;
     DbQuery* consulta_ = nullptr;
+    QStringList camposValidos_;
 };

@@ -130,9 +130,9 @@ TEST(AssociacoesXml, FilesFromElsewhereLoad) {
         const char* esperado;  // retrato() of the loaded set
     };
     const Caso casos[] = {
-        {"declaration and another root",
-         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Regras><NOME tabelaorigem=\"CLIFOR\" "
-         "fixo=\"False\" origem=\"RAZAO\"/></Regras>",
+        {"an XML declaration",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Configuração><NOME tabelaorigem=\"CLIFOR\" "
+         "fixo=\"False\" origem=\"RAZAO\"/></Configuração>",
          "NOME|RAZAO||-|-|CLIFOR|NOME <- RAZAO (CLIFOR) "},
         {"missing flags read as a plain tie",
          "<Configuração><NOME origem=\"RAZAO\" tabelaorigem=\"CLIFOR\"/></Configuração>",
@@ -142,10 +142,6 @@ TEST(AssociacoesXml, FilesFromElsewhereLoad) {
          "<UF origem=\"  \" tabelaorigem=\"CLIFOR\"/>"
          "<NOME origem=\"RAZAO\" tabelaorigem=\"CLIFOR\"/></Configuração>",
          "NOME|RAZAO||-|-|CLIFOR|NOME <- RAZAO (CLIFOR) "},
-        {"two elements of one name both take the first's attributes",
-         "<Configuração><NOME origem=\"RAZAO\" tabelaorigem=\"T\"/>"
-         "<NOME origem=\"FANTASIA\" tabelaorigem=\"T\"/></Configuração>",
-         "NOME|RAZAO||-|-|T|NOME <- RAZAO (T) \nNOME|RAZAO||-|-|T|NOME <- RAZAO (T) "},
         {"comments and text between elements are no ties",
          "<Configuração><!-- x --><NOME origem=\"RAZAO\" tabelaorigem=\"T\"/>solto</Configuração>",
          "NOME|RAZAO||-|-|T|NOME <- RAZAO (T) "},
@@ -164,13 +160,49 @@ TEST(AssociacoesXml, FilesFromElsewhereLoad) {
     }
 }
 
-TEST(AssociacoesXml, AMissingFileEmptiesTheSet) {
+// A file that would load as something other than what it says is refused before anything runs,
+// naming the file and the element, and the set keeps its ties.
+TEST(AssociacoesXml, FilesThatCannotMeanWhatTheySayAreRefused) {
+    struct Caso {
+        const char* nome;
+        const char* conteudo;  // nullptr: no file at all
+        const char* motivo;
+    };
+    const Caso casos[] = {
+        {"a missing file", nullptr, "arquivo não encontrado."},
+        {"another root element",
+         "<Regras><NOME tabelaorigem=\"CLIFOR\" origem=\"RAZAO\"/></Regras>",
+         "o elemento raiz é \"Regras\", não \"Configuração\"."},
+        {"a field the destination does not have",
+         "<Configuração><NOME origem=\"RAZAO\" tabelaorigem=\"T\"/>"
+         "<APELIDO origem=\"X\" tabelaorigem=\"T\"/></Configuração>",
+         "o campo de destino <APELIDO> não existe em Clientes."},
+        {"a field tied twice",
+         "<Configuração><NOME origem=\"RAZAO\" tabelaorigem=\"T\"/>"
+         "<NOME origem=\"FANTASIA\" tabelaorigem=\"T\"/></Configuração>",
+         "o campo de destino <NOME> aparece mais de uma vez."},
+        {"fixed and numbered at once",
+         "<Configuração><CODIGO origem=\"C\" mascara=\"7\" fixo=\"True\" auto=\"True\" "
+         "tabelaorigem=\"T\"/></Configuração>",
+         "o campo <CODIGO> é ao mesmo tempo valor fixo e numeração automática."},
+    };
     TempDir dir;
-    TAssocia set;
-    preencherExemplo(set);
-    EXPECT_EQ(carregar(set, dir.file("nao-existe.xml")), QString());
-    EXPECT_EQ(set.contar(), 0);
-    EXPECT_FALSE(QFileInfo::exists(dir.file("nao-existe.xml")));
+    for (const Caso& c : casos) {
+        const QString arquivo = dir.file("Clientes.xml");
+        QFile::remove(arquivo);
+        if (c.conteudo)
+            gravarArquivo(arquivo, c.conteudo);
+        TAssocia set;
+        set.definirTabelaDestino("Clientes");
+        set.definirCamposValidos({"CODIGO", "NOME", "UF"});
+        preencherExemplo(set);
+        const QString antes = retrato(set);
+        EXPECT_EQ(carregar(set, arquivo),
+                  QStringLiteral("Arquivo de associações \"%1\": %2").arg(arquivo, QString::fromUtf8(c.motivo)))
+            << c.nome;
+        EXPECT_EQ(retrato(set), antes) << c.nome;
+        EXPECT_FALSE(c.conteudo == nullptr && QFileInfo::exists(arquivo)) << c.nome;
+    }
 }
 
 TEST(AssociacoesXml, TwoSourceTablesStopTheLoadAtTheFirstOtherTable) {

@@ -1,0 +1,111 @@
+// One run per destination: a second transmuta-cli beside a running copy of the program, and a
+// second run on a destination another run is writing, are both refused at their start.
+
+#include "tests/mapped/import_fixture.h"
+
+#include "platform/TravaDestino.h"
+#include "platform/UInstancia.h"
+#include "records/UCliente.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace importfixture;
+using testsupport::runProgram;
+
+namespace {
+
+// A destination and a source of one customer, closed, with the command that imports it.
+struct Cenario {
+    Bases b;
+    QStringList comando;
+
+    Cenario()
+    {
+        b.naOrigem(QStringLiteral("CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60));"
+                                  "INSERT INTO CAD VALUES (1, 'ANA');"));
+        const QString regras = b.pasta() + QStringLiteral("/regras");
+        QDir().mkpath(regras);
+        TCliente cliente;
+        associar(*cliente.associacoes(), QStringLiteral("CAD"),
+                 {coluna(QStringLiteral("CODIGO"), QStringLiteral("ID")),
+                  coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
+        cliente.associacoes()->definirCaminho(regras);
+        cliente.associacoes()->definirTabelaDestino(QStringLiteral("Clientes"));
+        cliente.associacoes()->salvarXML();
+        comando = {QStringLiteral("import"),       QStringLiteral("--dest"),
+                   b.caminhoDestino(),             QStringLiteral("--source-kind"),
+                   QStringLiteral("sql"),          QStringLiteral("--protocol"),
+                   QStringLiteral("firebird-2.0"), QStringLiteral("--source"),
+                   b.caminhoOrigem(),              QStringLiteral("--associations"),
+                   regras};
+        b.fechar();
+    }
+};
+
+TEST(TravaCli, TheCommandLineIsRefusedWhileAnotherCopyOfTheProgramRuns)
+{
+    Cenario c;
+    int canal[2];
+    ASSERT_EQ(::pipe(canal), 0);
+    const pid_t outro = ::fork();
+    if (outro == 0) {
+        // Another copy of the program: holds the lock until it is killed.
+        const char pronto = adquirirInstanciaUnica(QStringLiteral("Transmuta")) ? '1' : '0';
+        (void)::write(canal[1], &pronto, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char pronto = 0;
+    ASSERT_EQ(::read(canal[0], &pronto, 1), 1);
+    ASSERT_EQ(pronto, '1');
+    QString saida, erro;
+    const int codigo = runProgram(testsupport::cliPath(), c.comando, &saida, &erro);
+    ::kill(outro, SIGKILL);
+    ::waitpid(outro, nullptr, 0);
+    EXPECT_EQ(codigo, 2);
+    EXPECT_TRUE(erro.contains(QStringLiteral("outra cópia do Transmuta já está em execução"))) << erro.toStdString();
+    // Once the other copy is gone the same command runs.
+    EXPECT_EQ(runProgram(testsupport::cliPath(), c.comando, &saida, &erro), 0) << erro.toStdString();
+}
+
+TEST(TravaCli, ASecondRunOnADestinationAnotherRunIsWritingIsRefused)
+{
+    const QByteArray servidor = qgetenv("TRANSMUTA_FB_SERVER");
+    if (servidor.isEmpty())
+        GTEST_SKIP() << "TRANSMUTA_FB_SERVER not set: no Firebird server to share the destination";
+    Cenario c;
+    DbParams destino;
+    destino.host = QString::fromLatin1(servidor);
+    destino.database = c.b.caminhoDestino();
+    destino.user = QStringLiteral("SYSDBA");
+    destino.password = qEnvironmentVariable("TRANSMUTA_FB_PASSWORD");
+    qputenv("TRANSMUTA_DEST_PASSWORD", destino.password.toUtf8());
+    qputenv("TRANSMUTA_SOURCE_PASSWORD", destino.password.toUtf8());
+    const QStringList pelaRede = c.comando + QStringList{QStringLiteral("--dest-host"), destino.host,
+                                                         QStringLiteral("--source-host"), destino.host};
+    QString saida, erro;
+    {
+        // The first run, as another machine would hold it.
+        TTravaDestino primeira(destino);
+        EXPECT_THROW(TTravaDestino segunda(destino), DbError);
+        EXPECT_EQ(runProgram(testsupport::cliPath(), pelaRede, &saida, &erro), 2);
+        EXPECT_TRUE(erro.contains(QStringLiteral("Outra execução já está gravando nesta base de destino")))
+            << erro.toStdString();
+        EXPECT_FALSE(saida.contains(QStringLiteral("gravados"))) << saida.toStdString();
+    }
+    // The lock ends with its run and leaves nothing committed behind.
+    EXPECT_EQ(runProgram(testsupport::cliPath(), pelaRede, &saida, &erro), 0) << erro.toStdString();
+    qunsetenv("TRANSMUTA_DEST_PASSWORD");
+    qunsetenv("TRANSMUTA_SOURCE_PASSWORD");
+    auto conexao = testsupport::openFirebird(c.b.caminhoDestino());
+    EXPECT_EQ(testsupport::scalar(*conexao, QStringLiteral("SELECT INICIO FROM TRANSMUTA_EXECUCAO")), QString());
+    EXPECT_EQ(testsupport::count(*conexao, QStringLiteral("CLIENTES")), 1);
+}
+
+}  // namespace
