@@ -135,10 +135,59 @@ db_detail::Backend& requireBackend(const DbConnection& c) {
 }
 }  // namespace
 
-void DbConnection::startTransaction() { requireBackend(*this).startTransaction(); }
-void DbConnection::commit() { requireBackend(*this).commit(); }
-void DbConnection::rollback() { requireBackend(*this).rollback(); }
-bool DbConnection::inTransaction() const { return isConnected() && backend_->inTransaction(); }
+void DbConnection::startTransaction() {
+    if (!rehearsal_) {
+        requireBackend(*this).startTransaction();
+        return;
+    }
+    const QString name = QStringLiteral("TRANSMUTA_ENSAIO_%1").arg(++rehearsalCounter_);
+    requireBackend(*this).savepoint(name);
+    rehearsalSavepoints_.push_back(name);
+}
+
+void DbConnection::commit() {
+    if (!rehearsal_) {
+        requireBackend(*this).commit();
+        return;
+    }
+    if (rehearsalSavepoints_.empty()) throw DbError(QStringLiteral("Nenhuma transação em andamento."));
+    const QString name = rehearsalSavepoints_.back();
+    rehearsalSavepoints_.pop_back();
+    requireBackend(*this).releaseSavepoint(name);
+}
+
+void DbConnection::rollback() {
+    if (!rehearsal_) {
+        requireBackend(*this).rollback();
+        return;
+    }
+    if (rehearsalSavepoints_.empty()) throw DbError(QStringLiteral("Nenhuma transação em andamento."));
+    const QString name = rehearsalSavepoints_.back();
+    rehearsalSavepoints_.pop_back();
+    requireBackend(*this).rollbackToSavepoint(name);
+    requireBackend(*this).releaseSavepoint(name);
+}
+
+bool DbConnection::inTransaction() const {
+    if (rehearsal_) return isConnected() && !rehearsalSavepoints_.empty();
+    return isConnected() && backend_->inTransaction();
+}
+
+void DbConnection::beginRehearsal() {
+    if (rehearsal_) return;
+    if (!isFirebird()) throw DbError(QStringLiteral("Só uma base Firebird pode ser ensaiada."));
+    if (inTransaction()) throw DbError(QStringLiteral("Já existe uma transação em andamento."));
+    requireBackend(*this).startTransaction();
+    rehearsal_ = true;
+    rehearsalSavepoints_.clear();
+}
+
+void DbConnection::endRehearsal() {
+    if (!rehearsal_) return;
+    rehearsal_ = false;
+    rehearsalSavepoints_.clear();
+    if (isConnected() && backend_->inTransaction()) backend_->rollback();
+}
 void DbConnection::savepoint(const QString& name) { requireBackend(*this).savepoint(name); }
 DbTransaction::DbTransaction(DbConnection& connection, Mode mode) : connection_(connection) {
     if (mode == Mode::Join && connection_.inTransaction()) return;

@@ -114,6 +114,15 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+
+    // A rehearsal: from beginRehearsal() on, everything runs inside one transaction of the
+    // connection that endRehearsal() rolls back. A transaction the program starts meanwhile
+    // becomes a savepoint, its commit a release and its rollback a return to the savepoint, so
+    // the work sees what it wrote before and every refusal the database would give, and nothing
+    // stays. Firebird connections only.
+    void beginRehearsal();
+    void endRehearsal();
+    bool inRehearsal() const { return rehearsal_; }
     void savepoint(const QString& name);
     void rollbackToSavepoint(const QString& name);
     void releaseSavepoint(const QString& name);
@@ -137,6 +146,9 @@ public:
 private:
     DbParams params_;
     std::unique_ptr<db_detail::Backend> backend_;
+    bool rehearsal_ = false;
+    std::vector<QString> rehearsalSavepoints_;
+    int rehearsalCounter_ = 0;
 };
 
 // A transaction held for a scope: committed only by commit(), rolled back when the scope is
