@@ -1,14 +1,20 @@
 #include "cli/Commands.h"
 #include "cli/Opcoes.h"
 
+#include "platform/ArquivoSeguro.h"
 #include "platform/Db.h"
+#include "platform/Ensaio.h"
+#include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
 #include "platform/UInstancia.h"
 #include "sibling/UConverterQuorvix.h"
+#include "sibling/UReconciliacao.h"
 
 #include <QTextStream>
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 // transmuta-cli sibling: one product-to-product conversion between two Firebird databases, the
 // way the wizard runs it, with the report and a summary per table on stderr.
@@ -24,6 +30,11 @@ int runSibling(const QStringList& args) {
     opcoes.adicionar(QStringLiteral("dest"), QStringLiteral("Base de destino."), QStringLiteral("BASE"));
     opcoes.adicionarConexao(QStringLiteral("source"), QStringLiteral("a origem"));
     opcoes.adicionarConexao(QStringLiteral("dest"), QStringLiteral("o destino"));
+    opcoes.adicionarChave(QStringLiteral("dry-run"),
+                          QStringLiteral("Ensaio: executa tudo e desfaz no fim; nada é gravado."));
+    opcoes.adicionar(QStringLiteral("report"),
+                     QStringLiteral("Grava a conferência da execução em ARQUIVO.csv e ARQUIVO.html."),
+                     QStringLiteral("ARQUIVO.csv"));
 
     DbConnection conexaoOrigem;
     DbConnection conexaoDestino;
@@ -87,12 +98,28 @@ int runSibling(const QStringList& args) {
         interrompida = true;
     };
 
+    // A rehearsal runs everything inside transactions of both databases that are rolled back at
+    // the end (the Varejo R7 -> Balcao R7 direction also writes into its source).
+    const bool ensaio = opcoes.tem(QStringLiteral("dry-run"));
+    std::optional<TEnsaio> ensaiando;
     QString erros;
     int codigo = 0;
+    TRelatorio relatorio;
     try {
-        motor.converter(erros);
-    } catch (const std::exception& e) {
-        escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(mensagemDoErro(e)));
+        if (ensaio)
+            ensaiando.emplace(std::vector<DbConnection*>{&conexaoOrigem, &conexaoDestino});
+        try {
+            motor.converter(erros);
+        } catch (const std::exception& e) {
+            escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(mensagemDoErro(e)));
+            codigo = 2;
+        }
+        // Counted before a rehearsal is undone, so it shows what the run would leave.
+        reconciliacao::conversao(conexaoOrigem, conexaoDestino, motor, relatorio);
+        if (ensaiando)
+            ensaiando->concluir();
+    } catch (const DbError& e) {
+        escreverErro(QStringLiteral("Erro ao conferir a conversão: %1\n").arg(e.message()));
         codigo = 2;
     }
     if (!erros.trimmed().isEmpty()) escreverErro(erros.endsWith(QLatin1Char('\n')) ? erros : erros + QLatin1Char('\n'));
@@ -102,6 +129,25 @@ int runSibling(const QStringList& args) {
                          .arg(t.lidas)
                          .arg(t.gravadas)
                          .arg(t.recusadas));
+    {
+        QTextStream saida(stdout);
+        saida << "Conferência:\n" << relatorio.textoConsole();
+        const auto diferencas = relatorio.diferencas();
+        saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
+                                     : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
+        if (ensaio)
+            saida << TEnsaio::mensagemNadaGravado << '\n';
+    }
+    if (opcoes.tem(QStringLiteral("report"))) {
+        try {
+            relatorio.gravar(opcoes.valor(QStringLiteral("report")),
+                             ensaio ? QStringLiteral("Ensaio da conversão entre produtos")
+                                    : QStringLiteral("Conversão entre produtos"));
+        } catch (const EArquivo& e) {
+            escreverErro(e.mensagem() + QLatin1Char('\n'));
+            return 2;
+        }
+    }
     if (codigo == 0 && interrompida) codigo = 2;
     if (codigo == 0 && !erros.trimmed().isEmpty()) codigo = 3;
     return codigo;
