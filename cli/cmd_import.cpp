@@ -8,9 +8,12 @@
 #include "mapped/UPrototipos.h"
 
 #include "records/UAssociacoes.h"
+#include "mapped/UConferenciaImportacao.h"
 #include "mapped/UImportacao.h"
 #include "platform/ArquivoSeguro.h"
 #include "platform/Db.h"
+#include "platform/Ensaio.h"
+#include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
 #include "platform/UInstancia.h"
 #include "records/UCliente.h"
@@ -34,6 +37,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -56,6 +60,12 @@ void definirOpcoes(TOpcoes& opcoes)
                      QStringLiteral("ARQUIVO.csv"));
     opcoes.adicionar(QStringLiteral("retry"),
                      QStringLiteral("Reenvia os rejeitados corrigidos deste arquivo CSV."),
+                     QStringLiteral("ARQUIVO.csv"));
+    opcoes.adicionarChave(QStringLiteral("dry-run"),
+                          QStringLiteral("Ensaio: executa tudo, passa das tabelas com rejeitados e "
+                                         "desfaz no fim; nada é gravado."));
+    opcoes.adicionar(QStringLiteral("report"),
+                     QStringLiteral("Grava a conferência da execução em ARQUIVO.csv e ARQUIVO.html."),
                      QStringLiteral("ARQUIVO.csv"));
 }
 
@@ -297,6 +307,7 @@ public:
     void definirProgresso(int) override {}
     void informarTabela(const QString& legenda, int registros, int rejeitados) override
     {
+        contagens.push_back({legenda, registros, rejeitados, legenda == reenviada});
         QTextStream saida(stdout);
         if (legenda == TImportacao::legendaUnidades)
             saida << legenda << ": concluído\n";
@@ -317,6 +328,10 @@ public:
         }
     }
     std::function<bool(const QString&)> comUnidades;
+    // What each table came to, for the conference; `reenviada` names the table a retry
+    // writes the corrected rejects into.
+    std::vector<TContagemTabela> contagens;
+    QString reenviada;
     void mostrarMensagem(const QString& texto) override
     {
         QTextStream(stderr) << texto.simplified() << '\n';
@@ -329,6 +344,30 @@ public:
 private:
     QString pendente_;
 };
+
+void copiarGrade(const TGrade& de, TGrade& para)
+{
+    para.definirColunas(de.contarColunas());
+    para.definirLinhas(de.contarLinhas());
+    para.definirLinhasFixas(1);
+    for (int r = 0; r < de.contarLinhas(); ++r)
+        for (int c = 0; c < de.contarColunas(); ++c)
+            para.definirCelula(c, r, de.celula(c, r));
+}
+
+// The refused rows of one table as lines of the report: the message and the row's code.
+void acrescentarCriticas(const QString& tabela, const TGrade& grade, TRelatorio& relatorio)
+{
+    int colunaCodigo = -1;
+    for (int c = 0; c < grade.contarColunas(); ++c)
+        if (grade.celula(c, 0).compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0)
+            colunaCodigo = c;
+    for (int r = 1; r < grade.contarLinhas(); ++r)
+        relatorio.adicionar({QStringLiteral("Rejeitados"), tabela,
+                             colunaCodigo >= 0 ? QStringLiteral("código ") + grade.celula(colunaCodigo, r)
+                                               : QStringLiteral("linha %1").arg(r),
+                             {}, {}, {}, grade.celula(0, r).simplified()});
+}
 
 int executar(const TOpcoes& opcoes)
 {
@@ -404,11 +443,71 @@ int executar(const TOpcoes& opcoes)
         };
     }
 
+    // A rehearsal runs the pass inside one transaction of the destination rolled back at the
+    // end, and goes on past a table with rejects so one rehearsal finds the refusals of all.
+    const bool ensaio = opcoes.tem(QStringLiteral("dry-run"));
+    std::optional<TEnsaio> ensaiando;
+    if (ensaio) {
+        ensaiando.emplace(std::vector<DbConnection*>{&destino});
+        acompanhamento.aoConcluirTabela = nullptr;
+    }
+    if (!retry.isEmpty() && !estado.rejeitadosAplicados)
+        acompanhamento.reenviada = estado.tabelaAtual;
+
     TResultadoPassagem resultado;
     if (!retry.isEmpty())
         resultado = importacao.executarImportacao();
     else
         resultado = importacao.iniciar();
+
+    TRelatorio relatorio;
+    TGradeMemoria primeirasCriticas;
+    QString tabelaCriticas;
+    if (resultado == TResultadoPassagem::ComCriticas) {
+        tabelaCriticas = importacao.tabelaAtual();
+        copiarGrade(grade, primeirasCriticas);
+    }
+    while (ensaio && resultado == TResultadoPassagem::ComCriticas) {
+        acrescentarCriticas(importacao.tabelaAtual(), grade, relatorio);
+        for (const auto& tabela : importacao.tabelas())
+            if (tabela.legenda == importacao.tabelaAtual())
+                tabela.conjunto()->definirConvertida(true);
+        TImportacao::limparGridErros(grade);
+        resultado = importacao.executarImportacao();
+        if (resultado == TResultadoPassagem::SemCriticas)
+            resultado = TResultadoPassagem::ComCriticas;  // the first table's rejects still stand
+    }
+    conferirImportacao(destino, importacao.tabelas(), acompanhamento.contagens, relatorio);
+    if (ensaiando)
+        ensaiando->concluir();
+    if (!tabelaCriticas.isEmpty()) {
+        // What a real run leaves for the retry: the first table's rejects.
+        copiarGrade(primeirasCriticas, grade);
+        importacao.definirTabelaAtual(tabelaCriticas);
+    }
+    {
+        QTextStream saida(stdout);
+        saida << "Conferência:\n" << relatorio.textoConsole();
+        const auto diferencas = relatorio.diferencas();
+        saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
+                                     : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
+        if (ensaio)
+            saida << TEnsaio::mensagemNadaGravado << '\n';
+    }
+    if (opcoes.tem(QStringLiteral("report")))
+        relatorio.gravar(opcoes.valor(QStringLiteral("report")),
+                         ensaio ? QStringLiteral("Ensaio da importação") : QStringLiteral("Importação"));
+    if (ensaio) {
+        // Nothing was written, so there is nothing for a retry to continue: no state file.
+        if (resultado == TResultadoPassagem::ComCriticas) {
+            if (!rejects.isEmpty())
+                escreverCsv(rejects, grade);
+            else
+                QTextStream(stderr) << textoCsv(grade);
+            return 3;
+        }
+        return resultado == TResultadoPassagem::Erro ? 2 : 0;
+    }
 
     if (resultado == TResultadoPassagem::ComCriticas) {
         if (!rejects.isEmpty()) {
