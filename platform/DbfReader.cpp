@@ -148,10 +148,7 @@ bool DbfTextCodec::setCodepage(int codepage) {
 void DbfTextCodec::decode(const char* bytes, qsizetype n, QString& out) const {
     if (singleByte_) {
         out.resize(n);
-        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-        const auto* src = reinterpret_cast<const unsigned char*>(bytes);
-        widen(table_.data(), bytes, n, dst);
-        (void)src;
+        widen(table_.data(), bytes, n, reinterpret_cast<char16_t*>(out.data()));
         return;
     }
     QStringDecoder decoder(decoderName_.constData());
