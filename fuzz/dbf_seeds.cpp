@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
         seeds.push_back({"vfp", table(0x30, 0x03, f,
                                       {{le(quint64(-42), 4), le(bits, 8), le(2460000, 4) + le(3600000, 4), le(123456, 8),
                                         QByteArray("Z\xE9", 2) + QByteArray(7, ' ') + char(2), QByteArray("\1\2\0\2", 4), QByteArray("\xC7\0\xFF\3", 4),
-                                        le(1, 4), QByteArray(1, char(0x0A))},
+                                        le(512 / 64, 4), QByteArray(1, char(0x0A))},
                                        {le(7, 4), QByteArray(8, '\0'), QByteArray(8, '\0'), le(0, 8), QByteArray(10, ' '),
                                         "xxxx", "abcd", le(0, 4), QByteArray(1, char(0x01 | 0x04 | 0x10))}}) +
                                     "\n--\n" + memo(true, false, {"texto do memo"})});
