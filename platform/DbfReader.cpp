@@ -433,7 +433,7 @@ NumberParse parseNumberSlow(const char* p, int n, qint64& units, int& scale) {
 constexpr int kSlack = 16;
 
 // Puts the `n` characters at `chars` into `s`. A string of the same length is written over as it
-// is; QString::resize keeps the buffer of a shorter or slightly longer one.
+// is; QString::resize keeps the string's buffer while the text fits its capacity.
 [[gnu::always_inline]] inline void setText(QString& s, const char16_t* chars, qsizetype n) {
     if (s.size() != n) s.resize(n);
     auto* dst = reinterpret_cast<char16_t*>(s.data());
