@@ -2,6 +2,7 @@
 
 #include "platform/DbBackend.h"
 #include "platform/Dbf.h"
+#include "platform/DbfCharsets.h"
 #include "platform/DbfSql.h"
 
 #include <QFileInfo>
@@ -55,9 +56,41 @@ void writeOut(const QString& line) {
 }
 
 int usage() {
-    QTextStream(stderr) << "uso: transmuta-cli dbf ARQUIVO [--charset CP]\n"
+    QTextStream(stderr) << "uso: transmuta-cli dbf ARQUIVO [--charset CP] [--sample N]\n"
+                           "     transmuta-cli dbf ARQUIVO --charsets [--sample N]\n"
                            "     transmuta-cli dbf PASTA --sql \"COMANDO\" [--charset CP]\n";
     return 2;
+}
+
+QString codepageName(int codepage) {
+    if (codepage == 0) return QStringLiteral("nenhuma");
+    if (codepage == 65001) return QStringLiteral("UTF-8");
+    if (codepage >= 1250 && codepage <= 1258) return QStringLiteral("windows-%1").arg(codepage);
+    return QStringLiteral("cp%1").arg(codepage);
+}
+
+// The texts of the first `rows` records read as cp850 and as Windows-1252, side by side, for the
+// records that hold bytes above 0x7F (the others read alike in both), after the code page the
+// reader chose.
+void writeCharsets(const QString& path, int rows) {
+    const DbfCharsetSample s = dbfCharsetSample(path, rows);
+    writeOut(QStringLiteral("página de código detectada: %1 (%2); byte de idioma 0x%3 (%4)\r\n")
+                 .arg(codepageName(s.codepage), s.reason)
+                 .arg(s.languageDriver, 2, 16, QLatin1Char('0'))
+                 .arg(codepageName(s.declaredCodepage)));
+    int flagged = 0;
+    for (const DbfCharsetRow& r : s.rows)
+        if (r.nonAscii) ++flagged;
+    writeOut(QStringLiteral("%1 de %2 registros lidos com bytes não ASCII\r\n").arg(flagged).arg(s.rows.size()));
+    writeOut(QStringLiteral("registro,campo,cp850,windows-1252\r\n"));
+    for (const DbfCharsetRow& r : s.rows) {
+        if (!r.nonAscii) continue;
+        for (int c = 0; c < s.textColumns.size(); ++c)
+            writeOut(QStringList{QString::number(r.record), csvField(s.textColumns[c]), csvField(r.cp850[size_t(c)]),
+                                 csvField(r.windows1252[size_t(c)])}
+                         .join(QLatin1Char(',')) +
+                     QLatin1String("\r\n"));
+    }
 }
 
 }  // namespace
@@ -67,6 +100,8 @@ int runDbf(const QStringList& args) {
     QString sql;
     QString charset;
     bool hasSql = false;
+    bool charsets = false;
+    qint64 sample = -1;  // every record
     for (int i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
         if (a == QLatin1String("--sql") && i + 1 < args.size()) {
@@ -74,6 +109,12 @@ int runDbf(const QStringList& args) {
             hasSql = true;
         } else if (a == QLatin1String("--charset") && i + 1 < args.size()) {
             charset = args[++i];
+        } else if (a == QLatin1String("--charsets")) {
+            charsets = true;
+        } else if (a == QLatin1String("--sample") && i + 1 < args.size()) {
+            bool ok = false;
+            sample = args[++i].toLongLong(&ok);
+            if (!ok || sample < 0) return usage();
         } else if (a.startsWith(QLatin1String("--")) || !target.isEmpty()) {
             return usage();
         } else {
@@ -81,6 +122,7 @@ int runDbf(const QStringList& args) {
         }
     }
     if (target.isEmpty()) return usage();
+    if (charsets && (hasSql || !charset.isEmpty())) return usage();
 
     QTextStream err(stderr);
     DbfOptions options;
@@ -107,6 +149,11 @@ int runDbf(const QStringList& args) {
                 err << "transmuta-cli dbf: arquivo não encontrado: " << target << "\n";
                 return 2;
             }
+            if (charsets) {
+                writeCharsets(target, sample < 0 ? 20 : int(std::min<qint64>(sample, 1000000)));
+                std::fflush(stdout);
+                return 0;
+            }
             cursor = dbfOpenFileCursor(target, options, warnings);
         }
         QStringList header;
@@ -114,7 +161,7 @@ int runDbf(const QStringList& args) {
         writeOut(header.join(QLatin1Char(',')) + QLatin1String("\r\n"));
         std::vector<QVariant> row;
         QString line;
-        while (cursor->fetch(row)) {
+        for (qint64 written = 0; (sample < 0 || written < sample) && cursor->fetch(row); ++written) {
             line.clear();
             for (size_t i = 0; i < row.size(); ++i) {
                 if (i) line += QLatin1Char(',');

@@ -3,6 +3,7 @@
 // FUZZ.DBT and FUZZ.FPT). Every input must end in rows or a DbError, never a crash or a hang.
 // Build and run: see README.md in this folder.
 
+#include "platform/DbfCharsets.h"
 #include "platform/DbfReader.h"
 #include "platform/DbfSql.h"
 
@@ -45,6 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         } catch (const DbError&) {
         }
+    }
+    // The reader alone: every other field decoded, rewound, then the code-page preview.
+    try {
+        DbfReader reader(dir.filePath(QStringLiteral("FUZZ.DBF")));
+        std::vector<bool> wanted(reader.fields().size());
+        for (size_t i = 0; i < wanted.size(); i += 2) wanted[i] = true;
+        reader.setWanted(wanted);
+        std::vector<QVariant> row;
+        for (int rows = 0; rows < 1000 && reader.next(row); ++rows) {
+        }
+        reader.rewind();
+        reader.next(row);
+        reader.takeWarnings();
+        dbfCharsetSample(dir.filePath(QStringLiteral("FUZZ.DBF")), 50);
+    } catch (const DbError&) {
     }
     // The statement text itself, against a table that may or may not exist.
     try {

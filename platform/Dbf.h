@@ -1,7 +1,8 @@
 #pragma once
 
-// The dBASE source as the wizard sees it: the folder listing, the production-index flag, and the
-// problems met while reading values through a "dbase" connection.
+// The dBASE source as the wizard sees it: the folder listing and the problems met while reading
+// values through a "dbase" connection. The source files are only ever read: the production-index
+// flag (byte 28) is left as it is, since the reader never opens the index.
 
 #include "platform/Db.h"
 
@@ -13,10 +14,6 @@
 // them, each followed by CR LF. No match gives an empty text; a listing that fails gives
 // "Nenhum arquivo".
 QString listarArquivos(const QString& pattern);
-
-// Clears byte 28 (the production-index flag) of the dBASE file at `path`. Throws DbError whose
-// message is "Índice do arquivo: " + path when it cannot.
-void desmarcarIndiceDBase(const QString& path);
 
 // Problems met while reading values on a "dbase" connection (unreadable memo blocks, invalid
 // dates and numbers), each naming file, record and field; taken and cleared. Empty for any other

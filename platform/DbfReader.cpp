@@ -7,11 +7,18 @@
 #include <QStringView>
 
 #include <cmath>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <cstring>
+
+// The SSE2 paths read sixteen bytes at a time; TRANSMUTA_NO_SIMD builds the scalar paths alone, so
+// that they are tested too.
+#if defined(__SSE2__) && !defined(TRANSMUTA_NO_SIMD)
+#define DBF_SIMD 1
+#include <emmintrin.h>
+#else
+#define DBF_SIMD 0
+#endif
 #include <limits>
+#include <span>
 
 // ---------------------------------------------------------------------------------------------
 // Code pages
@@ -90,7 +97,7 @@ int dbfCodepageOfName(const QString& name) {
 static inline void widen(const char16_t* table, const char* bytes, qsizetype n, char16_t* dst) {
     const auto* src = reinterpret_cast<const unsigned char*>(bytes);
     qsizetype i = 0;
-#ifdef __SSE2__
+#if DBF_SIMD
     // Sixteen bytes widened at a time; the bytes above 0x7F then go through the table one by one.
     const __m128i zero = _mm_setzero_si128();
     auto block16 = [&](qsizetype at) {
@@ -141,10 +148,7 @@ bool DbfTextCodec::setCodepage(int codepage) {
 void DbfTextCodec::decode(const char* bytes, qsizetype n, QString& out) const {
     if (singleByte_) {
         out.resize(n);
-        char16_t* dst = reinterpret_cast<char16_t*>(out.data());
-        const auto* src = reinterpret_cast<const unsigned char*>(bytes);
-        widen(table_.data(), bytes, n, dst);
-        (void)src;
+        widen(table_.data(), bytes, n, reinterpret_cast<char16_t*>(out.data()));
         return;
     }
     QStringDecoder decoder(decoderName_.constData());
@@ -300,7 +304,7 @@ bool isBlank(const char* p, int n) {
 
 // Length without the trailing blanks (and NULs) that pad a field.
 inline int trimmedLength(const char* p, int n) {
-#ifdef __SSE2__
+#if DBF_SIMD
     // Padding runs long in wide fields: look at it sixteen bytes at a time.
     const __m128i blank = _mm_set1_epi8(' ');
     const __m128i zero = _mm_setzero_si128();
@@ -426,46 +430,20 @@ NumberParse parseNumberSlow(const char* p, int n, qint64& units, int& scale) {
     return NumberParse::Ok;
 }
 
-// The value a QVariant of our own holds, to be overwritten in place. The small types a record
-// holds live inside the QVariant itself (never shared between QVariants), so the stored object
-// can be written directly. The type is compared through the variant's own storage: asking
-// QVariant::metaType() is a call into the library for every field of every record.
-template <typename T>
-[[gnu::always_inline]] inline T& slot(QVariant& v) {
-    static_assert(QVariant::Private::CanUseInternalSpace<T>);
-    QVariant::Private& d = v.data_ptr();
-    if (d.is_shared || d.is_null || d.typeInterface() != QMetaType::fromType<T>().iface())
-        v = QVariant::fromValue(T());
-    return *reinterpret_cast<T*>(&d.data.data);
-}
-
-template <typename T>
-[[gnu::always_inline]] inline void setValue(QVariant& v, const T& value) {
-    slot<T>(v) = value;
-}
-
-[[gnu::always_inline]] inline QString& textSlot(QVariant& v) { return slot<QString>(v); }
-
 constexpr int kSlack = 16;
 
-// The characters of `s`, with room for `room` of them, to be overwritten. A string of our own
-// that is large enough is written as it is; one shared with a copy the caller kept, or too small,
-// is replaced by a new one with that room, so that later records fit.
-[[gnu::always_inline]] inline char16_t* roomForText(QString& s, qsizetype room) {
-    QString::DataPointer& d = s.data_ptr();
-    if (d.needsDetach() || d.size + d.freeSpaceAtEnd() < room) {
-        QString fresh;
-        fresh.reserve(room);
-        s.swap(fresh);
-    }
-    return s.data_ptr().data();
-}
-
-// Ends `s` after `n` characters written through roomForText (n never beyond that room).
-[[gnu::always_inline]] inline void setTextLength(QString& s, qsizetype n) {
-    QString::DataPointer& d = s.data_ptr();
-    d.size = n;
-    d.data()[n] = u'\0';
+// Puts the `n` characters at `chars` into `s`. A string of the same length is written over as it
+// is; QString::resize keeps the string's buffer while the text fits its capacity.
+[[gnu::always_inline]] inline void setText(QString& s, const char16_t* chars, qsizetype n) {
+    if (s.size() != n) s.resize(n);
+    auto* dst = reinterpret_cast<char16_t*>(s.data());
+    qsizetype i = 0;
+#if DBF_SIMD
+    // Texts are short: eight characters at a time in line beat a call of memcpy.
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i)));
+#endif
+    for (; i < n; ++i) dst[i] = chars[i];
 }
 
 // Widens a whole text field of `len` bytes into `dst` through a single-byte table and answers its
@@ -473,7 +451,7 @@ constexpr int kSlack = 16;
 // have sixteen readable bytes from its start and `dst` room for max(len, 16) characters.
 [[gnu::always_inline]] inline int widenTrimmed(const char16_t* table, const char* bytes, int len, char16_t* dst) {
     const auto* src = reinterpret_cast<const unsigned char*>(bytes);
-#ifdef __SSE2__
+#if DBF_SIMD
     const __m128i zero = _mm_setzero_si128();
     const __m128i blank = _mm_set1_epi8(' ');
     int last = 0;
@@ -546,7 +524,7 @@ template <typename MonthCache>
     return QDate::fromJulianDay(month.dayZero + d);
 }
 
-#ifdef __SSE2__
+#if DBF_SIMD
 // The number eight digit values (0 to 9, the first in the lowest byte) make.
 [[gnu::always_inline]] inline quint64 eightDigits(quint64 v) {
     v = v * 10 + (v >> 8);  // each 16-bit lane: two digits
@@ -567,7 +545,7 @@ template <typename MonthCache>
 // aligned) told and summed sixteen bytes at a time without a branch per digit; any other shape
 // goes to parseNumber.
 [[gnu::always_inline]] inline NumberParse parseFieldNumber(const char* p, int len, qint64& units, int& scale) {
-#ifdef __SSE2__
+#if DBF_SIMD
     if (len <= 16 && len > 0) {
         // The field's bytes are the last `len` of the sixteen loaded.
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + len - 16));
@@ -603,6 +581,14 @@ template <typename MonthCache>
     }
 #endif
     return parseNumber(p, len, units, scale);
+}
+
+[[gnu::always_inline]] inline void decodeLogical(const char* p, QVariant& out) {
+    switch (p[0]) {
+    case 'T': case 't': case 'Y': case 'y': case 'S': case 's': out.setValue(true); break;
+    case 'F': case 'f': case 'N': case 'n': out.setValue(false); break;
+    default: out = QVariant(); break;
+    }
 }
 
 bool isFoxVersion(quint8 v) { return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0xFB; }
@@ -707,8 +693,12 @@ DbfReader::DbfReader(const QString& path, const DbfOptions& options) : path_(pat
     fileSize_ = file_.size();
     readHeader();
     chooseCodepage(options);
+    for (const DbfFieldInfo& f : fields_)
+        if (!f.problem.isEmpty())
+            warnings_.append(QStringLiteral("%1: campo %2: %3; a coluna fica vazia").arg(fileName(), f.name, f.problem));
     openMemo();
     wanted_.assign(fields_.size(), true);
+    texts_.resize(fields_.size());
     makePlan();
 }
 
@@ -720,86 +710,101 @@ void DbfReader::fail(const QString& problem) const {
     throw DbError(QStringLiteral("Arquivo DBase %1: %2.").arg(path_, problem));
 }
 
+struct DbfReader::RawField {
+    QByteArray name;
+    char type;
+    int length;
+    int decimals;
+    quint8 flags;
+};
+
 void DbfReader::readHeader() {
+    const QByteArray head = readHead();
+    const std::vector<RawField> raw = version_ == 0x02 ? readDbase2Descriptors(head) : readDescriptors(head);
+    describeFields(raw, checkLayout(raw));
+}
+
+// The first bytes of the file, up to the largest header a file can declare; the version byte
+// checked.
+QByteArray DbfReader::readHead() {
     if (fileSize_ < 8) fail(QStringLiteral("cabeçalho truncado (%1 bytes)").arg(fileSize_));
     const qint64 headMax = std::min<qint64>(fileSize_, 65535 + 1);
     QByteArray head = file_.read(headMax);
     if (head.size() != headMax) fail(QStringLiteral("leitura do cabeçalho falhou"));
-    const auto* h = reinterpret_cast<const unsigned char*>(head.constData());
-    version_ = h[0];
+    version_ = quint8(head[0]);
     if (std::find(std::begin(kVersions), std::end(kVersions), version_) == std::end(kVersions))
         fail(QStringLiteral("versão de arquivo desconhecida (byte inicial 0x%1)")
                  .arg(version_, 2, 16, QLatin1Char('0')));
     vfp_ = version_ == 0x30 || version_ == 0x31 || version_ == 0x32;
     dbase7_ = version_ == 0x04 || version_ == 0x8C;
+    return head;
+}
 
-    struct RawField {
-        QByteArray name;
-        char type;
-        int length;
-        int decimals;
-        quint8 flags;
-    };
+// dBASE II: 16-byte descriptors after an 8-byte header, records after byte 521.
+std::vector<DbfReader::RawField> DbfReader::readDbase2Descriptors(const QByteArray& head) {
+    const auto* h = reinterpret_cast<const unsigned char*>(head.constData());
+    recordCount_ = le16(h + 1);
+    recordLength_ = le16(h + 6);
+    headerLength_ = 521;
     std::vector<RawField> raw;
-
-    if (version_ == 0x02) {
-        // dBASE II: 16-byte descriptors after an 8-byte header, records after byte 521.
-        recordCount_ = le16(h + 1);
-        recordLength_ = le16(h + 6);
-        headerLength_ = 521;
-        int pos = 8;
-        for (;;) {
-            if (pos >= head.size()) fail(QStringLiteral("cabeçalho truncado"));
-            if (h[pos] == 0x0D) break;
-            if (pos + 16 > std::min<qsizetype>(head.size(), headerLength_))
-                fail(QStringLiteral("cabeçalho sem o terminador da lista de campos"));
-            const char* name = head.constData() + pos;
-            raw.push_back({QByteArray(name, int(qstrnlen(name, 11))), char(h[pos + 11]), h[pos + 12],
-                           h[pos + 15], 0});
-            pos += 16;
-        }
-    } else {
-        if (fileSize_ < 32) fail(QStringLiteral("cabeçalho truncado (%1 bytes)").arg(fileSize_));
-        recordCount_ = le32(h + 4);
-        headerLength_ = le16(h + 8);
-        recordLength_ = le16(h + 10);
-        languageDriver_ = h[29];
-        const int first = dbase7_ ? 68 : 32;
-        const int size = dbase7_ ? 48 : 32;
-        if (dbase7_ && head.size() >= 64) {
-            const char* n = head.constData() + 32;
-            driverName_ = QByteArray(n, int(qstrnlen(n, 32)));
-        }
-        if (headerLength_ < first + 1)
-            fail(QStringLiteral("tamanho de cabeçalho inválido (%1)").arg(headerLength_));
-        if (headerLength_ > fileSize_)
-            fail(QStringLiteral("o cabeçalho declara %1 bytes e o arquivo tem só %2")
-                     .arg(headerLength_)
-                     .arg(fileSize_));
-        int pos = first;
-        for (;;) {
-            if (pos >= headerLength_)
-                fail(QStringLiteral("a lista de campos não termina dentro do cabeçalho (%1 bytes)")
-                         .arg(headerLength_));
-            if (h[pos] == 0x0D) break;
-            if (pos + size > headerLength_)
-                fail(QStringLiteral("a lista de campos não termina dentro do cabeçalho (%1 bytes)")
-                         .arg(headerLength_));
-            const char* name = head.constData() + pos;
-            const int nameMax = dbase7_ ? 32 : 11;
-            const int at = dbase7_ ? 32 : 11;
-            raw.push_back({QByteArray(name, int(qstrnlen(name, size_t(nameMax)))), char(h[pos + at]),
-                           h[pos + at + 5 - (dbase7_ ? 4 : 0)], h[pos + at + 6 - (dbase7_ ? 4 : 0)],
-                           dbase7_ ? quint8(0) : h[pos + 18]});
-            pos += size;
-        }
-        if (vfp_ && pos + 1 + 263 > headerLength_)
-            fail(QStringLiteral("cabeçalho Visual FoxPro sem a área de 263 bytes após os campos"));
+    int pos = 8;
+    for (;;) {
+        if (pos >= head.size()) fail(QStringLiteral("cabeçalho truncado"));
+        if (h[pos] == 0x0D) break;
+        if (pos + 16 > std::min<qsizetype>(head.size(), headerLength_))
+            fail(QStringLiteral("cabeçalho sem o terminador da lista de campos"));
+        const char* name = head.constData() + pos;
+        raw.push_back({QByteArray(name, int(qstrnlen(name, 11))), char(h[pos + 11]), h[pos + 12], h[pos + 15], 0});
+        pos += 16;
     }
-    if (recordLength_ < 1) fail(QStringLiteral("tamanho de registro inválido (%1)").arg(recordLength_));
+    return raw;
+}
 
-    // Field lengths: FoxPro and Clipper keep the high byte of long character fields in the
-    // decimals byte; take it only when the record length says so.
+// dBASE III and later: a 32-byte header (68 in dBASE 7, with the language driver's name), then
+// 32-byte descriptors (48 in dBASE 7) up to the 0x0D terminator.
+std::vector<DbfReader::RawField> DbfReader::readDescriptors(const QByteArray& head) {
+    const auto* h = reinterpret_cast<const unsigned char*>(head.constData());
+    if (fileSize_ < 32) fail(QStringLiteral("cabeçalho truncado (%1 bytes)").arg(fileSize_));
+    recordCount_ = le32(h + 4);
+    headerLength_ = le16(h + 8);
+    recordLength_ = le16(h + 10);
+    languageDriver_ = h[29];
+    const int first = dbase7_ ? 68 : 32;
+    const int size = dbase7_ ? 48 : 32;
+    if (dbase7_ && head.size() >= 64) {
+        const char* n = head.constData() + 32;
+        driverName_ = QByteArray(n, int(qstrnlen(n, 32)));
+    }
+    if (headerLength_ < first + 1) fail(QStringLiteral("tamanho de cabeçalho inválido (%1)").arg(headerLength_));
+    if (headerLength_ > fileSize_)
+        fail(QStringLiteral("o cabeçalho declara %1 bytes e o arquivo tem só %2").arg(headerLength_).arg(fileSize_));
+    std::vector<RawField> raw;
+    int pos = first;
+    for (;;) {
+        if (pos >= headerLength_)
+            fail(QStringLiteral("a lista de campos não termina dentro do cabeçalho (%1 bytes)").arg(headerLength_));
+        if (h[pos] == 0x0D) break;
+        if (pos + size > headerLength_)
+            fail(QStringLiteral("a lista de campos não termina dentro do cabeçalho (%1 bytes)").arg(headerLength_));
+        const char* name = head.constData() + pos;
+        const int nameMax = dbase7_ ? 32 : 11;
+        const int at = dbase7_ ? 32 : 11;
+        raw.push_back({QByteArray(name, int(qstrnlen(name, size_t(nameMax)))), char(h[pos + at]),
+                       h[pos + at + 5 - (dbase7_ ? 4 : 0)], h[pos + at + 6 - (dbase7_ ? 4 : 0)],
+                       dbase7_ ? quint8(0) : h[pos + 18]});
+        pos += size;
+    }
+    if (vfp_ && pos + 1 + 263 > headerLength_)
+        fail(QStringLiteral("cabeçalho Visual FoxPro sem a área de 263 bytes após os campos"));
+    return raw;
+}
+
+// The record layout: the fields must fit the declared record, and the records the file. Answers
+// whether the lengths of character fields take their high byte from the decimals byte.
+bool DbfReader::checkLayout(const std::vector<RawField>& raw) {
+    if (recordLength_ < 1) fail(QStringLiteral("tamanho de registro inválido (%1)").arg(recordLength_));
+    // FoxPro and Clipper keep the high byte of long character fields in the decimals byte; take
+    // it only when the record length says so.
     qint64 plain = 1;
     qint64 extended = 1;
     for (const RawField& r : raw) {
@@ -809,107 +814,123 @@ void DbfReader::readHeader() {
     const bool useExtended = plain != recordLength_ && extended == recordLength_;
     if (!useExtended && plain > recordLength_)
         fail(QStringLiteral("os campos somam %1 bytes e o registro declara %2").arg(plain).arg(recordLength_));
-
-    if (recordCount_ < 0 ||
-        qint64(headerLength_) + recordCount_ * qint64(recordLength_) > fileSize_)
+    if (recordCount_ < 0 || qint64(headerLength_) + recordCount_ * qint64(recordLength_) > fileSize_)
         fail(QStringLiteral("o cabeçalho declara %1 registros de %2 bytes, mais do que o arquivo contém "
                             "(%3 bytes)")
                  .arg(recordCount_)
                  .arg(recordLength_)
                  .arg(fileSize_));
+    return useExtended;
+}
 
+namespace {
+
+// What a query shows of field `f`, by its type and length; answers the problem when the
+// descriptor cannot be decoded (the column then stays empty).
+QString describeColumn(DbfFieldInfo& f, bool vfp) {
+    ColumnInfo& c = f.column;
+    c.size = f.length;
+    c.category = FieldCategory::Text;
+    auto length = [&](std::initializer_list<int> ok) {
+        for (int n : ok)
+            if (f.length == n) return QString();
+        return QStringLiteral("tipo %1 com tamanho %2").arg(QLatin1Char(f.type)).arg(f.length);
+    };
+    if (f.length <= 0 && f.type != '0') return QStringLiteral("tamanho zero");
+    switch (f.type) {
+    case 'C':
+        return {};
+    case 'V':
+        // Visual FoxPro's binary flag: bytes no code page applies to.
+        f.binary = vfp && (f.flags & 0x04);
+        if (f.binary) c.category = FieldCategory::Blob;
+        return {};
+    case 'N':
+    case 'F':
+        if (f.decimals >= f.length && f.decimals > 0)
+            return QStringLiteral("%1 decimais em %2 posições").arg(f.decimals).arg(f.length);
+        if (f.decimals > 0 || f.type == 'F') {
+            c.category = FieldCategory::Decimal;
+            c.scale = f.decimals;
+        } else {
+            c.category = f.length <= 9 ? FieldCategory::Integer : FieldCategory::LargeInt;
+        }
+        return {};
+    case 'D':
+        // Wider than eight: a date written as text ("31/01/2024", "2024-01-31").
+        if (f.length < 8) return length({8});
+        c.category = FieldCategory::Date;
+        return {};
+    case 'L':
+        c.category = FieldCategory::Logical;
+        return length({1});
+    case 'M':
+        f.binary = vfp && (f.flags & 0x04);
+        c.category = FieldCategory::Blob;
+        return length({4, 10});
+    case 'G':
+    case 'P':
+    case 'W':
+        f.binary = true;
+        c.category = FieldCategory::Blob;
+        return length({4, 10});
+    case 'B':
+        if (vfp) {
+            c.category = FieldCategory::Decimal;
+            c.scale = f.decimals;
+            return length({8});
+        }
+        f.binary = true;
+        c.category = FieldCategory::Blob;
+        return length({4, 10});
+    case 'Q':
+        f.binary = true;
+        c.category = FieldCategory::Blob;
+        return {};
+    case 'I':
+    case '+':
+        c.category = FieldCategory::Integer;
+        return length({4});
+    case 'Y':
+        c.category = FieldCategory::Decimal;
+        c.scale = 4;
+        return length({8});
+    case 'T':
+    case '@':
+        c.category = FieldCategory::DateTime;
+        return length({8});
+    case 'O':
+        c.category = FieldCategory::Decimal;
+        return length({8});
+    case '0':
+        f.hidden = true;
+        c.category = FieldCategory::Other;
+        return {};
+    default:
+        return QStringLiteral("tipo desconhecido (0x%1)").arg(quint8(f.type), 2, 16, QLatin1Char('0'));
+    }
+}
+
+}  // namespace
+
+// The fields with their offsets, columns and null-flag bits. A descriptor that cannot be decoded
+// leaves its column empty, reported once for the file: the layout around it is sound.
+void DbfReader::describeFields(const std::vector<RawField>& raw, bool extendedLengths) {
     int offset = 1;
     int bit = 0;
     for (const RawField& r : raw) {
         DbfFieldInfo f;
         f.type = r.type;
-        f.length = r.length + (useExtended && r.type == 'C' ? 256 * r.decimals : 0);
+        f.length = r.length + (extendedLengths && r.type == 'C' ? 256 * r.decimals : 0);
         f.decimals = r.type == 'C' ? 0 : r.decimals;
         f.offset = offset;
         f.flags = r.flags;
         f.name = QString::fromLatin1(r.name);  // provisional; decoded once the code page is known
         offset += f.length;
-        const QString label = QString::fromLatin1(r.name).trimmed();
-        auto bad = [&](const QString& why) {
-            fail(QStringLiteral("descritor do campo %1 inválido: %2").arg(label, why));
-        };
-        if (f.length <= 0) bad(QStringLiteral("tamanho zero"));
-        auto needLength = [&](std::initializer_list<int> ok) {
-            for (int n : ok)
-                if (f.length == n) return;
-            bad(QStringLiteral("tipo %1 com tamanho %2").arg(QLatin1Char(f.type)).arg(f.length));
-        };
-        ColumnInfo& c = f.column;
-        c.size = f.length;
-        switch (f.type) {
-        case 'C':
-        case 'V':
-            c.category = FieldCategory::Text;
-            break;
-        case 'N':
-        case 'F':
-            if (f.decimals >= f.length && f.decimals > 0)
-                bad(QStringLiteral("%1 decimais em %2 posições").arg(f.decimals).arg(f.length));
-            if (f.decimals > 0 || f.type == 'F') {
-                c.category = FieldCategory::Decimal;
-                c.scale = f.decimals;
-            } else {
-                c.category = f.length <= 9 ? FieldCategory::Integer : FieldCategory::LargeInt;
-            }
-            break;
-        case 'D':
-            needLength({8});
-            c.category = FieldCategory::Date;
-            break;
-        case 'L':
-            needLength({1});
-            c.category = FieldCategory::Logical;
-            break;
-        case 'M':
-        case 'G':
-        case 'P':
-        case 'W':
-            needLength({4, 10});
-            c.category = FieldCategory::Blob;
-            break;
-        case 'B':
-            if (vfp_) {
-                needLength({8});
-                c.category = FieldCategory::Decimal;
-                c.scale = f.decimals;
-            } else {
-                needLength({4, 10});
-                c.category = FieldCategory::Blob;
-            }
-            break;
-        case 'Q':
-            c.category = FieldCategory::Blob;
-            break;
-        case 'I':
-        case '+':
-            needLength({4});
-            c.category = FieldCategory::Integer;
-            break;
-        case 'Y':
-            needLength({8});
-            c.category = FieldCategory::Decimal;
-            c.scale = 4;
-            break;
-        case 'T':
-        case '@':
-            needLength({8});
-            c.category = FieldCategory::DateTime;
-            break;
-        case 'O':
-            needLength({8});
-            c.category = FieldCategory::Decimal;
-            break;
-        case '0':
-            f.hidden = true;
-            c.category = FieldCategory::Other;
-            break;
-        default:
-            bad(QStringLiteral("tipo desconhecido (0x%1)").arg(quint8(f.type), 2, 16, QLatin1Char('0')));
+        f.problem = describeColumn(f, vfp_);
+        if (!f.problem.isEmpty()) {
+            f.binary = false;
+            f.column.category = FieldCategory::Text;
         }
         if (vfp_ && (f.flags & 0x01)) f.hidden = true;
         if (vfp_ && !f.hidden) {
@@ -943,6 +964,7 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
     }
     DbfTextCodec probe;
     if (declared && !probe.setCodepage(declared)) declared = 0;
+    declaredCodepage_ = declared;
 
     if (options.forcedCodepage) {
         if (!codec_.setCodepage(options.forcedCodepage))
@@ -955,7 +977,8 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
             std::min<qint64>(recordCount_, std::max<qint64>(1, (4 << 20) / recordLength_));
         std::vector<const DbfFieldInfo*> texts;
         for (const auto& f : allFields_)
-            if (!f.hidden && (f.type == 'C' || f.type == 'V')) texts.push_back(&f);
+            if (!f.hidden && f.problem.isEmpty() && !f.binary && (f.type == 'C' || f.type == 'V'))
+                texts.push_back(&f);
         if (!texts.empty() && sampleRecords > 0) {
             file_.seek(headerLength_);
             const QByteArray sample = file_.read(sampleRecords * recordLength_);
@@ -1029,7 +1052,8 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
 void DbfReader::openMemo() {
     bool needs = false;
     for (const auto& f : fields_)
-        if (f.column.category == FieldCategory::Blob && f.type != 'Q') needs = true;
+        if (f.column.category == FieldCategory::Blob && f.type != 'Q' && f.type != 'V' && f.problem.isEmpty())
+            needs = true;
     if (!needs) return;
     const bool fox = isFoxVersion(version_);
     const QFileInfo info(path_);
@@ -1072,13 +1096,8 @@ void DbfReader::makePlan() {
         if (!wanted_[i]) continue;
         const DbfFieldInfo& f = fields_[i];
         char kind = 'X';
-        if (f.nullBit < 0) {
-            if (f.type == 'C' && codec_.singleByteTable()) kind = 'C';
-            else if (f.type == 'N' && f.column.category != FieldCategory::Decimal) kind = 'I';
-            else if (f.type == 'N') kind = 'N';
-            else if (f.type == 'D') kind = 'D';
-            else if (f.type == 'L') kind = 'L';
-        }
+        if (!f.problem.isEmpty()) kind = 'E';
+        else if (f.nullBit < 0 && (f.type == 'C' || f.type == 'N' || f.type == 'D' || f.type == 'L')) kind = f.type;
         plan_.push_back({int(i), f.offset, f.length, kind});
     }
 }
@@ -1107,72 +1126,6 @@ bool DbfReader::fillBuffer() {
     return true;
 }
 
-bool DbfReader::next(std::vector<QVariant>& row) {
-    if (row.size() != fields_.size()) row.resize(fields_.size());
-    for (;;) {
-        if (nextIndex_ >= recordCount_) return false;
-        if (nextIndex_ >= bufferFirst_ + bufferCount_) fillBuffer();
-        const char* rec = buffer_.constData() + kSlack + (nextIndex_ - bufferFirst_) * recordLength_;
-        const qint64 index = nextIndex_++;
-        if (rec[0] == '*') continue;
-        if (rec[0] != ' ')
-            fail(QStringLiteral("o registro %1 tem marca de exclusão inválida (0x%2)")
-                     .arg(index + 1)
-                     .arg(quint8(rec[0]), 2, 16, QLatin1Char('0')));
-        current_ = index + 1;
-        const char16_t* table = codec_.singleByteTable();
-        for (const Step& step : plan_) {
-            QVariant& out = row[size_t(step.field)];
-            const char* p = rec + step.offset;
-            switch (step.kind) {
-            case 'C': {
-                QString& s = textSlot(out);
-                char16_t* dst = roomForText(s, std::max<qsizetype>(step.length, kSlack));
-                setTextLength(s, widenTrimmed(table, p, step.length, dst));
-                break;
-            }
-            case 'I': {
-                qint64 units = 0;
-                int scale = 0;
-                if (parseFieldNumber(p, step.length, units, scale) == NumberParse::Ok && scale == 0)
-                    setValue(out, units);
-                else
-                    decodeField(fields_[size_t(step.field)], rec, out);
-                break;
-            }
-            case 'N': {
-                qint64 units = 0;
-                int scale = 0;
-                if (parseFieldNumber(p, step.length, units, scale) == NumberParse::Ok &&
-                    scale == fields_[size_t(step.field)].decimals)
-                    setValue(out, Decimal{units, scale});
-                else
-                    decodeField(fields_[size_t(step.field)], rec, out);
-                break;
-            }
-            case 'D': {
-                const QDate date = parseDigitsDate(p, months_);
-                if (date.isValid())
-                    setValue(out, date);
-                else
-                    decodeField(fields_[size_t(step.field)], rec, out);
-                break;
-            }
-            case 'L':
-                switch (p[0]) {
-                case 'T': case 't': case 'Y': case 'y': case 'S': case 's': setValue(out, true); break;
-                case 'F': case 'f': case 'N': case 'n': setValue(out, false); break;
-                default: out = QVariant(); break;
-                }
-                break;
-            default:
-                decodeField(fields_[size_t(step.field)], rec, out);
-            }
-        }
-        return true;
-    }
-}
-
 void DbfReader::warn(const DbfFieldInfo& f, const QString& problem) {
     if (warnings_.size() >= 1000) {
         ++warningsDropped_;
@@ -1190,106 +1143,165 @@ QStringList DbfReader::takeWarnings() {
     return out;
 }
 
-void DbfReader::decodeField(const DbfFieldInfo& f, const char* rec, QVariant& out) {
-    if (f.nullBit >= 0) {
-        const auto flags = reinterpret_cast<const unsigned char*>(rec + nullFlagsOffset_);
-        if (flags[f.nullBit / 8] & (1u << (f.nullBit % 8))) {
-            out = QVariant();
+// A text field of `n` bytes, without the blanks and NULs that pad it. `p` lies in the record
+// buffer, whose slack lets a single-byte table widen sixteen bytes at a time. The text is written
+// into the field's own string and moved into the row: QString's move is a swap, so the string
+// gets back the buffer of the value the row held, and a table read to its end allocates nothing
+// per record (a value the caller kept is shared, and QString gives the next text a buffer of its
+// own).
+[[gnu::always_inline]] inline void DbfReader::decodeText(const char* p, int n, QString& s, QVariant& out) {
+    if (const char16_t* table = codec_.singleByteTable()) {
+        if (wide_.size() < size_t(std::max(n, kSlack))) wide_.resize(size_t(std::max(n, kSlack)));
+        setText(s, wide_.data(), widenTrimmed(table, p, n, wide_.data()));
+    } else {
+        codec_.decode(p, trimmedLength(p, n), s);
+    }
+    out.setValue(std::move(s));
+}
+
+// N and F: an integer column takes whole numbers (decimals are rounded and reported), a decimal
+// column keeps the field's own scale.
+[[gnu::always_inline]] inline void DbfReader::decodeNumber(const DbfFieldInfo& f, const char* p, QVariant& out) {
+    qint64 units = 0;
+    int scale = 0;
+    const NumberParse parsed = parseFieldNumber(p, f.length, units, scale);
+    const bool decimal = f.column.category == FieldCategory::Decimal;
+    if (parsed == NumberParse::Ok && scale == (decimal ? f.decimals : 0)) {
+        if (decimal)
+            out.setValue(Decimal{units, scale});
+        else
+            out.setValue(units);
+        return;
+    }
+    switch (parsed) {
+    case NumberParse::Blank: out = QVariant(); return;
+    case NumberParse::Invalid:
+        out = QVariant();
+        warn(f, QStringLiteral("número inválido \"%1\"").arg(QString::fromLatin1(p, f.length).trimmed()));
+        return;
+    case NumberParse::Ok: break;
+    }
+    if (decimal) {
+        Decimal d{units, scale};
+        if (scale < f.decimals) {
+            const Decimal wider = d.rescaled(f.decimals);
+            if (wider.rescaled(scale) == d) d = wider;  // no overflow
+        }
+        out.setValue(d);
+        return;
+    }
+    if (scale > 0) {
+        const Decimal whole = Decimal{units, scale}.rescaled(0);
+        if (!(Decimal{whole.units, 0} == Decimal{units, scale}))
+            warn(f, QStringLiteral("valor %1 com decimais num campo inteiro; arredondado").arg(Decimal{units, scale}.toString()));
+        units = whole.units;
+    }
+    out.setValue(units);
+}
+
+// D: eight digits "yyyymmdd"; a wider field holds the date as text in one of the usual forms.
+// Blanks (and a date of zeros) are NULL; anything else is NULL and reported.
+[[gnu::always_inline]] inline void DbfReader::decodeDate(const DbfFieldInfo& f, const char* p, QVariant& out) {
+    if (f.length == 8) {
+        const QDate date = parseDigitsDate(p, months_);
+        if (date.isValid()) {
+            out.setValue(date);
             return;
         }
+    }
+    const QByteArray text = QByteArray(p, f.length).replace('\0', ' ').trimmed();
+    if (text.isEmpty() || text.count('0') + text.count('/') + text.count('-') == text.size()) {
+        out = QVariant();
+        return;
+    }
+    if (text.size() == 8 || f.length > 8) {
+        const QString t = QString::fromLatin1(text);
+        static const char* const kForms[] = {"yyyyMMdd", "dd/MM/yyyy", "yyyy-MM-dd", "d/M/yyyy"};
+        for (const char* form : std::span(kForms, f.length > 8 ? 4 : 1)) {
+            const QDate date = QDate::fromString(t, QLatin1String(form));
+            if (date.isValid()) {
+                out.setValue(date);
+                return;
+            }
+        }
+    }
+    out = QVariant();
+    warn(f, QStringLiteral("data inválida \"%1\"").arg(QString::fromLatin1(p, f.length)));
+}
+
+// M, and the binary memos (B, G, P, W): a block number, as 10 digits or (Visual FoxPro) 4 binary
+// bytes, of the memo file. Text memos come through the code page; binary ones as their bytes.
+void DbfReader::decodeMemo(const DbfFieldInfo& f, const char* p, QVariant& out) {
+    const bool text = f.type == 'M' && !f.binary;
+    const auto empty = [&] { out = text ? QVariant(QString()) : QVariant(QByteArray()); };
+    quint64 block = 0;
+    if (f.length == 4) {
+        block = le32(reinterpret_cast<const unsigned char*>(p));
+    } else {
+        int i = 0;
+        int n = f.length;
+        while (i < n && (p[i] == ' ' || p[i] == '\0')) ++i;
+        while (n > i && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
+        for (int k = i; k < n; ++k) {
+            if (p[k] < '0' || p[k] > '9') {
+                empty();
+                warn(f, QStringLiteral("referência de memo inválida \"%1\"").arg(QString::fromLatin1(p, f.length)));
+                return;
+            }
+            block = block * 10 + quint64(p[k] - '0');
+            if (block > (quint64(1) << 40)) break;
+        }
+    }
+    if (block == 0 || !memo_) {
+        empty();
+        return;
+    }
+    QString problem;
+    if (!memo_->read(block, scratch_, problem)) {
+        empty();
+        warn(f, QStringLiteral("memo ilegível (%1)").arg(problem));
+        return;
+    }
+    if (text) {
+        QString& s = texts_[size_t(&f - fields_.data())];
+        codec_.decode(scratch_.constData(), scratch_.size(), s);
+        out.setValue(std::move(s));
+    } else {
+        out = QVariant(scratch_);
+    }
+}
+
+void DbfReader::decodeField(const DbfFieldInfo& f, const char* rec, QVariant& out) {
+    if (!f.problem.isEmpty()) {
+        out = QVariant();
+        return;
+    }
+    const auto* flags = reinterpret_cast<const unsigned char*>(rec + nullFlagsOffset_);
+    if (f.nullBit >= 0 && (flags[f.nullBit / 8] & (1u << (f.nullBit % 8)))) {
+        out = QVariant();
+        return;
     }
     const char* p = rec + f.offset;
     const auto* u = reinterpret_cast<const unsigned char*>(p);
+    // V and Q: when the flag says so, the last byte holds the length of the value.
+    const auto variableLength = [&] {
+        if (f.varBit >= 0 && (flags[f.varBit / 8] & (1u << (f.varBit % 8))))
+            return std::min<int>(u[f.length - 1], f.length - 1);
+        return f.length;
+    };
     switch (f.type) {
-    case 'C': {
-        codec_.decode(p, trimmedLength(p, f.length), textSlot(out));
+    case 'C': decodeText(p, f.length, texts_[size_t(&f - fields_.data())], out); return;
+    case 'V':
+        if (f.binary)
+            out = QVariant(QByteArray(p, variableLength()));
+        else
+            decodeText(p, variableLength(), texts_[size_t(&f - fields_.data())], out);
         return;
-    }
-    case 'V': {
-        int n = f.length;
-        if (f.varBit >= 0) {
-            const auto flags = reinterpret_cast<const unsigned char*>(rec + nullFlagsOffset_);
-            if (flags[f.varBit / 8] & (1u << (f.varBit % 8))) n = std::min<int>(u[f.length - 1], f.length - 1);
-        }
-        codec_.decode(p, trimmedLength(p, n), textSlot(out));
-        return;
-    }
-    case 'Q': {
-        int n = f.length;
-        if (f.varBit >= 0) {
-            const auto flags = reinterpret_cast<const unsigned char*>(rec + nullFlagsOffset_);
-            if (flags[f.varBit / 8] & (1u << (f.varBit % 8))) n = std::min<int>(u[f.length - 1], f.length - 1);
-        }
-        out = QVariant(QByteArray(p, n));
-        return;
-    }
+    case 'Q': out = QVariant(QByteArray(p, variableLength())); return;
     case 'N':
-    case 'F': {
-        qint64 units = 0;
-        int scale = 0;
-        switch (parseNumber(p, f.length, units, scale)) {
-        case NumberParse::Blank: out = QVariant(); return;
-        case NumberParse::Invalid:
-            out = QVariant();
-            warn(f, QStringLiteral("número inválido \"%1\"").arg(QString::fromLatin1(p, f.length).trimmed()));
-            return;
-        case NumberParse::Ok: break;
-        }
-        if (f.column.category == FieldCategory::Decimal) {
-            Decimal d{units, scale};
-            if (scale < f.decimals) {
-                const Decimal wider = d.rescaled(f.decimals);
-                if (wider.rescaled(scale) == d) d = wider;  // no overflow
-            }
-            setValue(out, d);
-        } else {
-            if (scale > 0) {
-                const Decimal whole = Decimal{units, scale}.rescaled(0);
-                if (!(Decimal{whole.units, 0} == Decimal{units, scale}))
-                    warn(f, QStringLiteral("valor %1 com decimais num campo inteiro; arredondado")
-                                .arg(Decimal{units, scale}.toString()));
-                units = whole.units;
-            }
-            setValue(out, units);
-        }
-        return;
-    }
-    case 'D': {
-        if (isBlank(p, 8)) {
-            out = QVariant();
-            return;
-        }
-        int v[8];
-        bool digits = true;
-        for (int i = 0; i < 8; ++i) {
-            v[i] = p[i] - '0';
-            if (v[i] < 0 || v[i] > 9) digits = false;
-        }
-        if (digits) {
-            const int y = v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3];
-            const int m = v[4] * 10 + v[5];
-            const int d = v[6] * 10 + v[7];
-            if (y == 0 && m == 0 && d == 0) {
-                out = QVariant();
-                return;
-            }
-            const QDate date(y, m, d);
-            if (date.isValid()) {
-                setValue(out, date);
-                return;
-            }
-        }
-        out = QVariant();
-        warn(f, QStringLiteral("data inválida \"%1\"").arg(QString::fromLatin1(p, 8)));
-        return;
-    }
-    case 'L': {
-        switch (p[0]) {
-        case 'T': case 't': case 'Y': case 'y': case 'S': case 's': setValue(out, true); return;
-        case 'F': case 'f': case 'N': case 'n': setValue(out, false); return;
-        default: out = QVariant(); return;
-        }
-    }
+    case 'F': decodeNumber(f, p, out); return;
+    case 'D': decodeDate(f, p, out); return;
+    case 'L': decodeLogical(p, out); return;
     case 'I':
     case '+': {
         qint64 v;
@@ -1297,22 +1309,20 @@ void DbfReader::decodeField(const DbfFieldInfo& f, const char* rec, QVariant& ou
             v = qint64(qint32(be32(u) ^ 0x80000000u));
         else
             v = qint64(qint32(le32(u)));
-        setValue(out, v);
+        out.setValue(v);
         return;
     }
-    case 'Y':
-        setValue(out, Decimal{qint64(le64(u)), 4});
-        return;
+    case 'Y': out.setValue(Decimal{qint64(le64(u)), 4}); return;
     case 'B':
         if (vfp_) {
-            setValue(out, bitsToDouble(le64(u)));
+            out.setValue(bitsToDouble(le64(u)));
             return;
         }
         break;  // a binary memo
     case 'O': {
         quint64 bits = be64(u);
         bits = (bits & 0x8000000000000000ull) ? (bits & ~0x8000000000000000ull) : ~bits;
-        setValue(out, bitsToDouble(bits));
+        out.setValue(bitsToDouble(bits));
         return;
     }
     case 'T': {
@@ -1332,7 +1342,7 @@ void DbfReader::decodeField(const DbfFieldInfo& f, const char* rec, QVariant& ou
             warn(f, QStringLiteral("data e hora inválidas"));
             return;
         }
-        setValue(out, dt);
+        out.setValue(dt);
         return;
     }
     case '@': {
@@ -1353,43 +1363,42 @@ void DbfReader::decodeField(const DbfFieldInfo& f, const char* rec, QVariant& ou
             warn(f, QStringLiteral("data e hora inválidas"));
             return;
         }
-        setValue(out, dt);
+        out.setValue(dt);
         return;
     }
-    default:
-        break;
+    default: break;
     }
-    // Memo-like fields: a block number, as 10 digits or (Visual FoxPro) 4 binary bytes.
-    quint64 block = 0;
-    if (f.length == 4) {
-        block = le32(u);
-    } else {
-        int i = 0;
-        int n = f.length;
-        while (i < n && (p[i] == ' ' || p[i] == '\0')) ++i;
-        while (n > i && (p[n - 1] == ' ' || p[n - 1] == '\0')) --n;
-        for (int k = i; k < n; ++k) {
-            if (p[k] < '0' || p[k] > '9') {
-                out = f.type == 'M' ? QVariant(QString()) : QVariant(QByteArray());
-                warn(f, QStringLiteral("referência de memo inválida \"%1\"").arg(QString::fromLatin1(p, f.length)));
-                return;
+    decodeMemo(f, p, out);
+}
+
+// Everything a record costs is inlined into this loop.
+[[gnu::flatten]] bool DbfReader::next(std::vector<QVariant>& row) {
+    if (row.size() != fields_.size()) row.resize(fields_.size());
+    for (;;) {
+        if (nextIndex_ >= recordCount_) return false;
+        if (nextIndex_ >= bufferFirst_ + bufferCount_) fillBuffer();
+        const char* rec = buffer_.constData() + kSlack + (nextIndex_ - bufferFirst_) * recordLength_;
+        const qint64 index = nextIndex_++;
+        if (rec[0] == '*') continue;
+        if (rec[0] != ' ')
+            fail(QStringLiteral("o registro %1 tem marca de exclusão inválida (0x%2)")
+                     .arg(index + 1)
+                     .arg(quint8(rec[0]), 2, 16, QLatin1Char('0')));
+        current_ = index + 1;
+        record_ = rec;
+        // The common fields (no NULL flag to look at) go straight to their routine.
+        for (const Step& step : plan_) {
+            QVariant& out = row[size_t(step.field)];
+            const char* p = rec + step.offset;
+            switch (step.kind) {
+            case 'C': decodeText(p, step.length, texts_[size_t(step.field)], out); break;
+            case 'N': decodeNumber(fields_[size_t(step.field)], p, out); break;
+            case 'D': decodeDate(fields_[size_t(step.field)], p, out); break;
+            case 'L': decodeLogical(p, out); break;
+            case 'E': out = QVariant(); break;
+            default: decodeField(fields_[size_t(step.field)], rec, out);
             }
-            block = block * 10 + quint64(p[k] - '0');
-            if (block > (quint64(1) << 40)) break;
         }
+        return true;
     }
-    if (block == 0 || !memo_) {
-        out = f.type == 'M' ? QVariant(QString()) : QVariant(QByteArray());
-        return;
-    }
-    QString problem;
-    if (!memo_->read(block, scratch_, problem)) {
-        out = f.type == 'M' ? QVariant(QString()) : QVariant(QByteArray());
-        warn(f, QStringLiteral("memo ilegível (%1)").arg(problem));
-        return;
-    }
-    if (f.type == 'M')
-        codec_.decode(scratch_.constData(), scratch_.size(), textSlot(out));
-    else
-        out = QVariant(scratch_);
 }

@@ -26,6 +26,8 @@ struct DbfFieldInfo {
     bool hidden = false;  // system field (_NullFlags)
     int nullBit = -1;     // bit of _NullFlags that marks a NULL value
     int varBit = -1;      // bit of _NullFlags that says the length sits in the last byte
+    bool binary = false;  // bytes that no code page applies to (general, picture, binary fields)
+    QString problem;      // why the descriptor cannot be decoded: the column stays empty
     ColumnInfo column;    // what a query shows
 };
 
@@ -72,6 +74,8 @@ public:
     quint8 languageDriver() const { return languageDriver_; }
     // The code page the texts are decoded with (65001 for UTF-8) and why it was chosen.
     int codepage() const { return codec_.codepage(); }
+    // The code page the header names (language-driver byte, or dBASE 7's driver name); 0 when none.
+    int declaredCodepage() const { return declaredCodepage_; }
     const QString& codepageReason() const { return codepageReason_; }
     bool hasMemo() const { return memo_ != nullptr; }
 
@@ -88,19 +92,35 @@ public:
     bool next(std::vector<QVariant>& row);
     // Number (from 1) of the record `next` answered last.
     qint64 recordNumber() const { return current_; }
+    // The bytes of the record `next` answered last (recordLength() of them, the deletion flag
+    // first); valid until the next call of `next` or `rewind`.
+    const char* recordBytes() const { return record_; }
     // Back to the first record.
     void rewind();
 
-    // Problems met while reading values (unreadable memo blocks, invalid dates or numbers):
-    // taken and cleared.
+    // Problems met while reading (fields whose descriptor cannot be decoded, once per file;
+    // unreadable memo blocks, invalid dates or numbers): taken and cleared.
     QStringList takeWarnings();
     bool hasWarnings() const { return !warnings_.isEmpty() || warningsDropped_ > 0; }
 
 private:
+    struct RawField;
+    // The header, step by step: the version and the descriptors as written, the record layout
+    // they make, then what each field is.
     void readHeader();
+    QByteArray readHead();
+    std::vector<RawField> readDbase2Descriptors(const QByteArray& head);
+    std::vector<RawField> readDescriptors(const QByteArray& head);
+    bool checkLayout(const std::vector<RawField>& raw);
+    void describeFields(const std::vector<RawField>& raw, bool extendedLengths);
     void chooseCodepage(const DbfOptions& options);
     void openMemo();
+    // One routine per kind of field, used by `next`'s plan and by decodeField alike.
     void decodeField(const DbfFieldInfo& f, const char* rec, QVariant& out);
+    void decodeText(const char* p, int n, QString& own, QVariant& out);
+    void decodeNumber(const DbfFieldInfo& f, const char* p, QVariant& out);
+    void decodeDate(const DbfFieldInfo& f, const char* p, QVariant& out);
+    void decodeMemo(const DbfFieldInfo& f, const char* p, QVariant& out);
     void warn(const DbfFieldInfo& f, const QString& problem);
     [[noreturn]] void fail(const QString& problem) const;
     bool fillBuffer();
@@ -126,7 +146,7 @@ private:
         int field;
         int offset;
         int length;
-        char kind;  // 'C' text, 'I' integer, 'D' date, 'L' logical, 'X' any other
+        char kind;  // 'C' text, 'N' number, 'D' date, 'L' logical, 'E' empty, 'X' any other
     };
     std::vector<Step> plan_;
     void makePlan();
@@ -134,6 +154,7 @@ private:
     int nullFlagsLength_ = 0;
     DbfTextCodec codec_;
     QString codepageReason_;
+    int declaredCodepage_ = 0;
     std::unique_ptr<DbfMemoFile> memo_;
 
     QByteArray buffer_;
@@ -141,9 +162,12 @@ private:
     int bufferCount_ = 0;
     qint64 nextIndex_ = 0;  // index of the next record to look at
     qint64 current_ = 0;
+    const char* record_ = nullptr;
     QStringList warnings_;
     int warningsDropped_ = 0;
     QByteArray scratch_;
+    std::vector<QString> texts_;  // per field: the string its next text is written into
+    std::vector<char16_t> wide_;  // a text field widened, before it goes into its string
     // First day (as a Julian day, less one) and length of the months dates were met in.
     struct MonthStart {
         int key = -1;  // year * 100 + month

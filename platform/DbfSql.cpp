@@ -908,46 +908,35 @@ ColumnInfo itemInfo(const SelectItem& item, const DbfReader& reader) {
     return c;
 }
 
-std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& path, const QString& sql,
-                                         const DbfOptions& options, std::shared_ptr<DbfWarningSink> sink) {
-    // A whole file, without a statement.
-    if (sql.isNull()) {
-        auto cursor = std::make_unique<DbfCursor>(std::make_unique<DbfReader>(path, options), sink, QString());
-        cursor->columns_ = cursor->reader_->columns();
-        cursor->identity_ = true;
-        return cursor;
-    }
+// ---------------------------------------------------------------------------------------------
+// From the statement to the cursor: parse, plan, execute.
 
-    Parser p(sql, lex(sql));
-    int i = 0;
-    if (!isWord(p.tok(0), "select"))
-        refuse(QStringLiteral("somente consultas SELECT são aceitas (os arquivos são lidos, nunca alterados)"), sql);
-    ++i;
+// A statement as written: its file open, the select list and the clauses resolved against the
+// file's fields. Group and order terms keep their token ranges: what they name is told by the plan.
+struct Statement {
     bool distinct = false;
-    if (isWord(p.tok(i), "distinct")) {
-        distinct = true;
-        ++i;
-    } else if (isWord(p.tok(i), "all")) {
-        ++i;
-    }
-    if (isWord(p.tok(i), "first") || isWord(p.tok(i), "top") || isWord(p.tok(i), "skip"))
-        refuse(QStringLiteral("%1").arg(p.tok(i).text), sql);
-    const int listStart = i;
-    int depth = 0;
-    int fromAt = -1;
-    for (int k = listStart; k < p.size() - 1; ++k) {
-        const Token& t = p.tok(k);
-        if (isSym(t, "(")) ++depth;
-        else if (isSym(t, ")")) --depth;
-        else if (depth == 0 && isWord(t, "from") && !p.partOfName(k)) {
-            fromAt = k;
-            break;
-        }
-    }
-    if (fromAt < 0) refuse(QStringLiteral("falta a cláusula FROM"), sql);
-    if (fromAt == listStart) refuse(QStringLiteral("lista de colunas vazia"), sql);
+    QString filePath;
+    std::unique_ptr<DbfReader> reader;
+    std::vector<SelectItem> items;
+    bool starOnly = true;
+    std::optional<Expr> where;
+    std::vector<std::pair<int, int>> groupTerms;
+    std::vector<std::tuple<int, int, bool>> orderTerms;
+};
 
-    // FROM: the file name, up to the next clause.
+// How the answer is made: the group keys, which output item each key feeds, the aggregates'
+// accumulators and the sort.
+struct QueryPlan {
+    bool grouped = false;
+    std::vector<Expr> keys;
+    std::vector<int> itemKey;
+    int slotCount = 0;
+    std::vector<OrderTerm> order;
+};
+
+// The FROM clause: the file name up to the next clause. Answers the token after it.
+int parseFrom(Parser& p, int fromAt, const QString& folder, const DbfOptions& options, Statement& st) {
+    const QString& sql = p.sql();
     int fromEnd = fromAt + 1;
     while (fromEnd < p.size() - 1) {
         const Token& t = p.tok(fromEnd);
@@ -967,68 +956,66 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
         isWord(stop, "right"))
         refuse(QStringLiteral("consultas sobre mais de um arquivo"), sql);
     if (isSym(stop, "(")) refuse(QStringLiteral("subconsultas"), sql);
-    QString fromText = (fromEnd - fromAt == 2 && p.tok(fromAt + 1).kind == Token::Quoted)
-                           ? p.tok(fromAt + 1).text
-                           : p.raw(fromAt + 1, fromEnd);
-    const QString filePath = dbfResolveTable(folder, fromText);
-    auto reader = std::make_unique<DbfReader>(filePath, options);
-    p.bind(reader.get(), fromText, QFileInfo(filePath).fileName());
+    const QString fromText = (fromEnd - fromAt == 2 && p.tok(fromAt + 1).kind == Token::Quoted)
+                                 ? p.tok(fromAt + 1).text
+                                 : p.raw(fromAt + 1, fromEnd);
+    st.filePath = dbfResolveTable(folder, fromText);
+    st.reader = std::make_unique<DbfReader>(st.filePath, options);
+    p.bind(st.reader.get(), fromText, QFileInfo(st.filePath).fileName());
+    return fromEnd;
+}
 
-    // Select list.
-    std::vector<SelectItem> items;
+// The select list between `listStart` and FROM: "*", "FILE.*", or expressions with aliases.
+void parseSelectList(Parser& p, int listStart, int fromAt, Statement& st) {
+    const QString& sql = p.sql();
     auto addStar = [&]() {
-        for (size_t f = 0; f < reader->fields().size(); ++f) {
+        for (size_t f = 0; f < st.reader->fields().size(); ++f) {
             SelectItem s;
             s.expr.kind = Expr::Column;
             s.expr.column = int(f);
-            items.push_back(s);
+            st.items.push_back(s);
         }
     };
-    bool starOnly = true;
-    {
-        int a = listStart;
-        while (a < fromAt) {
-            int b = a;
-            int d = 0;
-            while (b < fromAt && !(d == 0 && isSym(p.tok(b), ","))) {
-                if (isSym(p.tok(b), "(")) ++d;
-                if (isSym(p.tok(b), ")")) --d;
-                ++b;
-            }
-            if (b == a) refuse(QStringLiteral("item vazio na lista de colunas"), sql);
-            if (b - a == 1 && isSym(p.tok(a), "*")) {
-                addStar();
-            } else if (b - a >= 3 && isSym(p.tok(b - 1), "*") && isSym(p.tok(b - 2), ".")) {
-                p.checkQualifier(b - a == 3 && p.tok(a).kind == Token::Quoted ? p.tok(a).text : p.raw(a, b - 2));
-                addStar();
-            } else {
-                starOnly = false;
-                SelectItem s;
-                int exprEnd = b;
-                if (b - a >= 2 && isWord(p.tok(b - 2), "as") &&
-                    (p.tok(b - 1).kind == Token::Ident || p.tok(b - 1).kind == Token::Quoted)) {
-                    s.alias = p.tok(b - 1).text;
-                    exprEnd = b - 2;
-                } else if (b - a >= 2 &&
-                           (p.tok(b - 1).kind == Token::Ident || p.tok(b - 1).kind == Token::Quoted) &&
-                           !isSym(p.tok(b - 2), ".") && p.tok(b - 2).end != p.tok(b - 1).start) {
-                    s.alias = p.tok(b - 1).text;
-                    exprEnd = b - 1;
-                }
-                if (exprEnd <= a) refuse(QStringLiteral("item sem expressão na lista de colunas"), sql);
-                s.expr = p.fullExpr(a, exprEnd);
-                items.push_back(s);
-            }
-            a = b + 1;
-            if (b < fromAt && a == fromAt) refuse(QStringLiteral("vírgula sobrando na lista de colunas"), sql);
+    int a = listStart;
+    while (a < fromAt) {
+        int b = a;
+        int d = 0;
+        while (b < fromAt && !(d == 0 && isSym(p.tok(b), ","))) {
+            if (isSym(p.tok(b), "(")) ++d;
+            if (isSym(p.tok(b), ")")) --d;
+            ++b;
         }
+        if (b == a) refuse(QStringLiteral("item vazio na lista de colunas"), sql);
+        if (b - a == 1 && isSym(p.tok(a), "*")) {
+            addStar();
+        } else if (b - a >= 3 && isSym(p.tok(b - 1), "*") && isSym(p.tok(b - 2), ".")) {
+            p.checkQualifier(b - a == 3 && p.tok(a).kind == Token::Quoted ? p.tok(a).text : p.raw(a, b - 2));
+            addStar();
+        } else {
+            st.starOnly = false;
+            SelectItem s;
+            int exprEnd = b;
+            if (b - a >= 2 && isWord(p.tok(b - 2), "as") &&
+                (p.tok(b - 1).kind == Token::Ident || p.tok(b - 1).kind == Token::Quoted)) {
+                s.alias = p.tok(b - 1).text;
+                exprEnd = b - 2;
+            } else if (b - a >= 2 && (p.tok(b - 1).kind == Token::Ident || p.tok(b - 1).kind == Token::Quoted) &&
+                       !isSym(p.tok(b - 2), ".") && p.tok(b - 2).end != p.tok(b - 1).start) {
+                s.alias = p.tok(b - 1).text;
+                exprEnd = b - 1;
+            }
+            if (exprEnd <= a) refuse(QStringLiteral("item sem expressão na lista de colunas"), sql);
+            s.expr = p.fullExpr(a, exprEnd);
+            st.items.push_back(s);
+        }
+        a = b + 1;
+        if (b < fromAt && a == fromAt) refuse(QStringLiteral("vírgula sobrando na lista de colunas"), sql);
     }
+}
 
-    // Clauses.
-    i = fromEnd;
-    std::optional<Expr> where;
-    std::vector<std::pair<int, int>> groupTerms;  // token ranges
-    std::vector<std::tuple<int, int, bool>> orderTerms;
+// WHERE, GROUP BY and ORDER BY from token i to the end of the statement.
+void parseClauses(Parser& p, int i, Statement& st) {
+    const QString& sql = p.sql();
     auto termList = [&](int& k, auto onTerm) {
         for (;;) {
             int b = k;
@@ -1060,8 +1047,8 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
                !isSym(p.tok(b), ";") && !isWord(p.tok(b), "having") && !isWord(p.tok(b), "union"))
             ++b;
         if (b == i) refuse(QStringLiteral("WHERE sem condição"), sql);
-        where = p.fullExpr(i, b);
-        if (hasAggregate(*where)) refuse(QStringLiteral("funções de agregação no WHERE"), sql);
+        st.where = p.fullExpr(i, b);
+        if (hasAggregate(*st.where)) refuse(QStringLiteral("funções de agregação no WHERE"), sql);
         i = b;
     }
     if (isWord(p.tok(i), "group")) {
@@ -1069,110 +1056,139 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
         i += 2;
         termList(i, [&](int a, int b, bool desc) {
             if (desc) refuse(QStringLiteral("ASC/DESC no GROUP BY"), sql);
-            groupTerms.push_back({a, b});
+            st.groupTerms.push_back({a, b});
         });
     }
     if (isWord(p.tok(i), "having")) refuse(QStringLiteral("HAVING"), sql);
     if (isWord(p.tok(i), "order")) {
         if (!isWord(p.tok(i + 1), "by")) refuse(QStringLiteral("ORDER sem BY"), sql);
         i += 2;
-        termList(i, [&](int a, int b, bool desc) { orderTerms.push_back({a, b, desc}); });
+        termList(i, [&](int a, int b, bool desc) { st.orderTerms.push_back({a, b, desc}); });
     }
     if (isSym(p.tok(i), ";")) ++i;
     if (p.tok(i).kind != Token::End)
         refuse(QStringLiteral("trecho não reconhecido \"%1\"").arg(p.raw(i, p.size() - 1)), sql);
+}
 
-    auto cursor = std::make_unique<DbfCursor>(nullptr, sink, sql);
-    cursor->where_ = where;
-
-    // Output columns.
-    for (auto& item : items) {
-        item.info = itemInfo(item, *reader);
-        cursor->columns_.push_back(item.info);
+Statement parseStatement(Parser& p, const QString& folder, const DbfOptions& options) {
+    const QString& sql = p.sql();
+    Statement st;
+    int i = 0;
+    if (!isWord(p.tok(0), "select"))
+        refuse(QStringLiteral("somente consultas SELECT são aceitas (os arquivos são lidos, nunca alterados)"), sql);
+    ++i;
+    if (isWord(p.tok(i), "distinct")) {
+        st.distinct = true;
+        ++i;
+    } else if (isWord(p.tok(i), "all")) {
+        ++i;
     }
-
-    // Which output item a name or position refers to (-1 when none).
-    auto outputOf = [&](int a, int b) -> int {
-        if (b - a == 1 && p.tok(a).kind == Token::Number) {
-            const int n = p.tok(a).text.toInt();
-            if (n < 1 || n > int(items.size()))
-                refuse(QStringLiteral("posição %1 fora da lista de colunas").arg(n), sql);
-            return n - 1;
+    if (isWord(p.tok(i), "first") || isWord(p.tok(i), "top") || isWord(p.tok(i), "skip"))
+        refuse(QStringLiteral("%1").arg(p.tok(i).text), sql);
+    const int listStart = i;
+    int depth = 0;
+    int fromAt = -1;
+    for (int k = listStart; k < p.size() - 1; ++k) {
+        const Token& t = p.tok(k);
+        if (isSym(t, "(")) ++depth;
+        else if (isSym(t, ")")) --depth;
+        else if (depth == 0 && isWord(t, "from") && !p.partOfName(k)) {
+            fromAt = k;
+            break;
         }
-        if (b - a == 1 && (p.tok(a).kind == Token::Ident || p.tok(a).kind == Token::Quoted)) {
-            for (size_t k = 0; k < items.size(); ++k)
-                if (!items[k].alias.isEmpty() && items[k].alias.compare(p.tok(a).text, Qt::CaseInsensitive) == 0)
-                    return int(k);
-        }
-        return -1;
-    };
+    }
+    if (fromAt < 0) refuse(QStringLiteral("falta a cláusula FROM"), sql);
+    if (fromAt == listStart) refuse(QStringLiteral("lista de colunas vazia"), sql);
+    const int fromEnd = parseFrom(p, fromAt, folder, options, st);
+    parseSelectList(p, listStart, fromAt, st);
+    parseClauses(p, fromEnd, st);
+    return st;
+}
 
-    bool aggregates = false;
-    for (const auto& item : items)
-        if (hasAggregate(item.expr)) aggregates = true;
-    const bool grouped = aggregates || !groupTerms.empty();
+// Which output item a name or position refers to (-1 when none).
+int outputOf(const Parser& p, const std::vector<SelectItem>& items, int a, int b) {
+    if (b - a == 1 && p.tok(a).kind == Token::Number) {
+        const int n = p.tok(a).text.toInt();
+        if (n < 1 || n > int(items.size()))
+            refuse(QStringLiteral("posição %1 fora da lista de colunas").arg(n), p.sql());
+        return n - 1;
+    }
+    if (b - a == 1 && (p.tok(a).kind == Token::Ident || p.tok(a).kind == Token::Quoted)) {
+        for (size_t k = 0; k < items.size(); ++k)
+            if (!items[k].alias.isEmpty() && items[k].alias.compare(p.tok(a).text, Qt::CaseInsensitive) == 0)
+                return int(k);
+    }
+    return -1;
+}
 
-    // Group keys: fields of the file, or the expression of an output alias or position.
+// Group keys: fields of the file, or the expression of an output alias or position.
+std::vector<Expr> planGroupKeys(Parser& p, const Statement& st) {
+    const QString& sql = p.sql();
     std::vector<Expr> keys;
-    for (auto [a, b] : groupTerms) {
+    for (auto [a, b] : st.groupTerms) {
         Expr key;
         int k = a;
         const bool isField = (b - a == 1 && (p.tok(a).kind == Token::Ident || p.tok(a).kind == Token::Quoted) &&
-                              reader->fieldIndex(p.tok(a).text) >= 0) ||
+                              st.reader->fieldIndex(p.tok(a).text) >= 0) ||
                              b - a > 1;
         if (isField) {
             key = p.primary(k, b);
             if (k != b || key.kind != Expr::Column)
                 refuse(QStringLiteral("GROUP BY aceita somente campos do arquivo ou nomes da lista de colunas"), sql);
         } else {
-            const int out = outputOf(a, b);
+            const int out = outputOf(p, st.items, a, b);
             if (out < 0)
                 throw DbError(QStringLiteral("Campo \"%1\" do GROUP BY não existe no arquivo %2.")
-                                  .arg(p.raw(a, b), QFileInfo(filePath).fileName()),
+                                  .arg(p.raw(a, b), QFileInfo(st.filePath).fileName()),
                               sql);
-            key = items[size_t(out)].expr;
+            key = st.items[size_t(out)].expr;
             if (hasAggregate(key)) refuse(QStringLiteral("GROUP BY sobre uma agregação"), sql);
         }
         keys.push_back(key);
     }
+    return keys;
+}
 
-    // Every output item of a grouped query must be a constant, an aggregate or a group key.
-    std::vector<int> itemKey(items.size(), -1);
-    int slotCount = 0;
-    if (grouped) {
-        for (size_t k = 0; k < items.size(); ++k) {
-            Expr& e = items[k].expr;
-            if (e.kind == Expr::Agg) {
-                e.slot = slotCount++;
-                continue;
-            }
-            if (e.kind == Expr::Const) continue;
-            for (size_t g = 0; g < keys.size(); ++g)
-                if (keys[g].kind == Expr::Column && e.kind == Expr::Column && keys[g].column == e.column)
-                    itemKey[k] = int(g);
-            if (itemKey[k] < 0)
-                throw DbError(QStringLiteral("A coluna \"%1\" precisa estar no GROUP BY ou numa função de "
-                                             "agregação.")
-                                  .arg(e.text.isEmpty() ? items[k].info.name : e.text),
-                              sql);
+// Every output item of a grouped query must be a constant, an aggregate or a group key: gives
+// each aggregate its accumulator and each key column its key.
+void planGroupedItems(const QString& sql, Statement& st, QueryPlan& plan) {
+    plan.itemKey.assign(st.items.size(), -1);
+    if (!plan.grouped) return;
+    for (size_t k = 0; k < st.items.size(); ++k) {
+        Expr& e = st.items[k].expr;
+        if (e.kind == Expr::Agg) {
+            e.slot = plan.slotCount++;
+            continue;
         }
+        if (e.kind == Expr::Const) continue;
+        for (size_t g = 0; g < plan.keys.size(); ++g)
+            if (plan.keys[g].kind == Expr::Column && e.kind == Expr::Column && plan.keys[g].column == e.column)
+                plan.itemKey[k] = int(g);
+        if (plan.itemKey[k] < 0)
+            throw DbError(QStringLiteral("A coluna \"%1\" precisa estar no GROUP BY ou numa função de "
+                                         "agregação.")
+                              .arg(e.text.isEmpty() ? st.items[k].info.name : e.text),
+                          sql);
     }
+}
 
-    // Order terms.
+std::vector<OrderTerm> planOrder(Parser& p, const Statement& st, bool grouped) {
+    const QString& sql = p.sql();
     std::vector<OrderTerm> order;
-    for (auto [a, b, desc] : orderTerms) {
+    for (auto [a, b, desc] : st.orderTerms) {
         OrderTerm o;
         o.descending = desc;
-        o.output = outputOf(a, b);
+        o.output = outputOf(p, st.items, a, b);
         if (o.output < 0) {
             int k = a;
             Expr e = p.primary(k, b);
             if (k != b) refuse(QStringLiteral("ORDER BY \"%1\"").arg(p.raw(a, b)), sql);
-            for (size_t n = 0; n < items.size() && o.output < 0; ++n)
-                if (e.kind == Expr::Column && items[n].expr.kind == Expr::Column && items[n].expr.column == e.column)
+            for (size_t n = 0; n < st.items.size() && o.output < 0; ++n)
+                if (e.kind == Expr::Column && st.items[n].expr.kind == Expr::Column &&
+                    st.items[n].expr.column == e.column)
                     o.output = int(n);
             if (o.output < 0) {
-                if (grouped || distinct)
+                if (grouped || st.distinct)
                     refuse(QStringLiteral("ORDER BY por campo fora da lista de colunas numa consulta agrupada"), sql);
                 if (hasAggregate(e)) refuse(QStringLiteral("ORDER BY por agregação"), sql);
                 o.source = e;
@@ -1180,74 +1196,97 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
         }
         order.push_back(o);
     }
+    return order;
+}
 
-    // Fields to decode.
-    std::vector<bool> wanted(reader->fields().size(), false);
-    for (const auto& item : items) collectColumns(item.expr, wanted);
-    if (where) collectColumns(*where, wanted);
-    for (const auto& k : keys) collectColumns(k, wanted);
-    for (const auto& o : order)
+// Output columns, grouping and order; the reader is told which fields to decode.
+QueryPlan planQuery(Parser& p, Statement& st) {
+    QueryPlan plan;
+    for (auto& item : st.items) item.info = itemInfo(item, *st.reader);
+    bool aggregates = false;
+    for (const auto& item : st.items)
+        if (hasAggregate(item.expr)) aggregates = true;
+    plan.grouped = aggregates || !st.groupTerms.empty();
+    plan.keys = planGroupKeys(p, st);
+    planGroupedItems(p.sql(), st, plan);
+    plan.order = planOrder(p, st, plan.grouped);
+
+    std::vector<bool> wanted(st.reader->fields().size(), false);
+    for (const auto& item : st.items) collectColumns(item.expr, wanted);
+    if (st.where) collectColumns(*st.where, wanted);
+    for (const auto& k : plan.keys) collectColumns(k, wanted);
+    for (const auto& o : plan.order)
         if (o.output < 0) collectColumns(o.source, wanted);
-    reader->setWanted(wanted);
+    st.reader->setWanted(wanted);
+    return plan;
+}
 
-    cursor->identity_ = starOnly && !grouped && !distinct;
-    cursor->items_ = items;
-    cursor->reader_ = std::move(reader);
-    if (!grouped && !distinct && order.empty()) return cursor;
+// A row of the answer with the values it is sorted by that are not in it.
+struct StoredRow {
+    std::vector<QVariant> row;
+    std::vector<QVariant> extra;
+};
 
-    // Gather the answer.
-    DbfCursor& c = *cursor;
-    struct Stored {
-        std::vector<QVariant> row;
-        std::vector<QVariant> extra;
-    };
-    std::vector<Stored> rows;
+std::vector<StoredRow> groupRows(DbfCursor& c, const QueryPlan& plan) {
+    const auto& items = c.items_;
+    std::map<std::vector<QVariant>, std::vector<Accumulator>, RowLess> groups;
     std::vector<QVariant> record;
-    if (grouped) {
-        std::map<std::vector<QVariant>, std::vector<Accumulator>, RowLess> groups;
-        std::vector<QVariant> key(keys.size());
-        while (c.nextRecord(record)) {
-            for (size_t g = 0; g < keys.size(); ++g) key[g] = evalValue(keys[g], record, sql);
-            auto it = groups.find(key);
-            if (it == groups.end()) it = groups.emplace(key, std::vector<Accumulator>(size_t(slotCount))).first;
-            for (const auto& item : items)
-                if (item.expr.kind == Expr::Agg) accumulate(item.expr, it->second[size_t(item.expr.slot)], record);
-            c.flushWarnings();
-        }
-        if (groups.empty() && keys.empty()) groups.emplace(std::vector<QVariant>{}, std::vector<Accumulator>(size_t(slotCount)));
-        for (const auto& [k, accs] : groups) {
-            Stored s;
-            s.row.resize(items.size());
-            for (size_t n = 0; n < items.size(); ++n) {
-                const Expr& e = items[n].expr;
-                if (e.kind == Expr::Agg) s.row[n] = aggregateResult(e, accs[size_t(e.slot)], items[n].info);
-                else if (itemKey[n] >= 0) s.row[n] = k[size_t(itemKey[n])];
-                else s.row[n] = e.value;
-            }
-            rows.push_back(std::move(s));
-        }
-    } else {
-        while (c.nextRecord(record)) {
-            Stored s;
-            s.row.resize(items.size());
-            for (size_t n = 0; n < items.size(); ++n) s.row[n] = evalValue(items[n].expr, record, sql);
-            for (const auto& o : order)
-                if (o.output < 0) s.extra.push_back(evalValue(o.source, record, sql));
-            rows.push_back(std::move(s));
-            c.flushWarnings();
-        }
+    std::vector<QVariant> key(plan.keys.size());
+    while (c.nextRecord(record)) {
+        for (size_t g = 0; g < plan.keys.size(); ++g) key[g] = evalValue(plan.keys[g], record, c.sql_);
+        auto it = groups.find(key);
+        if (it == groups.end()) it = groups.emplace(key, std::vector<Accumulator>(size_t(plan.slotCount))).first;
+        for (const auto& item : items)
+            if (item.expr.kind == Expr::Agg) accumulate(item.expr, it->second[size_t(item.expr.slot)], record);
+        c.flushWarnings();
     }
+    if (groups.empty() && plan.keys.empty())
+        groups.emplace(std::vector<QVariant>{}, std::vector<Accumulator>(size_t(plan.slotCount)));
+    std::vector<StoredRow> rows;
+    for (const auto& [k, accs] : groups) {
+        StoredRow s;
+        s.row.resize(items.size());
+        for (size_t n = 0; n < items.size(); ++n) {
+            const Expr& e = items[n].expr;
+            if (e.kind == Expr::Agg) s.row[n] = aggregateResult(e, accs[size_t(e.slot)], items[n].info);
+            else if (plan.itemKey[n] >= 0) s.row[n] = k[size_t(plan.itemKey[n])];
+            else s.row[n] = e.value;
+        }
+        rows.push_back(std::move(s));
+    }
+    return rows;
+}
+
+std::vector<StoredRow> plainRows(DbfCursor& c, const QueryPlan& plan) {
+    const auto& items = c.items_;
+    std::vector<StoredRow> rows;
+    std::vector<QVariant> record;
+    while (c.nextRecord(record)) {
+        StoredRow s;
+        s.row.resize(items.size());
+        for (size_t n = 0; n < items.size(); ++n) s.row[n] = evalValue(items[n].expr, record, c.sql_);
+        for (const auto& o : plan.order)
+            if (o.output < 0) s.extra.push_back(evalValue(o.source, record, c.sql_));
+        rows.push_back(std::move(s));
+        c.flushWarnings();
+    }
+    return rows;
+}
+
+// Grouping, DISTINCT and ORDER BY need every row before the first can be answered.
+void gatherAnswer(DbfCursor& c, const QueryPlan& plan, bool distinct) {
+    std::vector<StoredRow> rows = plan.grouped ? groupRows(c, plan) : plainRows(c, plan);
     if (distinct) {
         std::map<std::vector<QVariant>, bool, RowLess> seen;
-        std::vector<Stored> unique;
+        std::vector<StoredRow> unique;
         for (auto& s : rows)
             if (seen.emplace(s.row, true).second) unique.push_back(std::move(s));
         rows.swap(unique);
     }
-    if (!order.empty()) {
-        std::stable_sort(rows.begin(), rows.end(), [&](const Stored& x, const Stored& y) {
+    if (!plan.order.empty()) {
+        std::stable_sort(rows.begin(), rows.end(), [&](const StoredRow& x, const StoredRow& y) {
             size_t extra = 0;
-            for (const auto& o : order) {
+            for (const auto& o : plan.order) {
                 const QVariant& a = o.output >= 0 ? x.row[size_t(o.output)] : x.extra[extra];
                 const QVariant& b = o.output >= 0 ? y.row[size_t(o.output)] : y.extra[extra];
                 if (o.output < 0) ++extra;
@@ -1260,6 +1299,29 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
     c.materialized_ = true;
     c.stored_.reserve(rows.size());
     for (auto& s : rows) c.stored_.push_back(std::move(s.row));
+}
+
+std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& path, const QString& sql,
+                                         const DbfOptions& options, std::shared_ptr<DbfWarningSink> sink) {
+    // A whole file, without a statement.
+    if (sql.isNull()) {
+        auto cursor = std::make_unique<DbfCursor>(std::make_unique<DbfReader>(path, options), sink, QString());
+        cursor->columns_ = cursor->reader_->columns();
+        cursor->identity_ = true;
+        return cursor;
+    }
+
+    Parser p(sql, lex(sql));
+    Statement st = parseStatement(p, folder, options);
+    const QueryPlan plan = planQuery(p, st);
+
+    auto cursor = std::make_unique<DbfCursor>(nullptr, sink, sql);
+    cursor->where_ = st.where;
+    for (const auto& item : st.items) cursor->columns_.push_back(item.info);
+    cursor->identity_ = st.starOnly && !plan.grouped && !st.distinct;
+    cursor->items_ = st.items;
+    cursor->reader_ = std::move(st.reader);
+    if (plan.grouped || st.distinct || !plan.order.empty()) gatherAnswer(*cursor, plan, st.distinct);
     return cursor;
 }
 

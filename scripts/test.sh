@@ -6,6 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
+# The dBASE reader without SIMD, and its fuzz target for a short while.
+BUILD_DIR=$build bash "$root/scripts/dbf-checks.sh"
 bash "$root/scripts/servers.sh" start
 trap 'bash "$root/scripts/servers.sh" stop' EXIT
 # What the server tests read; without these they report themselves skipped.

@@ -88,7 +88,8 @@ QStringList TCatalogoOrigem::listarCampos(int tipoOrigem, const QString& tabela)
     try {
         consulta.close();
         consulta.setSql(QStringLiteral("select * from ") + TAssocia::nomeTabelaSql(tabela));
-        desmarcarIndiceDBase(dm_.conexaoDBase.database() + tabela);
+        // The shop's file is only read: its production-index flag (byte 28) stays as it is, since
+        // the reader never opens the index, and a read-only folder works.
         dm_.garantirDBase();
         consulta.open();
     } catch (const std::exception& e) {

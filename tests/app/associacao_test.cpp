@@ -67,7 +67,7 @@ TEST(Associacao, ClientesDeArquivosDBaseDoInicioAoFim) {
     EXPECT_EQ(itensDe(s.listaOrigemCampos), (QStringList{QStringLiteral("CODIGO"), QStringLiteral("NOME")}));
     EXPECT_EQ(s.listaOrigemCampos->currentRow(), 0);
     EXPECT_TRUE(itensDe(s.listaDestinoCampos).contains(QStringLiteral("ATIVO")));
-    EXPECT_EQ(byteDoCabecalho(clientes, 28), 0) << "the production-index flag is cleared on open";
+    EXPECT_EQ(byteDoCabecalho(clientes, 28), 1) << "the source file is only read: its index flag stays";
 
     // Automatic code, a plain name, a fixed ATIVO: by button, by Enter, by button.
     clicarItem(s.listaDestinoCampos, QStringLiteral("CODIGO"));

@@ -476,8 +476,6 @@ TEST(DbfReader, BadFilesAreRefusedNamingTheFile) {
         {"record count beyond the file", patched(4, le32(3)), "registros"},
         {"truncated record area", bytes.left(bytes.size() - 15), "registros"},
         {"header length past the end", patched(8, QByteArray("\xFF\x7F", 2)), "cabeçalho declara"},
-        {"unknown field type", patched(32 + 11, "Z"), "tipo desconhecido"},
-        {"date of 5 bytes", patched(64 + 16, QByteArray(1, char(5))), "tamanho 5"},
         {"fields longer than the record", patched(10, QByteArray(1, char(12))), "os campos somam"},
         {"no field terminator", patched(96, QByteArray(1, 'X')), "não termina"},
         {"unknown version", patched(0, QByteArray(1, char(0x99))), "versão"},
@@ -519,41 +517,6 @@ TEST(DbfReader, EveryTruncationFailsCleanly) {
     }
 }
 
-TEST(DbfReader, DesmarcarIndiceDBaseChangesExactlyByte28) {
-    TempDir dir;
-    DbfWriter w(0x03);
-    w.productionIndex(1).field("NOME", 'C', 10).record({"Ana"});
-    const QString path = dir.file(QStringLiteral("IDX.DBF"));
-    w.save(path);
-    const QByteArray before = readFile(path);
-    ASSERT_EQ(before[28], char(1));
-    desmarcarIndiceDBase(path);
-    const QByteArray after = readFile(path);
-    ASSERT_EQ(after.size(), before.size());
-    for (int i = 0; i < before.size(); ++i) {
-        if (i != 28) {
-            ASSERT_EQ(after[i], before[i]) << "byte " << i;
-        }
-    }
-    EXPECT_EQ(after[28], char(0));
-    desmarcarIndiceDBase(path);  // already clear: fine
-
-    // A missing file and a file that is not a dBASE table: the error, the file untouched.
-    const QString missing = dir.file(QStringLiteral("NAO.DBF"));
-    try {
-        desmarcarIndiceDBase(missing);
-        FAIL();
-    } catch (const DbError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Índice do arquivo: ") + missing);
-    }
-    EXPECT_FALSE(QFile::exists(missing));
-    const QString text = dir.file(QStringLiteral("LEIA.DBF"));
-    const QByteArray content("isto nao e uma tabela, so um texto qualquer com mais de 32 bytes");
-    writeFile(text, content);
-    EXPECT_THROW(desmarcarIndiceDBase(text), DbError);
-    EXPECT_EQ(readFile(text), content);
-}
-
 TEST(DbfReader, ListarArquivosListsPlainMatchingFiles) {
     TempDir dir;
     for (const char* name : {"CLIENTES.DBF", "FORNEC.DBF", "notas.txt", ".OCULTO.DBF", "minusc.dbf"})
@@ -566,4 +529,120 @@ TEST(DbfReader, ListarArquivosListsPlainMatchingFiles) {
     EXPECT_EQ(lines, (QStringList{QStringLiteral("CLIENTES.DBF"), QStringLiteral("FORNEC.DBF"), QStringLiteral("minusc.dbf")}));
     EXPECT_EQ(listarArquivos(dir.path() + QStringLiteral("/*.XYZ")), QString());
     EXPECT_EQ(listarArquivos(dir.path() + QStringLiteral("/nao-existe/*.DBF")), QStringLiteral("Nenhum arquivo"));
+}
+
+// Descriptors other readers accept but that hold no value this reader can decode: the file reads,
+// the column stays empty (NULL) and the problem is reported once for the file, naming the field;
+// the fields around it keep their offsets. Among them, the two that a refused whole file used to
+// give: an unknown type and a date of five bytes.
+TEST(DbfReader, UndecodableDescriptorsLeaveTheirColumnEmpty) {
+    struct Case {
+        const char* label;
+        char type;
+        int length;
+        int decimals;
+        QByteArray bytes;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"zero-length text", 'C', 0, 0, "", "tamanho zero"},
+        {"zero-length number", 'N', 0, 0, "", "tamanho zero"},
+        {"unknown type", 'Z', 3, 0, "abc", "tipo desconhecido (0x5a)"},
+        {"date of 5 bytes", 'D', 5, 0, "20240", "tipo D com tamanho 5"},
+        {"logical of 2 bytes", 'L', 2, 0, "T ", "tipo L com tamanho 2"},
+        {"integer of 3 bytes", 'I', 3, 0, QByteArray(3, '\1'), "tipo I com tamanho 3"},
+        {"more decimals than digits", 'N', 4, 4, "1234", "4 decimais em 4 posições"},
+        {"memo of 7 bytes", 'M', 7, 0, "      1", "tipo M com tamanho 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        DbfWriter w(0x03, 0x03);
+        w.field("NOME", 'C', 5).field("ODD", c.type, c.length, c.decimals).field("FIM", 'C', 3);
+        w.record({"Ana", c.bytes, "um"}).record({"Bia", c.bytes, "dois"}, true).record({"Caio", c.bytes, "tre"});
+        w.save(dir.file(QStringLiteral("ODD.DBF")));
+        auto o = openTable(dir.path(), QStringLiteral("ODD.DBF"));
+        EXPECT_EQ(o->query.fieldNames(), (QStringList{QStringLiteral("NOME"), QStringLiteral("ODD"), QStringLiteral("FIM")}));
+        EXPECT_EQ(rowsOf(o->query), (QStringList{QStringLiteral("Ana|<null>|um"), QStringLiteral("Caio|<null>|tre")}));
+        const QStringList warnings = dbfWarnings(o->connection);
+        ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(warnings[0], QStringLiteral("ODD.DBF: campo ODD: %1; a coluna fica vazia").arg(QString::fromUtf8(c.problem)));
+    }
+}
+
+// A date field wider than eight bytes holds the date as text in one of the usual forms; blanks are
+// NULL, anything else NULL and reported. The same forms in the same file, record after record.
+TEST(DbfReader, WideDateFieldsReadTextDates) {
+    const std::pair<QByteArray, QDate> cases[] = {
+        {"2024-01-31", QDate(2024, 1, 31)}, {"31/01/2024", QDate(2024, 1, 31)}, {"20240131", QDate(2024, 1, 31)},
+        {"  20000229", QDate(2000, 2, 29)}, {"1/2/2024", QDate(2024, 2, 1)},    {"", QDate()},
+        {"00/00/0000", QDate()},            {"2024-13-01", QDate()},            {"31/02/2024", QDate()},
+        {"ontem", QDate()},
+    };
+    DbfWriter w(0x03, 0x03);
+    w.field("DATA", 'D', 10).field("CURTA", 'D', 8);
+    for (const auto& c : cases) w.record({c.first, "20240115"});
+    TempDir dir;
+    w.save(dir.file(QStringLiteral("WD.DBF")));
+    auto o = openTable(dir.path(), QStringLiteral("WD.DBF"));
+    EXPECT_EQ(o->query.column(0).category, FieldCategory::Date);
+    int invalid = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.constData());
+        ASSERT_FALSE(o->query.eof());
+        if (c.second.isValid())
+            EXPECT_EQ(o->query.field(0).asDate(), c.second);
+        else
+            EXPECT_TRUE(o->query.field(0).isNull());
+        EXPECT_EQ(o->query.field(1).asDate(), QDate(2024, 1, 15));
+        if (!c.second.isValid() && !c.first.trimmed().isEmpty() && !c.first.startsWith("00")) ++invalid;
+        o->query.next();
+    }
+    const QStringList warnings = dbfWarnings(o->connection);
+    EXPECT_EQ(warnings.size(), invalid) << warnings.join(QLatin1Char('\n')).toStdString();
+    for (const QString& w : warnings) EXPECT_TRUE(w.contains(QStringLiteral("campo DATA: data inválida"))) << w.toStdString();
+}
+
+// General, picture, binary and binary-flagged fields are bytes, never text through a code page,
+// whatever the version; the text memo beside them stays text.
+TEST(DbfReader, BinaryFieldsAreBytes) {
+    const QByteArray blob("\x89PNG\r\n\x1A\n\x00\xFF\xC7", 11);
+    struct Case {
+        quint8 version;
+        char type;
+        quint8 flags;
+        int memoLength;
+    };
+    const Case cases[] = {{0x8B, 'B', 0, 10}, {0x8B, 'G', 0, 10}, {0xF5, 'P', 0, 10}, {0xF5, 'G', 0, 10},
+                          {0x30, 'W', 0, 4},  {0x30, 'G', 0, 4},  {0x30, 'M', 0x04, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + " in version " + std::to_string(c.version));
+        TempDir dir;
+        DbfWriter w(c.version, 0x03);
+        w.field("BIN", c.type, c.memoLength, 0, c.flags).field("OBS", 'M', c.memoLength);
+        w.record({w.memo(blob, c.memoLength), w.memo(cp(1252, QStringLiteral("Ação")), c.memoLength)});
+        w.record({QByteArray(), QByteArray()});
+        w.save(dir.file(QStringLiteral("BIN.DBF")));
+        auto o = openTable(dir.path(), QStringLiteral("BIN.DBF"));
+        DbQuery& q = o->query;
+        EXPECT_EQ(q.column(0).category, FieldCategory::Blob);
+        EXPECT_EQ(q.rawValue(0), QVariant(blob));
+        EXPECT_EQ(q.rawValue(1), QVariant(QStringLiteral("Ação")));
+        q.next();
+        EXPECT_EQ(q.rawValue(0), QVariant(QByteArray()));
+        EXPECT_EQ(q.rawValue(1), QVariant(QString()));
+    }
+
+    // Visual FoxPro's varbinary (Q) and a varchar flagged binary: bytes, their length in the last
+    // byte when _NullFlags says so.
+    TempDir dir;
+    DbfWriter w(0x30, 0x03);
+    w.field("VB", 'V', 6, 0, 0x04).field("Q", 'Q', 6).field("_NullFlags", '0', 1, 0, 0x05);
+    w.record({QByteArray("\xC7\x00\xFF", 3) + QByteArray(2, '\0') + char(3), QByteArray("\x01\x02\x03\x04\x05\x06", 6),
+              QByteArray(1, char(0x01))});
+    w.save(dir.file(QStringLiteral("VB.DBF")));
+    auto o = openTable(dir.path(), QStringLiteral("VB.DBF"));
+    EXPECT_EQ(o->query.column(0).category, FieldCategory::Blob);
+    EXPECT_EQ(o->query.rawValue(0), QVariant(QByteArray("\xC7\x00\xFF", 3)));
+    EXPECT_EQ(o->query.rawValue(1), QVariant(QByteArray("\x01\x02\x03\x04\x05\x06", 6)));
 }

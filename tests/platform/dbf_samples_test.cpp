@@ -169,15 +169,27 @@ TEST(DbfSamples, BrokenFilesAreRefused) {
     }
 }
 
-// Clearing the index flag works on a copy of a real file whose flag is set.
-TEST(DbfSamples, IndexFlagOfARealFile) {
+// A real file whose production-index flag is set reads without its index, and stays as it was.
+TEST(DbfSamples, IndexFlagOfARealFileIsLeftAlone) {
     REQUIRE_SAMPLES();
     testsupport::TempDir dir;
     const QString copy = dir.file(QStringLiteral("KUNDEN.DBF"));
     ASSERT_TRUE(QFile::copy(samplesDir() + QStringLiteral("/dbase-rs/KUNDEN-schema-only.DBF"), copy));
     QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-    desmarcarIndiceDBase(copy);
     QFile f(copy);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.read(29).at(28), char(0));
+    const QByteArray before = f.readAll();
+    f.close();
+    ASSERT_EQ(before.at(28), char(1));
+    DbConnection connection;
+    connection.setProtocol(QStringLiteral("dbase"));
+    connection.setDatabase(dir.path());
+    connection.connect();
+    DbQuery q(&connection);
+    q.setSql(QStringLiteral("select * from KUNDEN.DBF"));
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 49);
+    EXPECT_TRUE(q.eof());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The dBASE reader's own checks beyond the main build: its scalar paths, built without SIMD in a
+# second small build (the platform library and the dBASE tests only) and tested there, and a short
+# run of its fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Run by scripts/test.sh; needs no database server.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+nosimd=${build}-nosimd
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$nosimd" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRANSMUTA_NO_SIMD=ON "${launcher[@]}" >/dev/null
+cmake --build "$nosimd" -j"$(nproc)" --target platform_dbf_reader_test platform_dbf_sql_test \
+  platform_dbf_samples_test platform_dbf_charsets_test
+(cd "$nosimd" && ctest --output-on-failure -j2 -L platform -R '^Dbf(Reader|Sql|Samples|Charsets)\.')
+
+mkdir -p "$build/fuzz"
+bash "$root/fuzz/build.sh" "$build/fuzz/dbf_fuzz"
+bash "$root/fuzz/run.sh" "$build/fuzz/dbf_fuzz" "${DBF_FUZZ_SECONDS:-25}"
