@@ -1,4 +1,5 @@
 #include "cli/Commands.h"
+#include "cli/Opcoes.h"
 
 #include "platform/DbBackend.h"
 #include "platform/Dbf.h"
@@ -55,13 +56,6 @@ void writeOut(const QString& line) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
-int usage() {
-    QTextStream(stderr) << "uso: transmuta-cli dbf ARQUIVO [--charset CP] [--sample N]\n"
-                           "     transmuta-cli dbf ARQUIVO --charsets [--sample N]\n"
-                           "     transmuta-cli dbf PASTA --sql \"COMANDO\" [--charset CP]\n";
-    return 2;
-}
-
 QString codepageName(int codepage) {
     if (codepage == 0) return QStringLiteral("nenhuma");
     if (codepage == 65001) return QStringLiteral("UTF-8");
@@ -96,33 +90,43 @@ void writeCharsets(const QString& path, int rows) {
 }  // namespace
 
 int runDbf(const QStringList& args) {
+    TOpcoes opcoes(QStringLiteral("dbf"),
+                   QStringLiteral("Um arquivo dBASE como CSV, ou um SELECT sobre uma pasta de arquivos "
+                                  "dBASE (--sql)."));
+    opcoes.adicionarPosicional(QStringLiteral("ALVO"), QStringLiteral("O arquivo, ou a pasta com --sql."));
+    opcoes.adicionar(QStringLiteral("sql"), QStringLiteral("O SELECT a executar sobre a pasta."),
+                     QStringLiteral("COMANDO"));
+    opcoes.adicionar(QStringLiteral("charset"), QStringLiteral("Página de código a impor (cp850, cp1252, ...)."),
+                     QStringLiteral("CP"));
+    opcoes.adicionarChave(QStringLiteral("charsets"),
+                          QStringLiteral("Compara o texto lido como cp850 e como Windows-1252."));
+    opcoes.adicionar(QStringLiteral("sample"), QStringLiteral("Só os primeiros N registros."), QStringLiteral("N"));
     QString target;
     QString sql;
     QString charset;
     bool hasSql = false;
     bool charsets = false;
     qint64 sample = -1;  // every record
-    for (int i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (a == QLatin1String("--sql") && i + 1 < args.size()) {
-            sql = args[++i];
-            hasSql = true;
-        } else if (a == QLatin1String("--charset") && i + 1 < args.size()) {
-            charset = args[++i];
-        } else if (a == QLatin1String("--charsets")) {
-            charsets = true;
-        } else if (a == QLatin1String("--sample") && i + 1 < args.size()) {
+    try {
+        if (!opcoes.ler(args)) return 0;
+        if (opcoes.posicionais().size() != 1)
+            throw ErroUso(QStringLiteral("informe um arquivo, ou uma pasta com --sql"));
+        target = opcoes.posicionais().first();
+        hasSql = opcoes.tem(QStringLiteral("sql"));
+        sql = opcoes.valor(QStringLiteral("sql"));
+        charset = opcoes.valor(QStringLiteral("charset"));
+        charsets = opcoes.tem(QStringLiteral("charsets"));
+        if (opcoes.tem(QStringLiteral("sample"))) {
             bool ok = false;
-            sample = args[++i].toLongLong(&ok);
-            if (!ok || sample < 0) return usage();
-        } else if (a.startsWith(QLatin1String("--")) || !target.isEmpty()) {
-            return usage();
-        } else {
-            target = a;
+            sample = opcoes.valor(QStringLiteral("sample")).toLongLong(&ok);
+            if (!ok || sample < 0) throw ErroUso(QStringLiteral("--sample deve ser um número de registros"));
         }
+        if (charsets && (hasSql || !charset.isEmpty()))
+            throw ErroUso(QStringLiteral("--charsets não combina com --sql nem com --charset"));
+    } catch (const ErroUso& e) {
+        escreverErro(QStringLiteral("transmuta-cli dbf: %1\n").arg(e.texto()) + opcoes.ajuda());
+        return 2;
     }
-    if (target.isEmpty()) return usage();
-    if (charsets && (hasSql || !charset.isEmpty())) return usage();
 
     QTextStream err(stderr);
     DbfOptions options;
@@ -144,7 +148,10 @@ int runDbf(const QStringList& args) {
             }
             cursor = dbfOpenCursor(target, sql, options, warnings);
         } else {
-            if (hasSql) return usage();
+            if (hasSql) {
+                err << "transmuta-cli dbf: --sql consulta uma pasta, não o arquivo " << target << "\n";
+                return 2;
+            }
             if (!info.exists()) {
                 err << "transmuta-cli dbf: arquivo não encontrado: " << target << "\n";
                 return 2;

@@ -467,15 +467,16 @@ int executar(const TOpcoes& opcoes)
         tabelaCriticas = importacao.tabelaAtual();
         copiarGrade(grade, primeirasCriticas);
     }
-    while (ensaio && resultado == TResultadoPassagem::ComCriticas) {
+    for (TResultadoPassagem ultima = resultado; ensaio && ultima == TResultadoPassagem::ComCriticas;) {
         acrescentarCriticas(importacao.tabelaAtual(), grade, relatorio);
         for (const auto& tabela : importacao.tabelas())
             if (tabela.legenda == importacao.tabelaAtual())
                 tabela.conjunto()->definirConvertida(true);
         TImportacao::limparGridErros(grade);
-        resultado = importacao.executarImportacao();
-        if (resultado == TResultadoPassagem::SemCriticas)
-            resultado = TResultadoPassagem::ComCriticas;  // the first table's rejects still stand
+        ultima = importacao.executarImportacao();
+        // The first table's rejects still stand; an error later on is the pass's outcome.
+        if (ultima == TResultadoPassagem::Erro)
+            resultado = ultima;
     }
     conferirImportacao(destino, importacao.tabelas(), acompanhamento.contagens, relatorio);
     if (ensaiando)

@@ -95,6 +95,7 @@ struct Cenario {
         ASSERT_EQ(executar({QStringLiteral("--rejects"), rejeitos}, &saida, &erro), 3)
             << saida.toStdString() << erro.toStdString();
         QString csv = lerArquivo(rejeitos);
+        escreverArquivo(rejeitos + QStringLiteral(".original"), csv.toUtf8());
         ASSERT_TRUE(csv.contains(QStringLiteral(",SPX,"))) << csv.toStdString();
         csv.replace(QStringLiteral(",SPX,"), QStringLiteral(",SP,"));
         escreverArquivo(rejeitos, csv.toUtf8());
@@ -156,6 +157,68 @@ TEST(RetryCli, ARetryKilledAfterATableEndsLikeAnUninterruptedOneWhenRunAgain)
         EXPECT_EQ(interrompido.conteudoDoDestino(), inteiro.conteudoDoDestino());
         EXPECT_FALSE(QFile::exists(interrompido.rejeitos + QStringLiteral(".estado.json")));
     }
+}
+
+// The rejects section of a conference file: "table|code|message" per refused row.
+QStringList rejeitadosDoRelatorio(const QString& arquivo)
+{
+    QStringList r;
+    for (const QString& linha : lerArquivo(arquivo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (linha.startsWith(QStringLiteral("Rejeitados,"))) {
+            const QStringList c = linha.split(QLatin1Char(','));
+            r << QStringList{c.value(1), c.value(2), c.mid(6).join(QLatin1Char(',')).remove(QLatin1Char('"'))}
+                     .join(QLatin1Char('|'));
+        }
+    return r;
+}
+
+// The rows of a rejects file as "table|code|message", the code read from its CODIGO column.
+QStringList rejeitadosDoCsv(const QString& tabela, const QString& arquivo)
+{
+    const QStringList linhas = lerArquivo(arquivo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList r;
+    if (linhas.isEmpty())
+        return r;
+    const int codigo = linhas[0].split(QLatin1Char(',')).indexOf(QStringLiteral("CODIGO"));
+    for (const QString& linha : linhas.mid(1)) {
+        // The message is the first field, quoted; the code follows the closing quote.
+        const bool aspas = linha.startsWith(QLatin1Char('"'));
+        const int fim = aspas ? linha.indexOf(QStringLiteral("\","), 1) + 1 : linha.indexOf(QLatin1Char(','));
+        const QString mensagem = linha.left(fim).remove(QLatin1Char('"')).simplified();
+        const QStringList resto = linha.mid(fim + 1).split(QLatin1Char(','));
+        r << QStringList{tabela, QStringLiteral("código ") + resto.value(codigo - 1), mensagem}.join(QLatin1Char('|'));
+    }
+    return r;
+}
+
+TEST(RetryCli, ARehearsalFindsTheRejectsOfEveryTableAndWritesNothing)
+{
+    Cenario c;
+    {
+        auto destino = testsupport::openFirebird(c.b.caminhoDestino());
+        testsupport::runScript(*destino, QStringLiteral("ALTER TABLE VENDEDOR ADD CONSTRAINT TESTE_RECUSA CHECK (NOME <> 'CAIO');"));
+    }
+    const QStringList antes = c.conteudoDoDestino();
+    const QString relatorio = c.b.pasta() + QStringLiteral("/ensaio.csv");
+    QString saida, erro;
+    ASSERT_EQ(c.executar({QStringLiteral("--dry-run"), QStringLiteral("--report"), relatorio}, &saida, &erro), 3)
+        << saida.toStdString() << erro.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("nada foi gravado"))) << saida.toStdString();
+    EXPECT_EQ(c.conteudoDoDestino(), antes);
+    EXPECT_FALSE(QFile::exists(c.rejeitos + QStringLiteral(".estado.json")));
+    const QStringList ensaiados = rejeitadosDoRelatorio(relatorio);
+    ASSERT_EQ(ensaiados.size(), 2) << ensaiados.join(QLatin1Char('\n')).toStdString();
+
+    // The real run stops on the customers; their correction goes on to the sellers.
+    c.rejeitarECorrigir();
+    const QStringList clientes = rejeitadosDoCsv(QStringLiteral("Clientes"), c.rejeitos + QStringLiteral(".original"));
+    ASSERT_EQ(clientes.size(), 1);
+    EXPECT_TRUE(clientes[0].startsWith(QStringLiteral("Clientes|código 2|"))) << clientes[0].toStdString();
+    EXPECT_EQ(ensaiados[0].toStdString(), clientes[0].toStdString());
+    ASSERT_EQ(c.executar({QStringLiteral("--retry"), c.rejeitos}, &saida, &erro), 3) << erro.toStdString();
+    const QStringList vendedores = rejeitadosDoCsv(QStringLiteral("Vendedores"), c.rejeitos);
+    ASSERT_EQ(vendedores.size(), 1);
+    EXPECT_EQ(ensaiados[1].toStdString(), vendedores[0].toStdString());
 }
 
 TEST(RetryCli, BadRetryFilesAreErrorsThatNameTheFile)
@@ -254,7 +317,7 @@ TEST(RetryCli, PasswordsComeFromAFileOrTheEnvironmentAndAnOptionIsWarnedAbout)
               2);
     EXPECT_TRUE(erro.contains(QStringLiteral("arquivo de senha"))) << erro.toStdString();
 
-    for (const char* comando : {"import", "sibling", "demo"}) {
+    for (const char* comando : {"import", "sibling", "demo", "dbf"}) {
         SCOPED_TRACE(comando);
         EXPECT_EQ(runProgram(testsupport::cliPath(), {QString::fromLatin1(comando), QStringLiteral("--help")},
                              &saida, &erro),
