@@ -118,24 +118,53 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         queryOrigem_->close();
         queryOrigem_->clearSql();
         queryOrigem_->setSql(sql_.retornarSqlTabela(i));
-        try {
-            queryOrigem_->open();
-        } catch (const std::exception& e) {
+        DbConnection* origem = queryOrigem_->connection();
+        DbConnection* destino = processorDestino_->connection();
+        const auto avisarFalhaAoAbrir = [&](const std::exception& e) {
             if (aoMostrarMensagem)
                 aoMostrarMensagem(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: %2")
                                       .arg(tabela, kCrLf + mensagemDoErro(e)));
-            return;
+        };
+        // Between two Firebird databases the rows travel from message to message, read on a
+        // thread of their own; any other pair goes value by value through the query.
+        std::unique_ptr<DbTableCopy> copia;
+        if (copiaDireta_ && origem && destino && DbTableCopy::available(*origem, *destino)) {
+            try {
+                copia = std::make_unique<DbTableCopy>(*origem, queryOrigem_->sql(), *destino, regrasDaCopia());
+            } catch (const std::exception& e) {
+                avisarFalhaAoAbrir(e);
+                return;
+            }
+        } else {
+            try {
+                queryOrigem_->open();
+            } catch (const std::exception& e) {
+                avisarFalhaAoAbrir(e);
+                return;
+            }
+            queryOrigem_->first();
         }
-        queryOrigem_->first();
         // The table's script and its rows run in one transaction of the destination, committed
         // when the table ends: with forced writes a commit per row would cost a disk flush each,
         // and a refused row is undone alone by the server's statement-level undo.
-        DbConnection* destino = processorDestino_->connection();
         std::optional<DbTransaction> transacao;
         if (destino) transacao.emplace(*destino, DbTransaction::Mode::Join);
         try {
             executarScript(sql_.retornarScriptAntesCopiar(i));
-            erros += copiarTabela(tabela);
+            if (copia && !copiarDireto(tabela, *copia, erros)) {
+                // A column pair the direct copy does not take: the table goes value by value.
+                copia.reset();
+                try {
+                    queryOrigem_->open();
+                } catch (const std::exception& e) {
+                    avisarFalhaAoAbrir(e);
+                    return;
+                }
+                queryOrigem_->first();
+                erros += copiarTabela(tabela);
+            } else if (!copia) {
+                erros += copiarTabela(tabela);
+            }
         } catch (...) {
             // The rows written so far stay, as they would have with a commit per row.
             try {
@@ -329,6 +358,59 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
     resumo_.push_back(resumo);
     if (!linhas.trimmed().isEmpty()) return tabela + kCrLf + linhas;
     return linhas;
+}
+
+DbCopyRules TConverterQuorvix::regrasDaCopia() {
+    DbCopyRules r;
+    r.emptyTextAsNull = true;
+    r.textAsNull = QByteArrayLiteral("Null");
+    r.zeroDateAsNull = true;
+    r.midnightAsNull = true;
+    r.wholeNumbersAndLogicalsAsText = true;
+    r.refusalColumns = 2;
+    return r;
+}
+
+bool TConverterQuorvix::copiarDireto(const QString& tabela, DbTableCopy& copia, QString& erros) {
+    const QStringList nomes = copia.fieldNames();
+    QStringList marcas;
+    for (qsizetype j = 0; j < nomes.size(); ++j) marcas << QStringLiteral("?");
+    TResumoTabela resumo;
+    resumo.tabela = tabela;
+    resumo.direta = true;
+    if (copia.eof()) {
+        resumo_.push_back(resumo);
+        return true;
+    }
+    try {
+        if (!copia.prepare(QStringLiteral("INSERT INTO ") + tabela + QLatin1Char('(') + nomes.join(QLatin1Char(',')) +
+                           QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")")))
+            return false;
+    } catch (const DbError& e) {
+        // An INSERT the destination cannot prepare refuses every row, each with the server's
+        // message: the value-by-value copy reports them as it always did.
+        if (e.isResourceFailure()) throw;
+        return false;
+    }
+    QString linhas;
+    try {
+        resumo.lidas = copia.run([&](const QStringList& textos, const DbError& e) {
+            ++resumo.recusadas;
+            const QString mensagem = mensagemDoErro(e);
+            QString linha;
+            for (qsizetype j = 0; j < textos.size() && j < nomes.size(); ++j)
+                linha += QStringLiteral(" Registro: ") + nomes[j] + QStringLiteral(": ") + textos[j] +
+                         QStringLiteral(" -> Erro: ") + mensagem;
+            linhas += linha + kCrLf;
+        });
+    } catch (...) {
+        resumo_.push_back(resumo);
+        throw;
+    }
+    resumo.gravadas = resumo.lidas - resumo.recusadas;
+    resumo_.push_back(resumo);
+    if (!linhas.trimmed().isEmpty()) erros += tabela + kCrLf + linhas;
+    return true;
 }
 
 QString TConverterQuorvix::montarScriptGeradores() {

@@ -26,6 +26,7 @@ struct TResumoTabela {
     qint64 lidas = 0;
     qint64 gravadas = 0;
     qint64 recusadas = 0;
+    bool direta = false;  // copied from message to message (both databases Firebird)
 };
 
 class TConverterQuorvix {
@@ -46,6 +47,11 @@ public:
     std::function<void(const QString& mensagem)> aoMostrarMensagem;
     // Told before each table of the list is opened: its name, its position and the list's size.
     std::function<void(const QString& tabela, int posicao, int total)> aoIniciarTabela;
+
+    // Between two Firebird databases the rows travel from message to message, the source read
+    // on a thread of its own (on by default). Off, every table goes value by value through the
+    // queries, as it does between any other pair of databases.
+    void definirCopiaDireta(bool ligada) { copiaDireta_ = ligada; }
 
     // Runs the whole conversion; `erros` receives the report on every way out, also when an
     // exception leaves the run (a check query or generator query that fails, a row that cannot
@@ -76,6 +82,8 @@ public:
     // NULL; integers as qint64, exact numbers as Decimal, floating ones as double, 64-bit
     // integers, logicals and other kinds as their text.
     static QVariant valorParametro(const DbQuery& q, int j);
+    // The same rules for the copy from message to message.
+    static DbCopyRules regrasDaCopia();
 
 private:
     void converterInterno(QString& erros);
@@ -88,6 +96,9 @@ private:
     bool inserirIcmNorma(const TClassificacaoFiscal& c);
     bool atualizarCodigoAnp(const TClassificacaoFiscal& c);
     QString copiarTabela(const QString& tabela);
+    // The copy of one table between two Firebird databases; false when a column pair must go
+    // value by value (nothing was written then).
+    bool copiarDireto(const QString& tabela, DbTableCopy& copia, QString& erros);
     QString montarScriptGeradores();
     bool executarEm(DbScript* processor, const QString& texto);
 
@@ -101,4 +112,5 @@ private:
     QString ultimoErro_;
     std::vector<TResumoTabela> resumo_;
     QStringList naoEsvaziadas_;
+    bool copiaDireta_ = true;
 };

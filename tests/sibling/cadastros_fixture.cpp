@@ -49,7 +49,7 @@ std::unique_ptr<Par> criarPar(int direcao) {
     return par;
 }
 
-Execucao converter(Par& par, int modo) {
+Execucao converter(Par& par, int modo, bool direta) {
     Execucao r;
     DbQuery queryOrigem(par.origem.get());
     DbQuery queryDestino(par.destino.get());
@@ -58,6 +58,7 @@ Execucao converter(Par& par, int modo) {
     TConverterQuorvix motor;
     motor.definirModo(quint8(modo));
     motor.definirSistema(quint8(par.direcao));
+    motor.definirCopiaDireta(direta);
     motor.setQueryOrigem(&queryOrigem);
     motor.setQueryDestino(&queryDestino);
     motor.setProcessorOrigem(&processorOrigem);

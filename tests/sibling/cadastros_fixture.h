@@ -44,8 +44,9 @@ struct Execucao {
     QStringList naoEsvaziadas;
 };
 
-// One run of the engine over the pair, mode `modo`.
-Execucao converter(Par& par, int modo);
+// One run of the engine over the pair, mode `modo`; `direta` false sends every table value by
+// value through the queries instead of from message to message.
+Execucao converter(Par& par, int modo, bool direta = true);
 
 // The first column of every row of `sql`; NULL reads "<NULL>". Trailing blanks are dropped: a
 // CASE of texts yields a CHAR padded to its longest branch, and Firebird compares such values
