@@ -115,6 +115,8 @@ int runSibling(const QStringList& args) {
         escreverErro(mensagem + QLatin1Char('\n'));
         interrompida = true;
     };
+    // What the run repaired at its start (left by an interrupted run) is said, and the run goes on.
+    motor.aoInformar = [](const QString& mensagem) { escreverErro(mensagem + QLatin1Char('\n')); };
 
     QString erros;
     int codigo = 0;

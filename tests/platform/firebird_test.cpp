@@ -394,6 +394,48 @@ TEST_F(FirebirdLayer, DirectCopyRulesTurnChosenValuesIntoNull) {
         "null|x   |<NULL>|10:30:00|<NULL>|<NULL>|<NULL>|texto"}));
 }
 
+// Definitions change with their transaction: turning a trigger or an index off and creating an
+// index vanish on rollback. A trigger turned off is not yet off for the statements of its own
+// transaction, which is why the engine commits such a statement before the DELETE it wraps.
+TEST_F(FirebirdLayer, DefinitionsAreTransactionalAndTakeEffectAtCommit) {
+    ASSERT_DB(runScript(*db, QStringLiteral(
+        "CREATE TABLE T (ID INTEGER, NOME VARCHAR(10));"
+        "CREATE TABLE H (ID INTEGER);"
+        "CREATE INDEX IX_T_NOME ON T (NOME);"
+        "SET TERM ^ ;"
+        "CREATE TRIGGER T_AD FOR T AFTER DELETE AS BEGIN INSERT INTO H VALUES (OLD.ID); END^"
+        "SET TERM ; ^"
+        "INSERT INTO T VALUES (1, 'a');"
+        "INSERT INTO T VALUES (2, 'b');")));
+    const auto estado = [&] {
+        return scalar(*db, QStringLiteral(
+                   "SELECT (SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'T_AD') || '/' || "
+                   "(SELECT COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_NOME') || '/' || "
+                   "(SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_ID') FROM RDB$DATABASE"));
+    };
+    ASSERT_EQ(estado(), QStringLiteral("0/0/0"));
+    {
+        DbTransaction t(*db);
+        db->execute(QStringLiteral("ALTER TRIGGER T_AD INACTIVE"));
+        db->execute(QStringLiteral("ALTER INDEX IX_T_NOME INACTIVE"));
+        db->execute(QStringLiteral("CREATE INDEX IX_T_ID ON T (ID)"));
+        db->execute(QStringLiteral("DELETE FROM T WHERE ID = 1"));
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM H")), QStringLiteral("1"));  // still fired
+        t.rollback();
+    }
+    EXPECT_EQ(estado(), QStringLiteral("0/0/0"));
+    EXPECT_EQ(count(*db, QStringLiteral("T")), 2);
+    EXPECT_EQ(count(*db, QStringLiteral("H")), 0);
+    {
+        DbTransaction t(*db);
+        db->execute(QStringLiteral("ALTER TRIGGER T_AD INACTIVE"));
+        t.commit();
+    }
+    db->execute(QStringLiteral("DELETE FROM T WHERE ID = 1"));
+    EXPECT_EQ(count(*db, QStringLiteral("H")), 0);
+    EXPECT_EQ(estado(), QStringLiteral("1/0/0"));
+}
+
 TEST(FirebirdConnection, BadPathAndUnknownProtocolGiveMessages) {
     DbConnection c;
     c.setDatabase(QStringLiteral("/nonexistent/dir/x.fdb"));
