@@ -608,6 +608,7 @@ public:
         try {
             Status st;
             if (own) tra = beginTransaction(session_->attachment);
+            encodeTexts(params);
             InputMessage& message = messageFor(params);
             bindValues(message, tra, params);
             stmt_->execute(st.get(), tra, message.metadata(), message.buffer(), nullptr, nullptr);
@@ -629,19 +630,31 @@ private:
     }
 
     // The bytes a text or binary value travels as.
+    // The bytes of every text and binary value of the row, encoded once for both the choice of
+    // the message and the binding.
+    void encodeTexts(const std::vector<QVariant>& params) {
+        bytes_.resize(params.size());
+        for (size_t i = 0; i < params.size(); ++i) {
+            const int t = params[i].typeId();
+            if (t == QMetaType::QString || t == QMetaType::QByteArray || t == QMetaType::ULongLong)
+                bytes_[i] = bytesOf(params[i]);
+            else
+                bytes_[i].clear();
+        }
+    }
+
     QByteArray bytesOf(const QVariant& v) const {
         if (v.typeId() == QMetaType::QByteArray) return v.toByteArray();
         return session_->charset.encode(v.toString());
     }
 
-    bool fits(const QVariant& v, const Slot& s) const {
+    bool fits(size_t i, const QVariant& v, const Slot& s) const {
         if (!v.isValid()) return true;
         const int t = v.typeId();
         switch (s.type) {
         case SQL_VARYING:
-            if (t == QMetaType::QByteArray) return s.charset == 1 && unsigned(v.toByteArray().size()) <= s.length;
-            return t == QMetaType::QString && s.charset != 1 &&
-                   unsigned(session_->charset.encode(v.toString()).size()) <= s.length;
+            if (t == QMetaType::QByteArray) return s.charset == 1 && unsigned(bytes_[i].size()) <= s.length;
+            return t == QMetaType::QString && s.charset != 1 && unsigned(bytes_[i].size()) <= s.length;
         case SQL_INT64: return scaledUnits(v, s.scale).has_value();
         case SQL_DOUBLE: return t == QMetaType::Double || t == QMetaType::Float;
         case SQL_TYPE_DATE: return t == QMetaType::QDate;
@@ -654,11 +667,11 @@ private:
     }
 
     // The slot of a value that does not fit its parameter's declared type: the value's own kind.
-    Slot slotOfValue(const QVariant& v, const Slot& before) const {
+    Slot slotOfValue(size_t i, const QVariant& v, const Slot& before) const {
         if (isDecimal(v)) return {SQL_INT64, 8, -v.value<Decimal>().scale, 0, 0};
         if (isIntegral(v)) return {SQL_INT64, 8, 0, 0, 0};
         const auto text = [&](unsigned charset) {
-            const unsigned n = unsigned(std::max<qsizetype>(bytesOf(v).size(), 1));
+            const unsigned n = unsigned(std::max<qsizetype>(bytes_[i].size(), 1));
             // Lengths only grow, so rows of varying lengths share one message.
             const bool same = before.type == SQL_VARYING && before.charset == charset;
             return Slot{SQL_VARYING, same ? std::max(n, before.length) : n, 0, charset, 0};
@@ -678,14 +691,14 @@ private:
 
     InputMessage& messageFor(const std::vector<QVariant>& params) {
         bool allFit = true;
-        for (size_t i = 0; i < params.size() && allFit; ++i) allFit = fits(params[i], natural_.layout()[i]);
+        for (size_t i = 0; i < params.size() && allFit; ++i) allFit = fits(i, params[i], natural_.layout()[i]);
         if (allFit) return natural_;
         std::vector<Slot> layout(params.size());
         for (size_t i = 0; i < params.size(); ++i) {
             const Slot& natural = natural_.layout()[i];
-            layout[i] = fits(params[i], natural)
+            layout[i] = fits(i, params[i], natural)
                            ? natural
-                           : slotOfValue(params[i], other_.described() ? other_.layout()[i] : natural);
+                           : slotOfValue(i, params[i], other_.described() ? other_.layout()[i] : natural);
             if (layout[i].type == SQL_VARYING && layout[i].length > 32765)
                 throw DbError(QStringLiteral("Valor de texto longo demais para um parâmetro."), sql_);
         }
@@ -698,11 +711,11 @@ private:
             const QVariant& v = params[i];
             short* nullFlag = reinterpret_cast<short*>(m.buffer() + m.nullOffset(i));
             *nullFlag = v.isValid() ? 0 : -1;
-            if (v.isValid()) bindValue(m.layout()[i], m.buffer() + m.offset(i), tra, v);
+            if (v.isValid()) bindValue(m.layout()[i], m.buffer() + m.offset(i), tra, v, bytes_[i]);
         }
     }
 
-    void bindValue(const Slot& s, unsigned char* p, ITransaction* tra, const QVariant& v) {
+    void bindValue(const Slot& s, unsigned char* p, ITransaction* tra, const QVariant& v, const QByteArray& bytes) {
         IUtil* util = master()->getUtilInterface();
         switch (s.type) {
         case SQL_INT64: {
@@ -740,12 +753,11 @@ private:
             break;
         }
         case SQL_BLOB: {
-            const ISC_QUAD id = writeBlob(session_->attachment, tra, bytesOf(v));
+            const ISC_QUAD id = writeBlob(session_->attachment, tra, bytes);
             std::memcpy(p, &id, sizeof id);
             break;
         }
         default: {  // SQL_VARYING
-            const QByteArray bytes = v.typeId() == QMetaType::ULongLong ? v.toString().toLatin1() : bytesOf(v);
             const quint16 len = quint16(bytes.size());
             std::memcpy(p, &len, sizeof len);
             std::memcpy(p + 2, bytes.constData(), size_t(bytes.size()));
@@ -778,6 +790,7 @@ private:
     std::vector<Declared> params_;
     InputMessage natural_;
     InputMessage other_;
+    std::vector<QByteArray> bytes_;
 };
 
 // ---- direct copy between two attachments ----

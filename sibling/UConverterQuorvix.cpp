@@ -242,6 +242,16 @@ void TConverterQuorvix::repararDestino() {
     DbConnection* destino = processorDestino_->connection();
     if (!destino || !destino->isConnected() || !destino->isFirebird()) return;
     QStringList feitos;
+    // A repair the destination refuses is said and left for the technician; the run goes on.
+    const auto reparar = [&](const QString& script, const QString& feito, const QString& objeto) {
+        try {
+            executarScript(script);
+            feitos << feito;
+        } catch (const DbError& e) {
+            relancarSeFalhaDeRecurso(e);
+            feitos << QStringLiteral("%1 não pôde ser reparado (%2)").arg(objeto, e.message().section(QLatin1Char('\n'), 0, 0));
+        }
+    };
     QStringList gatilhos;
     static const QRegularExpression ativar(QStringLiteral("ALTER\\s+TRIGGER\\s+(\\w+)\\s+ACTIVE\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -258,21 +268,21 @@ void TConverterQuorvix::repararDestino() {
             "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = %1 AND RDB$TRIGGER_INACTIVE = 1")
                                                          .arg(sqlLiteral(nome)));
         if (inativo.isEmpty()) continue;
-        executarScript(QStringLiteral("ALTER TRIGGER ") + sqlIdentifier(nome) + QStringLiteral(" ACTIVE;"));
-        feitos << QStringLiteral("gatilho %1 estava inativo e foi reativado").arg(nome);
+        reparar(QStringLiteral("ALTER TRIGGER ") + sqlIdentifier(nome) + QStringLiteral(" ACTIVE;"),
+                QStringLiteral("gatilho %1 estava inativo e foi reativado").arg(nome), QStringLiteral("gatilho ") + nome);
     }
     for (const QString& nome : coluna(*destino, QStringLiteral(
              "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1 AND "
              "CAST(RDB$DESCRIPTION AS VARCHAR(100)) = %1").arg(sqlLiteral(kMarcaIndice)))) {
-        executarScript(QStringLiteral("ALTER INDEX ") + sqlIdentifier(nome) + QStringLiteral(" ACTIVE;") +
-                       QStringLiteral("COMMENT ON INDEX ") + sqlIdentifier(nome) + QStringLiteral(" IS NULL;"));
-        feitos << QStringLiteral("índice %1 estava inativo e foi reativado").arg(nome);
+        reparar(QStringLiteral("ALTER INDEX ") + sqlIdentifier(nome) + QStringLiteral(" ACTIVE;") +
+                    QStringLiteral("COMMENT ON INDEX ") + sqlIdentifier(nome) + QStringLiteral(" IS NULL;"),
+                QStringLiteral("índice %1 estava inativo e foi reativado").arg(nome), QStringLiteral("índice ") + nome);
     }
     for (const QString& nome : coluna(*destino, QStringLiteral(
              "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH %1")
                                                    .arg(sqlLiteral(kPrefixoIndiceTemporario)))) {
-        executarScript(QStringLiteral("DROP INDEX ") + sqlIdentifier(nome) + QStringLiteral(";"));
-        feitos << QStringLiteral("índice temporário %1 foi removido").arg(nome);
+        reparar(QStringLiteral("DROP INDEX ") + sqlIdentifier(nome) + QStringLiteral(";"),
+                QStringLiteral("índice temporário %1 foi removido").arg(nome), QStringLiteral("índice temporário ") + nome);
     }
     if (feitos.isEmpty()) return;
     reparos_ = feitos;
