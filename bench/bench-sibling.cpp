@@ -3,7 +3,10 @@
 // the same rows through the same SELECTs with one prepared INSERT per table and one transaction
 // per table, committed like the engine's. Prints rows per second of both and ends with `ratio R`
 // (engine rate / bare-loop rate). For information it also times the bare loop with a single
-// transaction for all tables: with forced writes, committing per table costs by itself.
+// transaction for all tables (with forced writes, committing per table costs by itself), and
+// Firebird's own bulk copy: gbak backup + restore of the same source, printed as `ratio to gbak`
+// (engine rows written per second / gbak rows restored per second). Peak memory of the process
+// is printed last but one.
 //
 // Usage: bench-sibling [customers] [products]
 
@@ -12,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -135,6 +140,38 @@ Medida lacoSimples(DbConnection& origem, DbConnection& destino, bool transacaoPo
     return m;
 }
 
+// gbak backup and restore of the source file through the embedded engine (the file must not be
+// open in this process).
+Medida gbak(const QString& origem, const QString& pasta, qint64 linhas) {
+    const QString copia = pasta + QStringLiteral("/origem.fbk");
+    const QString restaurada = pasta + QStringLiteral("/restaurada.fdb");
+    QFile::remove(copia);
+    QFile::remove(restaurada);
+    QElapsedTimer t;
+    t.start();
+    for (const QStringList& args : {QStringList{"-b", "-user", "SYSDBA", origem, copia},
+                                    QStringList{"-c", "-user", "SYSDBA", copia, restaurada}}) {
+        QProcess p;
+        p.start(QStringLiteral("gbak"), args);
+        if (!p.waitForFinished(-1) || p.exitCode() != 0)
+            throw DbError(QStringLiteral("gbak falhou: ") + QString::fromLocal8Bit(p.readAllStandardError()));
+    }
+    Medida m;
+    m.ms = t.elapsed();
+    m.linhas = linhas;
+    QFile::remove(copia);
+    QFile::remove(restaurada);
+    return m;
+}
+
+QString memoriaPico() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("?");
+    for (const QByteArray& l : f.readAll().split('\n'))
+        if (l.startsWith("VmHWM:")) return QString::fromLatin1(l.mid(6).trimmed());
+    return QStringLiteral("?");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +186,17 @@ int main(int argc, char** argv) {
         auto origem = esquemas::criarBase(esquemas::Produto::Balcao, pasta.filePath(QStringLiteral("balcao.fdb")));
         gerarBalcao(*origem, clientes, produtos);
         out << "origem gerada: " << clientes << " clientes, " << produtos << " produtos em " << t.elapsed() << " ms\n";
+        out.flush();
+        origem->disconnect();
+        Medida copiaGbak;
+        for (int rodada = 1; rodada <= 2; ++rodada) {
+            const Medida g = gbak(pasta.filePath(QStringLiteral("balcao.fdb")), pasta.path(), qint64(clientes) + produtos + 5);
+            out << "gbak backup + restore (" << rodada << "): " << g.linhas << " linhas em " << g.ms << " ms, "
+                << qint64(g.porSegundo()) << " linhas/s\n";
+            out.flush();
+            if (copiaGbak.ms == 0 || g.ms < copiaGbak.ms) copiaGbak = g;
+        }
+        origem->connect();
         auto destino = esquemas::criarBase(esquemas::Produto::Varejo, pasta.filePath(QStringLiteral("varejo.fdb")));
         out.flush();
 
@@ -195,7 +243,10 @@ int main(int argc, char** argv) {
             << qint64(unica.porSegundo()) << " linhas/s (razão " << QString::number(conversao.porSegundo() / unica.porSegundo(), 'f', 3)
             << ")\n";
         out << "melhor laço simples: " << qint64(laco.porSegundo()) << " linhas/s; melhor conversão: "
-            << qint64(conversao.porSegundo()) << " linhas/s\n";
+            << qint64(conversao.porSegundo()) << " linhas/s; melhor gbak: " << qint64(copiaGbak.porSegundo())
+            << " linhas/s\n";
+        out << "ratio to gbak " << QString::number(conversao.porSegundo() / copiaGbak.porSegundo(), 'f', 3) << "\n";
+        out << "memória de pico: " << memoriaPico() << "\n";
         const double razao = laco.porSegundo() > 0 ? conversao.porSegundo() / laco.porSegundo() : 0.0;
         out << "ratio " << QString::number(razao, 'f', 3) << "\n";
     } catch (const DbError& e) {

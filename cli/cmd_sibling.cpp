@@ -97,6 +97,8 @@ int runSibling(const QStringList& args) {
         escreverErro(mensagem + QLatin1Char('\n'));
         interrompida = true;
     };
+    // What the run repaired at its start (left by an interrupted run) is said, and the run goes on.
+    motor.aoInformar = [](const QString& mensagem) { escreverErro(mensagem + QLatin1Char('\n')); };
 
     // A rehearsal runs everything inside transactions of both databases that are rolled back at
     // the end (the Varejo R7 -> Balcao R7 direction also writes into its source).

@@ -326,8 +326,9 @@ bool DbField::asBool() const {
     return asInt64() != 0 || (v.typeId() == QMetaType::Bool && v.toBool());
 }
 
-QString DbField::asString() const {
-    const QVariant& v = value();
+QString DbField::asString() const { return dbValueText(value()); }
+
+QString dbValueText(const QVariant& v) {
     if (!v.isValid()) return {};
     if (v.userType() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
     switch (v.typeId()) {
@@ -727,4 +728,30 @@ void DbScript::execute() {
         for (int p : params) values.push_back(values_[size_t(p)]);
         stmt->execute(values);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// DbTableCopy
+
+bool DbTableCopy::available(const DbConnection& source, const DbConnection& dest) {
+    return source.isConnected() && dest.isConnected() && db_detail::isFirebirdBackend(source.backend()) &&
+           db_detail::isFirebirdBackend(dest.backend()) && source.backend() != dest.backend();
+}
+
+DbTableCopy::DbTableCopy(DbConnection& source, const QString& select, DbConnection& dest, const DbCopyRules& rules)
+    : copy_(db_detail::makeFirebirdTableCopy(requireBackend(source), select, requireBackend(dest), rules)) {}
+
+DbTableCopy::~DbTableCopy() = default;
+
+QStringList DbTableCopy::fieldNames() const {
+    QStringList names;
+    for (const auto& c : copy_->columns()) names << c.name;
+    return names;
+}
+
+const std::vector<ColumnInfo>& DbTableCopy::columns() const { return copy_->columns(); }
+bool DbTableCopy::eof() const { return copy_->eof(); }
+bool DbTableCopy::prepare(const QString& insertSql) { return copy_->prepare(insertSql); }
+qint64 DbTableCopy::run(const Refused& refused, const Batch& batch, int batchRows) {
+    return copy_->run(refused, batch, batchRows);
 }

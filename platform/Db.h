@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -63,12 +64,16 @@ struct ColumnInfo {
 // association and import refusals) carries its message as UTF-8 in what().
 QString mensagemDoErro(const std::exception& erro);
 
+// A value as DbField::asString gives it.
+QString dbValueText(const QVariant& value);
+
 class DbConnection;
 
 namespace db_detail {
 class Backend;
 class Cursor;
 class Statement;
+class TableCopy;
 }  // namespace db_detail
 
 struct DbParams {
@@ -292,4 +297,54 @@ private:
     std::vector<QVariant> values_;
     std::vector<std::unique_ptr<db_detail::Statement>> prepared_;
     db_detail::Backend* preparedOn_ = nullptr;
+};
+
+// Which values of a direct copy travel as NULL besides NULL itself, and in which form.
+struct DbCopyRules {
+    bool emptyTextAsNull = false;   // a text (or binary value) of no characters
+    QByteArray textAsNull;          // a text of exactly these characters (none: no such text)
+    bool zeroDateAsNull = false;    // 30/12/1899, as a date or at midnight as a date-time
+    bool midnightAsNull = false;    // a time of 00:00:00.000
+    // BIGINT and BOOLEAN values travel as their text (digits, "True"/"False"), for the server
+    // to convert to whatever the destination column is.
+    bool wholeNumbersAndLogicalsAsText = false;
+    int refusalColumns = 2;         // leading columns of a refused row given back as texts
+};
+
+// The rows of a SELECT on one Firebird connection written through a prepared INSERT on another,
+// the values copied from the source's row buffer into the destination's message without passing
+// through QVariant. The source is read on a thread of its own (its attachment is not touched by
+// anyone else until run() returns) and the destination written on the caller's thread, in the
+// order of the rows, inside whatever transaction the destination connection has open.
+class DbTableCopy {
+public:
+    // A refused row: the texts of its leading columns (as DbField::asString) and the error. May
+    // throw to stop the copy.
+    using Refused = std::function<void(const QStringList& texts, const DbError& error)>;
+    // Told every `batchRows` rows written or refused; may throw to stop the copy.
+    using Batch = std::function<void(qint64 rows)>;
+
+    // Whether both connections are Firebird attachments.
+    static bool available(const DbConnection& source, const DbConnection& dest);
+
+    // Opens the SELECT and reads its first row. Throws DbError.
+    DbTableCopy(DbConnection& source, const QString& select, DbConnection& dest, const DbCopyRules& rules);
+    ~DbTableCopy();
+    DbTableCopy(const DbTableCopy&) = delete;
+    DbTableCopy& operator=(const DbTableCopy&) = delete;
+
+    QStringList fieldNames() const;
+    const std::vector<ColumnInfo>& columns() const;
+    bool eof() const;  // the SELECT answered no row
+    // Prepares the INSERT ("?" per column, in column order). False when a column pair cannot be
+    // copied directly (a blob into a non-blob column, texts between different character sets);
+    // the caller then copies the table value by value.
+    bool prepare(const QString& insertSql);
+    // Writes every row. Each INSERT the destination refuses goes to `refused`; an error of the
+    // source, or anything `refused` or `batch` throws, stops the copy and leaves it.
+    // Answers the number of rows written or refused.
+    qint64 run(const Refused& refused, const Batch& batch = {}, int batchRows = 256);
+
+private:
+    std::unique_ptr<db_detail::TableCopy> copy_;
 };

@@ -29,6 +29,16 @@ public:
     virtual void execute(const std::vector<QVariant>& params) = 0;
 };
 
+// The rows of a SELECT on one attachment written through an INSERT on another (DbTableCopy).
+class TableCopy {
+public:
+    virtual ~TableCopy() = default;
+    virtual const std::vector<ColumnInfo>& columns() const = 0;
+    virtual bool eof() const = 0;
+    virtual bool prepare(const QString& insertSql) = 0;
+    virtual qint64 run(const DbTableCopy::Refused& refused, const DbTableCopy::Batch& batch, int batchRows) = 0;
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -50,6 +60,9 @@ public:
 };
 
 std::unique_ptr<Backend> makeFirebirdBackend();
+bool isFirebirdBackend(const Backend* backend);
+std::unique_ptr<TableCopy> makeFirebirdTableCopy(Backend& source, const QString& select, Backend& dest,
+                                                 const DbCopyRules& rules);
 std::unique_ptr<Backend> makeQtSqlBackend();
 // A folder of dBASE files queried with SELECT; the database parameter is the folder and the
 // charset parameter, when not empty, forces a code page ("cp850", "cp1252", ...).

@@ -4,6 +4,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTime>
 
 #include <exception>
@@ -12,7 +15,14 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
+// Rows between two looks at a cancel request.
+constexpr int kLinhasPorLote = 256;
 const QDate kDataZero(1899, 12, 30);
+
+// A failure of the database or the machine stops the run; one about the data does not.
+void relancarSeFalhaDeRecurso(const DbError& e) {
+    if (e.isResourceFailure()) throw e;
+}
 
 QStringList linhasDe(const QString& texto) {
     if (texto.isEmpty()) return {};
@@ -58,7 +68,7 @@ QVariant TConverterQuorvix::valorParametro(const DbQuery& q, int j) {
     return tipo == QMetaType::QString ? v : QVariant(texto);
 }
 
-TConverterQuorvix::TConverterQuorvix() = default;
+TConverterQuorvix::TConverterQuorvix(TCancelamento* cancelamento) : cancelamento_(cancelamento) {}
 
 void TConverterQuorvix::definirModo(quint8 modo) {
     modo_ = modo;
@@ -70,85 +80,373 @@ void TConverterQuorvix::definirSistema(quint8 sistema) {
     sql_.definirSistema(sistema);
 }
 
-bool TConverterQuorvix::executarEm(DbScript* processor, const QString& texto) {
-    if (texto.trimmed().isEmpty()) return true;
+void TConverterQuorvix::executarEm(DbScript* processor, const QString& texto) {
+    if (texto.trimmed().isEmpty()) return;
     // A script of many statements (the generators) would commit each one with a forced write;
     // one transaction per script keeps what automatic commit would keep (the statements before
     // a failing one stay done) at the cost of one commit.
-    bool ok = true;
     std::optional<DbTransaction> transacao;
     DbConnection* conexao = processor->connection();
+    if (conexao && conexao->isConnected()) transacao.emplace(*conexao, DbTransaction::Mode::Join);
+    processor->clear();
+    processor->addScript(texto);
     try {
-        if (conexao && conexao->isConnected())
-            transacao.emplace(*conexao, DbTransaction::Mode::Join);
-        processor->clear();
-        processor->addScript(texto);
         processor->execute();
-    } catch (const std::exception& e) {
-        ultimoErro_ = mensagemDoErro(e);
-        ok = false;
-    }
-    try {
+    } catch (const DbError& e) {
+        if (e.isResourceFailure()) throw;
+        // The statements before the failing one stay done.
         if (transacao) transacao->commit();
-    } catch (const std::exception& e) {
-        ultimoErro_ = mensagemDoErro(e);
-        ok = false;
+        throw;
     }
-    return ok;
+    if (transacao) transacao->commit();
 }
 
-bool TConverterQuorvix::executarScript(const QString& texto) { return executarEm(processorDestino_, texto); }
-bool TConverterQuorvix::executarScriptOrigem(const QString& texto) { return executarEm(processorOrigem_, texto); }
+void TConverterQuorvix::executarScript(const QString& texto) { executarEm(processorDestino_, texto); }
+void TConverterQuorvix::executarScriptOrigem(const QString& texto) { executarEm(processorOrigem_, texto); }
+
+void TConverterQuorvix::executarTolerando(const QString& texto) {
+    try {
+        executarScript(texto);
+    } catch (const DbError& e) {
+        relancarSeFalhaDeRecurso(e);
+    }
+}
+
+void TConverterQuorvix::verificarCancelamento() const {
+    if (!cancelamento_ || !cancelamento_->solicitado()) return;
+    QStringList concluidas;
+    for (const TResumoTabela& t : resumo_)
+        if (t.concluida) concluidas << t.tabela;
+    throw ECancelado(concluidas.isEmpty()
+                         ? QStringLiteral("Conversão cancelada antes de concluir alguma tabela.")
+                         : QStringLiteral("Conversão cancelada. Tabelas concluídas: %1.")
+                               .arg(concluidas.join(QStringLiteral(", "))));
+}
+
+void TConverterQuorvix::informar(const QString& texto) {
+    if (aoInformar) aoInformar(texto);
+    else if (aoMostrarMensagem) aoMostrarMensagem(texto);
+}
 
 void TConverterQuorvix::converter(QString& erros) {
     erros.clear();
     resumo_.clear();
     naoEsvaziadas_.clear();
+    reparos_.clear();
     converterInterno(erros);
 }
 
 void TConverterQuorvix::converterInterno(QString& erros) {
     const QStringList tabelas = linhasDe(sql_.retornarTabelas());
+    repararDestino();
     limparDestino(erros);
     if (sistema_ == 0) converterClassificacoes(erros);
 
     for (int i = 0; i < tabelas.size(); ++i) {
         const QString& tabela = tabelas[i];
+        verificarCancelamento();
         if (aoIniciarTabela) aoIniciarTabela(tabela, i, int(tabelas.size()));
+        verificarCancelamento();
         queryOrigem_->close();
         queryOrigem_->clearSql();
         queryOrigem_->setSql(sql_.retornarSqlTabela(i));
-        try {
-            queryOrigem_->open();
-        } catch (const std::exception& e) {
-            if (aoMostrarMensagem)
-                aoMostrarMensagem(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: %2")
-                                      .arg(tabela, kCrLf + mensagemDoErro(e)));
+        DbConnection* origem = queryOrigem_->connection();
+        DbConnection* destino = processorDestino_->connection();
+        // Whether the source opened; a failure of the database or the machine stops the run as
+        // an error, any other shows its message and stops the run quietly.
+        const auto abrir = [&](const std::function<void()>& abertura) {
+            try {
+                abertura();
+                return true;
+            } catch (const DbError& e) {
+                relancarSeFalhaDeRecurso(e);
+                if (aoMostrarMensagem)
+                    aoMostrarMensagem(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: %2")
+                                          .arg(tabela, kCrLf + mensagemDoErro(e)));
+                return false;
+            }
+        };
+        const auto abrirConsulta = [&] {
+            return abrir([&] {
+                queryOrigem_->open();
+                queryOrigem_->first();
+            });
+        };
+        // Between two Firebird databases the rows travel from message to message, read on a
+        // thread of their own; any other pair goes value by value through the query.
+        std::unique_ptr<DbTableCopy> copia;
+        if (copiaDireta_ && origem && destino && DbTableCopy::available(*origem, *destino)) {
+            if (!abrir([&] { copia = std::make_unique<DbTableCopy>(*origem, queryOrigem_->sql(), *destino, regrasDaCopia()); }))
+                return;
+        } else if (!abrirConsulta()) {
             return;
         }
-        queryOrigem_->first();
+        TIndicesSuspensos suspensos(*this, tabela);
         // The table's script and its rows run in one transaction of the destination, committed
         // when the table ends: with forced writes a commit per row would cost a disk flush each,
         // and a refused row is undone alone by the server's statement-level undo.
-        DbConnection* destino = processorDestino_->connection();
         std::optional<DbTransaction> transacao;
         if (destino) transacao.emplace(*destino, DbTransaction::Mode::Join);
         try {
-            executarScript(sql_.retornarScriptAntesCopiar(i));
-            erros += copiarTabela(tabela);
-        } catch (...) {
-            // The rows written so far stay, as they would have with a commit per row.
-            try {
-                if (transacao) transacao->commit();
-            } catch (...) {
+            executarTolerando(sql_.retornarScriptAntesCopiar(i));
+            if (copia && !copiarDireto(tabela, *copia, erros)) {
+                // A column pair the direct copy does not take: the table goes value by value.
+                copia.reset();
+                if (!abrirConsulta()) return;
+                erros += copiarTabela(tabela);
+            } else if (!copia) {
+                erros += copiarTabela(tabela);
+            }
+        } catch (const DbError& e) {
+            // A failure of the database or the machine, or a cancel, leaves the table as it was
+            // (the transaction rolls back on the way out); a row that cannot be read keeps the
+            // rows written before it, as a commit per row would have.
+            if (!e.isResourceFailure()) {
+                try {
+                    if (transacao) transacao->commit();
+                } catch (const DbError&) {
+                }
             }
             throw;
         }
         if (transacao) transacao->commit();
+        if (!resumo_.empty()) resumo_.back().concluida = true;
     }
 
-    executarScript(sql_.retornarScriptFinal());
-    executarScript(montarScriptGeradores());
+    executarScriptFinal();
+    executarTolerando(montarScriptGeradores());
+}
+
+// ---- the destination after an interrupted run ----
+
+namespace {
+
+const QString kMarcaIndice = QStringLiteral("Transmuta: inativo durante a cópia");
+const QString kPrefixoIndiceTemporario = QStringLiteral("TRANSMUTA_TMP_");
+
+QStringList coluna(DbConnection& c, const QString& sql) {
+    DbQuery q(&c);
+    q.setSql(sql);
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next()) out << q.field(0).asString().trimmed();
+    return out;
+}
+
+}  // namespace
+
+// What a run stopped by a crash or a kill leaves in the destination: a trigger the catalog turns
+// off around an emptying, an index left inactive for a copy, a temporary index of the final
+// script. Each is put back the way a finished run leaves it, and said.
+void TConverterQuorvix::repararDestino() {
+    DbConnection* destino = processorDestino_->connection();
+    if (!destino || !destino->isConnected() || !destino->isFirebird()) return;
+    QStringList feitos;
+    // A repair the destination refuses is said and left for the technician; the run goes on.
+    const auto reparar = [&](const QString& script, const QString& feito, const QString& objeto) {
+        try {
+            executarScript(script);
+            feitos << feito;
+        } catch (const DbError& e) {
+            relancarSeFalhaDeRecurso(e);
+            feitos << QStringLiteral("%1 não pôde ser reparado (%2)").arg(objeto, e.message().section(QLatin1Char('\n'), 0, 0));
+        }
+    };
+    QStringList gatilhos;
+    static const QRegularExpression ativar(QStringLiteral("ALTER\\s+TRIGGER\\s+(\\w+)\\s+ACTIVE\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const int entradas = int(linhasDe(sql_.retornarTabelasLimpar()).size());
+    for (int k = 0; k < entradas; ++k) {
+        auto m = ativar.globalMatch(sql_.retornarScriptDepoisLimpar(k));
+        while (m.hasNext()) {
+            const QString nome = m.next().captured(1).toUpper();
+            if (!gatilhos.contains(nome)) gatilhos << nome;
+        }
+    }
+    for (const QString& nome : gatilhos) {
+        const QStringList inativo = coluna(*destino, QStringLiteral(
+            "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = %1 AND RDB$TRIGGER_INACTIVE = 1")
+                                                         .arg(sqlLiteral(nome)));
+        if (inativo.isEmpty()) continue;
+        reparar(QStringLiteral("ALTER TRIGGER ") + sqlIdentifier(nome) + QStringLiteral(" ACTIVE;"),
+                QStringLiteral("gatilho %1 estava inativo e foi reativado").arg(nome), QStringLiteral("gatilho ") + nome);
+    }
+    for (const QString& nome : coluna(*destino, QStringLiteral(
+             "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1 AND "
+             "CAST(RDB$DESCRIPTION AS VARCHAR(100)) = %1").arg(sqlLiteral(kMarcaIndice)))) {
+        reparar(QStringLiteral("ALTER INDEX ") + sqlIdentifier(nome) + QStringLiteral(" ACTIVE;") +
+                    QStringLiteral("COMMENT ON INDEX ") + sqlIdentifier(nome) + QStringLiteral(" IS NULL;"),
+                QStringLiteral("índice %1 estava inativo e foi reativado").arg(nome), QStringLiteral("índice ") + nome);
+    }
+    for (const QString& nome : coluna(*destino, QStringLiteral(
+             "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH %1")
+                                                   .arg(sqlLiteral(kPrefixoIndiceTemporario)))) {
+        reparar(QStringLiteral("DROP INDEX ") + sqlIdentifier(nome) + QStringLiteral(";"),
+                QStringLiteral("índice temporário %1 foi removido").arg(nome), QStringLiteral("índice temporário ") + nome);
+    }
+    if (feitos.isEmpty()) return;
+    reparos_ = feitos;
+    informar(QStringLiteral("O destino guardava restos de uma conversão interrompida; reparado: ") +
+             feitos.join(QStringLiteral("; ")) + QLatin1Char('.'));
+}
+
+// Ordinary indexes (neither unique nor behind a constraint, and without a description of their
+// own) of the table about to be filled are made inactive and active again once its rows are in:
+// rebuilding an index once costs less than keeping it up row by row. Each carries a mark while
+// inactive, so a run that dies in between leaves something the next run recognises.
+TConverterQuorvix::TIndicesSuspensos::TIndicesSuspensos(TConverterQuorvix& motor, const QString& tabela)
+    : motor_(motor) {
+    DbConnection* destino = motor.processorDestino_->connection();
+    if (!destino || !destino->isConnected() || !destino->isFirebird() || destino->inTransaction()) return;
+    QStringList nomes;
+    try {
+        nomes = coluna(*destino, QStringLiteral(
+            "SELECT I.RDB$INDEX_NAME FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = %1 "
+            "AND COALESCE(I.RDB$UNIQUE_FLAG, 0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 "
+            "AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$DESCRIPTION IS NULL "
+            "AND I.RDB$INDEX_NAME NOT STARTING WITH %2 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
+            "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)")
+                                  .arg(sqlLiteral(tabela.trimmed().toUpper()), sqlLiteral(kPrefixoIndiceTemporario)));
+        if (nomes.isEmpty()) return;
+        QString script;
+        for (const QString& n : nomes)
+            script += QStringLiteral("ALTER INDEX ") + sqlIdentifier(n) + QStringLiteral(" INACTIVE;") +
+                      QStringLiteral("COMMENT ON INDEX ") + sqlIdentifier(n) + QStringLiteral(" IS ") +
+                      sqlLiteral(kMarcaIndice) + QStringLiteral(";");
+        DbTransaction transacao(*destino);
+        motor.processorDestino_->clear();
+        motor.processorDestino_->addScript(script);
+        motor.processorDestino_->execute();
+        transacao.commit();
+        nomes_ = nomes;
+    } catch (const DbError& e) {
+        // An index in use elsewhere stays active: the copy only runs slower.
+        relancarSeFalhaDeRecurso(e);
+    }
+}
+
+TConverterQuorvix::TIndicesSuspensos::~TIndicesSuspensos() {
+    if (nomes_.isEmpty()) return;
+    DbConnection* destino = motor_.processorDestino_->connection();
+    try {
+        if (!destino || !destino->isConnected()) return;
+        QString script;
+        for (const QString& n : nomes_)
+            script += QStringLiteral("ALTER INDEX ") + sqlIdentifier(n) + QStringLiteral(" ACTIVE;") +
+                      QStringLiteral("COMMENT ON INDEX ") + sqlIdentifier(n) + QStringLiteral(" IS NULL;");
+        DbTransaction transacao(*destino, DbTransaction::Mode::Join);
+        DbScript ativar(destino);
+        ativar.setScript(script);
+        ativar.execute();
+        transacao.commit();
+    } catch (const std::exception&) {
+        // Leaving a scope must not throw; the mark lets the next run activate them.
+    }
+}
+
+// The final script's UPDATEs look rows up by columns the catalog names; without an index on
+// them each lookup reads the whole table. A temporary index is created where none covers them
+// and dropped after the script, whatever its outcome.
+void TConverterQuorvix::executarScriptFinal() {
+    const QString script = sql_.retornarScriptFinal();
+    DbConnection* destino = processorDestino_->connection();
+    QStringList temporarios;
+    const auto remover = [&] {
+        for (const QString& nome : temporarios) {
+            try {
+                DbTransaction transacao(*destino);
+                destino->execute(QStringLiteral("DROP INDEX ") + sqlIdentifier(nome));
+                transacao.commit();
+            } catch (const DbError&) {
+                // Dropped at the start of the next run.
+            }
+        }
+    };
+    try {
+        if (destino && destino->isConnected() && destino->isFirebird() && !script.trimmed().isEmpty())
+            temporarios = criarIndicesDeApoio(*destino);
+        executarTolerando(script);
+    } catch (...) {
+        remover();
+        throw;
+    }
+    remover();
+}
+
+QStringList TConverterQuorvix::criarIndicesDeApoio(DbConnection& destino) {
+    static const QRegularExpression forma(QStringLiteral("^\\s*(\\w+)\\s*\\(([^)]*)\\)\\s*$"));
+    QStringList criados;
+    for (const QString& busca : linhasDe(sql_.retornarBuscasScriptFinal())) {
+        const auto m = forma.match(busca);
+        if (!m.hasMatch()) continue;
+        const QString tabela = m.captured(1).toUpper();
+        QStringList colunas;
+        for (const QString& c : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) colunas << c.trimmed().toUpper();
+        if (colunas.isEmpty() || indiceCobre(destino, tabela, colunas)) continue;
+        const QString nome = (kPrefixoIndiceTemporario + tabela).left(31);
+        DbTransaction transacao(destino);
+        destino.execute(QStringLiteral("CREATE INDEX ") + sqlIdentifier(nome) + QStringLiteral(" ON ") +
+                        sqlIdentifier(tabela) + QStringLiteral(" (") + colunas.join(QStringLiteral(", ")) +
+                        QLatin1Char(')'));
+        transacao.commit();
+        criados << nome;
+    }
+    return criados;
+}
+
+// An active index whose leading columns are exactly the looked-up ones, in any order.
+bool TConverterQuorvix::indiceCobre(DbConnection& destino, const QString& tabela, const QStringList& colunas) {
+    DbQuery q(&destino);
+    q.setSql(QStringLiteral(
+        "SELECT S.RDB$INDEX_NAME, S.RDB$FIELD_NAME FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+        "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = %1 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 "
+        "ORDER BY S.RDB$INDEX_NAME, S.RDB$FIELD_POSITION").arg(sqlLiteral(tabela)));
+    q.open();
+    QMap<QString, QStringList> segmentos;
+    for (; !q.eof(); q.next()) segmentos[q.field(0).asString().trimmed()] << q.field(1).asString().trimmed();
+    const QSet<QString> procuradas(colunas.begin(), colunas.end());
+    for (const QStringList& s : std::as_const(segmentos)) {
+        if (s.size() < colunas.size()) continue;
+        const QStringList primeiras = s.mid(0, colunas.size());
+        if (QSet<QString>(primeiras.begin(), primeiras.end()) == procuradas) return true;
+    }
+    return false;
+}
+
+// The statements around an emptying (the catalog turns the stock's triggers off around its
+// DELETE) take effect only when committed, so the ones before the DELETE commit on their own;
+// the DELETE and the statements after it (which turn the triggers back on) commit together, so
+// no DELETE is ever kept with the triggers left off. A DELETE that fails is undone with its
+// statements after it, which then run alone: the destination ends as it started.
+bool TConverterQuorvix::esvaziarEntrada(int k, const QString& entrada, QString& mensagem) {
+    executarTolerando(sql_.retornarScriptAntesLimpar(k));
+    const QString depois = sql_.retornarScriptDepoisLimpar(k);
+    DbConnection* destino = processorDestino_->connection();
+    std::optional<DbTransaction> transacao;
+    try {
+        if (destino && destino->isConnected()) transacao.emplace(*destino);
+        executarScript(QStringLiteral("DELETE FROM ") + entrada);
+        executarScript(depois);
+        if (transacao) transacao->commit();
+        return true;
+    } catch (const DbError& e) {
+        if (transacao) {
+            try {
+                transacao->rollback();
+            } catch (const DbError&) {
+            }
+        }
+        if (e.isResourceFailure()) {
+            try {
+                executarScript(depois);
+            } catch (const DbError&) {
+            }
+            throw;
+        }
+        mensagem = e.message();
+        executarTolerando(depois);
+        return false;
+    }
 }
 
 void TConverterQuorvix::limparDestino(QString& erros) {
@@ -163,12 +461,11 @@ void TConverterQuorvix::limparDestino(QString& erros) {
         QList<int> falhas;
         QStringList mensagensPassada;
         for (int k = 0; k < lista.size(); ++k) {
-            executarScript(sql_.retornarScriptAntesLimpar(k));
-            if (!executarScript(QStringLiteral("DELETE FROM ") + lista[k])) {
+            QString mensagem;
+            if (!esvaziarEntrada(k, lista[k], mensagem)) {
                 falhas << k;
-                mensagensPassada << ultimoErro_;
+                mensagensPassada << mensagem;
             }
-            executarScript(sql_.retornarScriptDepoisLimpar(k));
         }
         pendentes = falhas;
         mensagens = mensagensPassada;
@@ -183,7 +480,7 @@ void TConverterQuorvix::limparDestino(QString& erros) {
             erros += QStringLiteral(" Tabela: ") + tabela + QStringLiteral(" -> Erro: ") + mensagens.value(n) + kCrLf;
         }
     }
-    executarScript(sql_.retornarScriptZerarGeradores());
+    executarTolerando(sql_.retornarScriptZerarGeradores());
 }
 
 // ---- fiscal classifications (Varejo R7 -> Balcao R7) ----
@@ -237,8 +534,8 @@ static QString numerico(const Decimal& d) {
     return QStringLiteral("CAST(") + TConverterQuorvix::formatarMoeda(d) + QStringLiteral(" AS NUMERIC(15,4))");
 }
 
-bool TConverterQuorvix::inserirClassificacao(const TClassificacaoFiscal& c) {
-    return executarScript(
+void TConverterQuorvix::inserirClassificacao(const TClassificacaoFiscal& c) {
+    executarScript(
         QStringLiteral("INSERT INTO CLFISCAL(CODIGO, COD_NCM, ORIGEM, SIT_TRIBUTARIA, COD_FEDERAL, TRIB_NORMAL, "
                        "TRIB_SUBSTITUICAO, TRIB_REDUCAO, NAO_INC_SUB_FISICA) VALUES ") +
         QStringLiteral("( ") + sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") + sqlLiteral(c.COD_NCM) +
@@ -249,16 +546,16 @@ bool TConverterQuorvix::inserirClassificacao(const TClassificacaoFiscal& c) {
         QStringLiteral(");"));
 }
 
-bool TConverterQuorvix::inserirIcmNorma(const TClassificacaoFiscal& c) {
-    return executarScript(QStringLiteral("INSERT INTO ICMNORMA( CODIGO, UF, ALIQUOTA, REDUCAO, MARGEM, ALIQI) VALUES ") +
+void TConverterQuorvix::inserirIcmNorma(const TClassificacaoFiscal& c) {
+    executarScript(QStringLiteral("INSERT INTO ICMNORMA( CODIGO, UF, ALIQUOTA, REDUCAO, MARGEM, ALIQI) VALUES ") +
                           QStringLiteral("(") + sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") +
                           sqlLiteral(c.UF) + QStringLiteral(", ") + numerico(c.ALIQ) + QStringLiteral(", ") +
                           numerico(c.ICMS_RED) + QStringLiteral(", ") + numerico(c.ICMS_SUB) +
                           QStringLiteral(", ") + QStringLiteral("CAST(0 AS NUMERIC(15,4))") + QStringLiteral(");"));
 }
 
-bool TConverterQuorvix::atualizarCodigoAnp(const TClassificacaoFiscal& c) {
-    return executarScriptOrigem(
+void TConverterQuorvix::atualizarCodigoAnp(const TClassificacaoFiscal& c) {
+    executarScriptOrigem(
         QStringLiteral("UPDATE EST_ADICIONAIS SET COD_ANP = ") + sqlLiteral(codigoClassificacao(c.CODIGO)) +
         QStringLiteral(" WHERE EST_ADICIONAIS.ST = ") + sqlLiteral(c.ORIGEM + c.SIT_TRIBUTARIA) +
         QStringLiteral(" AND EST_ADICIONAIS.ICMS = ") + numerico(c.ALIQ) +
@@ -272,13 +569,17 @@ void TConverterQuorvix::gravarClassificacoes(QString& erros) {
     queryOrigem_->first();
     while (!queryOrigem_->eof()) {
         const TClassificacaoFiscal c = lerClassificacao(numero);
-        const bool gravada = inserirClassificacao(c) && inserirIcmNorma(c) && atualizarCodigoAnp(c);
         // A row that cannot be written is given up after one turn; retrying it with ever new
         // numbers could go on forever.
-        if (!gravada) {
+        try {
+            inserirClassificacao(c);
+            inserirIcmNorma(c);
+            atualizarCodigoAnp(c);
+        } catch (const DbError& e) {
+            relancarSeFalhaDeRecurso(e);
             const auto item = [&](const QString& campo, const QString& valor) {
                 return QStringLiteral(" Registro: ") + campo + QStringLiteral(": ") + valor +
-                       QStringLiteral(" -> Erro: ") + ultimoErro_;
+                       QStringLiteral(" -> Erro: ") + e.message();
             };
             linhas += item(QStringLiteral("CODIGO"), codigoClassificacao(c.CODIGO)) +
                       item(QStringLiteral("COD_NCM"), c.COD_NCM) + kCrLf;
@@ -312,6 +613,7 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
                 processorDestino_->execute();
                 ++resumo.gravadas;
             } catch (const std::exception& e) {
+                if (const auto* erro = dynamic_cast<const DbError*>(&e)) relancarSeFalhaDeRecurso(*erro);
                 ++resumo.recusadas;
                 const QString mensagem = mensagemDoErro(e);
                 QString linha;
@@ -321,6 +623,7 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
                 linhas += linha + kCrLf;
             }
             queryOrigem_->next();
+            if (resumo.lidas % kLinhasPorLote == 0) verificarCancelamento();
         }
     } catch (...) {
         resumo_.push_back(resumo);
@@ -329,6 +632,60 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
     resumo_.push_back(resumo);
     if (!linhas.trimmed().isEmpty()) return tabela + kCrLf + linhas;
     return linhas;
+}
+
+DbCopyRules TConverterQuorvix::regrasDaCopia() {
+    DbCopyRules r;
+    r.emptyTextAsNull = true;
+    r.textAsNull = QByteArrayLiteral("Null");
+    r.zeroDateAsNull = true;
+    r.midnightAsNull = true;
+    r.wholeNumbersAndLogicalsAsText = true;
+    r.refusalColumns = 2;
+    return r;
+}
+
+bool TConverterQuorvix::copiarDireto(const QString& tabela, DbTableCopy& copia, QString& erros) {
+    const QStringList nomes = copia.fieldNames();
+    QStringList marcas;
+    for (qsizetype j = 0; j < nomes.size(); ++j) marcas << QStringLiteral("?");
+    TResumoTabela resumo;
+    resumo.tabela = tabela;
+    resumo.direta = true;
+    if (copia.eof()) {
+        resumo_.push_back(resumo);
+        return true;
+    }
+    try {
+        if (!copia.prepare(QStringLiteral("INSERT INTO ") + tabela + QLatin1Char('(') + nomes.join(QLatin1Char(',')) +
+                           QStringLiteral(") VALUES (") + marcas.join(QStringLiteral(", ")) + QStringLiteral(")")))
+            return false;
+    } catch (const DbError& e) {
+        // An INSERT the destination cannot prepare refuses every row, each with the server's
+        // message: the value-by-value copy reports them as it always did.
+        if (e.isResourceFailure()) throw;
+        return false;
+    }
+    QString linhas;
+    try {
+        resumo.lidas = copia.run([&](const QStringList& textos, const DbError& e) {
+            relancarSeFalhaDeRecurso(e);
+            ++resumo.recusadas;
+            const QString mensagem = mensagemDoErro(e);
+            QString linha;
+            for (qsizetype j = 0; j < textos.size() && j < nomes.size(); ++j)
+                linha += QStringLiteral(" Registro: ") + nomes[j] + QStringLiteral(": ") + textos[j] +
+                         QStringLiteral(" -> Erro: ") + mensagem;
+            linhas += linha + kCrLf;
+        }, [this](qint64) { verificarCancelamento(); }, kLinhasPorLote);
+    } catch (...) {
+        resumo_.push_back(resumo);
+        throw;
+    }
+    resumo.gravadas = resumo.lidas - resumo.recusadas;
+    resumo_.push_back(resumo);
+    if (!linhas.trimmed().isEmpty()) erros += tabela + kCrLf + linhas;
+    return true;
 }
 
 QString TConverterQuorvix::montarScriptGeradores() {

@@ -10,6 +10,7 @@
 // inside one transaction of the destination connection, committed when the table ends (a refused
 // row is undone alone by the server's statement-level undo and the others stay).
 
+#include "platform/Cancelamento.h"
 #include "platform/Db.h"
 #include "sibling/USql.h"
 #include "sibling/UTiposProprios.h"
@@ -26,11 +27,16 @@ struct TResumoTabela {
     qint64 lidas = 0;
     qint64 gravadas = 0;
     qint64 recusadas = 0;
+    bool direta = false;  // copied from message to message (both databases Firebird)
+    bool concluida = false;  // its rows committed
 };
 
 class TConverterQuorvix {
 public:
-    TConverterQuorvix();
+    // `cancelamento`, when given, is looked at between tables and every few hundred rows: a
+    // cancel rolls the open table back (it is left as it was before it started) and throws
+    // ECancelado naming the tables completed.
+    explicit TConverterQuorvix(TCancelamento* cancelamento = nullptr);
 
     // Configuration, in this order: mode, then direction (which creates the catalog), then the
     // four components.
@@ -46,26 +52,37 @@ public:
     std::function<void(const QString& mensagem)> aoMostrarMensagem;
     // Told before each table of the list is opened: its name, its position and the list's size.
     std::function<void(const QString& tabela, int posicao, int total)> aoIniciarTabela;
+    // A note the run goes on after (what it repaired in the destination at its start). Unset:
+    // told through aoMostrarMensagem.
+    std::function<void(const QString& mensagem)> aoInformar;
+
+    // Between two Firebird databases the rows travel from message to message, the source read
+    // on a thread of its own (on by default). Off, every table goes value by value through the
+    // queries, as it does between any other pair of databases.
+    void definirCopiaDireta(bool ligada) { copiaDireta_ = ligada; }
 
     // Runs the whole conversion; `erros` receives the report on every way out, also when an
     // exception leaves the run (a check query or generator query that fails, a row that cannot
-    // be read).
+    // be read). A failure of the database or the machine (DbError::isResourceFailure) is never
+    // taken for a refused row or a failed statement: it rolls back the open table and leaves the
+    // run as a DbError; a cancel leaves it as ECancelado.
     void converter(QString& erros);
 
     // Per table of the list that was copied in the last run, in order.
     const std::vector<TResumoTabela>& resumo() const { return resumo_; }
     // Entries of the emptying list that could not be emptied in the last run.
     const QStringList& naoEsvaziadas() const { return naoEsvaziadas_; }
+    // What the last run found left by an interrupted one and put back, in the technician's words.
+    const QStringList& reparos() const { return reparos_; }
 
     quint8 modo() const { return modo_; }
     quint8 sistema() const { return sistema_; }
     const TSql& sql() const { return sql_; }
 
     // Script runners: an empty text (once blanks and control characters are trimmed) does
-    // nothing; any failure answers false and keeps the message in ultimoErro().
-    bool executarScript(const QString& texto);
-    bool executarScriptOrigem(const QString& texto);
-    const QString& ultimoErro() const { return ultimoErro_; }
+    // nothing; a failure throws DbError, the statements before the failing one staying done.
+    void executarScript(const QString& texto);
+    void executarScriptOrigem(const QString& texto);
 
     // The currency format of the classification statements: up to 15 significant digits, no
     // trailing zeros, "." as separator (18 -> "18", 7.5 -> "7.5").
@@ -76,6 +93,8 @@ public:
     // NULL; integers as qint64, exact numbers as Decimal, floating ones as double, 64-bit
     // integers, logicals and other kinds as their text.
     static QVariant valorParametro(const DbQuery& q, int j);
+    // The same rules for the copy from message to message.
+    static DbCopyRules regrasDaCopia();
 
 private:
     void converterInterno(QString& erros);
@@ -84,12 +103,37 @@ private:
     bool existemClassificacoes();
     void gravarClassificacoes(QString& erros);
     TClassificacaoFiscal lerClassificacao(qint32 codigo) const;
-    bool inserirClassificacao(const TClassificacaoFiscal& c);
-    bool inserirIcmNorma(const TClassificacaoFiscal& c);
-    bool atualizarCodigoAnp(const TClassificacaoFiscal& c);
+    void inserirClassificacao(const TClassificacaoFiscal& c);
+    void inserirIcmNorma(const TClassificacaoFiscal& c);
+    void atualizarCodigoAnp(const TClassificacaoFiscal& c);
     QString copiarTabela(const QString& tabela);
+    // The copy of one table between two Firebird databases; false when a column pair must go
+    // value by value (nothing was written then).
+    bool copiarDireto(const QString& tabela, DbTableCopy& copia, QString& erros);
     QString montarScriptGeradores();
-    bool executarEm(DbScript* processor, const QString& texto);
+    void executarEm(DbScript* processor, const QString& texto);
+    // A script whose failure the run goes on after (unless the database or the machine failed).
+    void executarTolerando(const QString& texto);
+    bool esvaziarEntrada(int k, const QString& entrada, QString& mensagem);
+    void repararDestino();
+    void executarScriptFinal();
+    QStringList criarIndicesDeApoio(DbConnection& destino);
+    static bool indiceCobre(DbConnection& destino, const QString& tabela, const QStringList& colunas);
+    void verificarCancelamento() const;
+    void informar(const QString& texto);
+
+    // The ordinary indexes of a table made inactive for its copy, active again when it ends.
+    class TIndicesSuspensos {
+    public:
+        TIndicesSuspensos(TConverterQuorvix& motor, const QString& tabela);
+        ~TIndicesSuspensos();
+        TIndicesSuspensos(const TIndicesSuspensos&) = delete;
+        TIndicesSuspensos& operator=(const TIndicesSuspensos&) = delete;
+
+    private:
+        TConverterQuorvix& motor_;
+        QStringList nomes_;
+    };
 
     quint8 sistema_ = 0;
     DbQuery* queryOrigem_ = nullptr;
@@ -98,7 +142,9 @@ private:
     DbScript* processorDestino_ = nullptr;
     quint8 modo_ = 0;
     TSql sql_;
-    QString ultimoErro_;
+    TCancelamento* cancelamento_ = nullptr;
+    QStringList reparos_;
     std::vector<TResumoTabela> resumo_;
     QStringList naoEsvaziadas_;
+    bool copiaDireta_ = true;
 };

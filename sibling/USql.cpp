@@ -27,6 +27,7 @@ QString TSql::retornarScriptAntesLimpar(int indice) const { return atual().retor
 QString TSql::retornarScriptDepoisLimpar(int indice) const { return atual().retornarScriptDepoisLimpar(indice); }
 QString TSql::retornarScriptZerarGeradores() const { return atual().retornarScriptZerarGeradores(); }
 QString TSql::retornarScriptFinal() const { return atual().retornarScriptFinal(); }
+QString TSql::retornarBuscasScriptFinal() const { return atual().retornarBuscasScriptFinal(); }
 QString TSql::retornarTabelasGeradores() const { return atual().retornarTabelasGeradores(); }
 QString TSql::retornarCamposGeradores() const { return atual().retornarCamposGeradores(); }
 QString TSql::retornarGeradores() const { return atual().retornarGeradores(); }

@@ -33,6 +33,7 @@ public:
     QString retornarTabelasGeradores() const;
     QString retornarCamposGeradores() const;
     QString retornarGeradores() const;
+    QString retornarBuscasScriptFinal() const;
 
 private:
     const TSqlClass& atual() const;

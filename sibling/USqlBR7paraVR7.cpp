@@ -271,6 +271,11 @@ QString TSqlBR7paraVR7::retornarScriptAntesCopiar(int indice) const {
 QString TSqlBR7paraVR7::retornarScriptDepoisLimpar(int) const { return QString(); }
 QString TSqlBR7paraVR7::retornarScriptAntesLimpar(int) const { return QString(); }
 
+// Both UPDATEs of the final script look each item's sale up by these six columns.
+QString TSqlBR7paraVR7::retornarBuscasScriptFinal() const {
+    return QStringLiteral("VENDAS(NOTA,MODELO,SERIE,SUBSERIE,ORIGEM,EMISSAO)");
+}
+
 QString TSqlBR7paraVR7::retornarScriptFinal() const {
     return QStringLiteral(
                "UPDATE ITEVENDAS SET SEQUENCIA = (SELECT SEQUENCIA FROM VENDAS WHERE VENDAS.NOTA = "

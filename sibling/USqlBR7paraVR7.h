@@ -84,6 +84,7 @@ public:
     QString retornarScriptDepoisLimpar(int indice) const override;
     QString retornarScriptAntesLimpar(int indice) const override;
     QString retornarScriptFinal() const override;
+    QString retornarBuscasScriptFinal() const override;
     QString retornarScriptZerarGeradores() const override;
     QString retornarTabelasGeradores() const override;
     QString retornarCamposGeradores() const override;

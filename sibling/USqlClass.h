@@ -95,6 +95,9 @@ public:
     virtual QString retornarTabelasGeradores() const = 0;                   // 72
     virtual QString retornarCamposGeradores() const = 0;                    // 73
     virtual QString retornarGeradores() const = 0;                          // 74
+    // The lookups of the final script that need an index of the destination to run in time, one
+    // per line as TABLE(COLUMN,COLUMN,...); empty when none.
+    virtual QString retornarBuscasScriptFinal() const { return QString(); }
 };
 
 // Joins lines with CR LF, none after the last one.

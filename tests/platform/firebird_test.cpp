@@ -4,6 +4,8 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 using namespace testsupport;
 
 namespace {
@@ -206,6 +208,232 @@ TEST_F(FirebirdLayer, DisconnectInvalidatesOpenQueriesWithoutCrashing) {
     db->connect();
     ASSERT_DB(s.execute());  // prepared again on the new attachment
     EXPECT_EQ(count(*db, QStringLiteral("T")), 4);
+}
+
+// A table with a column of every category. Row k holds a text of k characters (every length up
+// to the column's width) and NULL in column k % width, so every column is NULL in some row and
+// every text length follows every other.
+const char* kTabelaTodasCategorias =
+    "CREATE TABLE T (K INTEGER NOT NULL, S SMALLINT, I INTEGER, B BIGINT, N NUMERIC(15,4), N2 NUMERIC(9,2),"
+    " F FLOAT, D DOUBLE PRECISION, DT DATE, TM TIME, TS TIMESTAMP, L BOOLEAN, C CHAR(6), V VARCHAR(12),"
+    " O VARCHAR(8) CHARACTER SET OCTETS, BT BLOB SUB_TYPE TEXT, BB BLOB SUB_TYPE BINARY);";
+constexpr int kColunas = 17;
+constexpr int kLargura = 12;
+
+std::vector<QVariant> linhaDeTeste(int k) {
+    const QString letras = QStringLiteral("ÁBÇDÉFGHÍJKL");
+    const QString texto = letras.left(k % (kLargura + 1));
+    std::vector<QVariant> v = {
+        qint64(k),
+        qint64(k % 2 ? -k : k),
+        qint64(k * 1000003),
+        QStringLiteral("%1").arg(Q_INT64_C(9000000000000000000) + k),  // BIGINT from text
+        QVariant::fromValue(Decimal{qint64(k) * 10001, 4}),
+        QVariant::fromValue(Decimal{qint64(k) * 7 + 1, 1}),                 // scale 1 into NUMERIC(9,2)
+        double(k) + 0.5,
+        double(k) / 3.0,
+        QDate(2024, 1, 1).addDays(k),
+        QTime(k % 24, k % 60, k % 60, k * 7 % 1000),
+        QDateTime(QDate(1999, 12, 31).addDays(k), QTime(k % 24, 59, 58, k % 1000)),
+        k % 2 == 0,
+        texto.left(6),
+        texto,
+        texto.left(8).toLatin1(),
+        texto.repeated(k + 1),
+        QByteArray(k, char(k))};
+    // Column k % (width of the table) travels as NULL; K itself never does.
+    const int nula = k % kColunas;
+    if (nula > 0) v[size_t(nula)] = QVariant();
+    return v;
+}
+
+QString linhaComoTexto(const DbQuery& q) {
+    QStringList campos;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        campos << (q.field(i).isNull() ? QStringLiteral("<NULL>") : q.field(i).asString());
+    return campos.join(QLatin1Char('|'));
+}
+
+QStringList todasAsLinhas(DbConnection& c) {
+    DbQuery q(&c);
+    q.setSql(QStringLiteral("SELECT * FROM T ORDER BY K"));
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next()) out << linhaComoTexto(q);
+    return out;
+}
+
+// Values bound into the message described once from the declared types read back exactly:
+// texts of every length, NULLs in every position, every category, and values of another kind
+// than their column's (text into BIGINT, a decimal of fewer places) converted by the server.
+TEST_F(FirebirdLayer, FixedMessageCarriesEveryLengthNullAndCategory) {
+    ASSERT_DB(runScript(*db, QString::fromLatin1(kTabelaTodasCategorias)));
+    DbScript s(db.get());
+    s.setScript(QStringLiteral("INSERT INTO T VALUES (:K, :S, :I, :B, :N, :N2, :F, :D, :DT, :TM, :TS, :L, :C, :V,"
+                               " :O, :BT, :BB);"));
+    ASSERT_EQ(s.paramCount(), kColunas);
+    const int linhas = 3 * kColunas;
+    for (int k = 0; k < linhas; ++k) {
+        const auto valores = linhaDeTeste(k);
+        for (int j = 0; j < kColunas; ++j) s.setParam(j, valores[size_t(j)]);
+        ASSERT_DB(s.execute());
+    }
+    DbQuery q(db.get());
+    q.setSql(QStringLiteral("SELECT * FROM T ORDER BY K"));
+    ASSERT_DB(q.open());
+    for (int k = 0; k < linhas; ++k, q.next()) {
+        ASSERT_FALSE(q.eof());
+        const auto esperado = linhaDeTeste(k);
+        for (int j = 0; j < kColunas; ++j) {
+            SCOPED_TRACE(QStringLiteral("linha %1 coluna %2").arg(k).arg(q.field(j).name()).toStdString());
+            const QVariant& e = esperado[size_t(j)];
+            if (!e.isValid()) {
+                EXPECT_TRUE(q.field(j).isNull());
+                continue;
+            }
+            ASSERT_FALSE(q.field(j).isNull());
+            switch (j) {
+            case 3: EXPECT_EQ(q.field(j).asString(), e.toString()); break;
+            case 4: EXPECT_EQ(q.field(j).asDecimal(), e.value<Decimal>()); break;
+            case 5: EXPECT_EQ(q.field(j).asDecimal(), e.value<Decimal>().rescaled(2)); break;
+            case 6:
+            case 7: EXPECT_DOUBLE_EQ(q.field(j).asDouble(), e.toDouble()); break;
+            case 12: EXPECT_EQ(q.field(j).asString(), e.toString().leftJustified(6)); break;
+            case 14:
+            case 16: EXPECT_EQ(q.field(j).asBytes(), e.toByteArray()); break;
+            default: EXPECT_EQ(q.field(j).value(), e.typeId() == QMetaType::Int ? QVariant(e.toLongLong()) : e);
+            }
+        }
+    }
+    EXPECT_TRUE(q.eof());
+}
+
+// The direct copy between two attachments gives the destination the very rows of the source,
+// also across many batches of its queue, and hands a refused row back with its leading
+// columns as texts while the rows after it go on.
+TEST_F(FirebirdLayer, DirectCopyBetweenAttachmentsKeepsEveryValue) {
+    auto destino = createFirebird(dir.file(QStringLiteral("destino.fdb")));
+    ASSERT_DB(runScript(*db, QString::fromLatin1(kTabelaTodasCategorias)));
+    ASSERT_DB(runScript(*destino, QString::fromLatin1(kTabelaTodasCategorias)));
+    ASSERT_DB(runScript(*destino, QStringLiteral("ALTER TABLE T ADD CONSTRAINT CK_K CHECK (K <> 250);")));
+    DbScript s(db.get());
+    s.setScript(QStringLiteral("INSERT INTO T VALUES (:K, :S, :I, :B, :N, :N2, :F, :D, :DT, :TM, :TS, :L, :C, :V,"
+                               " :O, :BT, :BB);"));
+    const int linhas = 700;  // several times the queue's buffers and the batch
+    {
+        DbTransaction t(*db);
+        for (int k = 0; k < linhas; ++k) {
+            const auto valores = linhaDeTeste(k);
+            for (int j = 0; j < kColunas; ++j) s.setParam(j, valores[size_t(j)]);
+            ASSERT_DB(s.execute());
+        }
+        t.commit();
+    }
+    ASSERT_TRUE(DbTableCopy::available(*db, *destino));
+    EXPECT_FALSE(DbTableCopy::available(*db, *db));
+    QStringList recusas;
+    qint64 lotes = 0;
+    {
+        DbTransaction t(*destino);
+        DbTableCopy copia(*db, QStringLiteral("SELECT * FROM T ORDER BY K"), *destino, DbCopyRules{});
+        ASSERT_FALSE(copia.eof());
+        ASSERT_EQ(copia.fieldNames().size(), kColunas);
+        ASSERT_TRUE(copia.prepare(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+        qint64 n = 0;
+        ASSERT_DB(n = copia.run([&](const QStringList& textos, const DbError& e) {
+            recusas << textos.join(QLatin1Char('/')) + QStringLiteral(": ") + e.message().section(QLatin1Char('\n'), 0, 0);
+        }, [&](qint64) { ++lotes; }, 100));
+        EXPECT_EQ(n, linhas);
+        t.commit();
+    }
+    EXPECT_EQ(lotes, linhas / 100);
+    ASSERT_EQ(recusas.size(), 1);
+    EXPECT_TRUE(recusas[0].startsWith(QStringLiteral("250/250: Operation violates CHECK constraint"))) << recusas[0].toStdString();
+    QStringList origem = todasAsLinhas(*db);
+    origem.removeAt(250);
+    const QStringList copiadas = todasAsLinhas(*destino);
+    ASSERT_EQ(copiadas.size(), origem.size());
+    for (qsizetype i = 0; i < origem.size(); ++i)
+        EXPECT_EQ(copiadas[i].toStdString(), origem[i].toStdString());
+}
+
+// The rules of a direct copy: which values travel as NULL, and BIGINT and BOOLEAN as texts.
+TEST_F(FirebirdLayer, DirectCopyRulesTurnChosenValuesIntoNull) {
+    auto destino = createFirebird(dir.file(QStringLiteral("destino.fdb")));
+    const QString tabela = QStringLiteral(
+        "CREATE TABLE R (V VARCHAR(8), C CHAR(4), DT DATE, TM TIME, TS TIMESTAMP, B BIGINT, L BOOLEAN, BT BLOB SUB_TYPE TEXT);");
+    ASSERT_DB(runScript(*db, tabela));
+    ASSERT_DB(runScript(*destino, QStringLiteral(
+        "CREATE TABLE R (V VARCHAR(8), C CHAR(4), DT DATE, TM TIME, TS TIMESTAMP, B VARCHAR(20), L VARCHAR(5), BT BLOB SUB_TYPE TEXT);")));
+    ASSERT_DB(runScript(*db, QStringLiteral(
+        "INSERT INTO R VALUES ('', 'Null', '1899-12-30', '00:00:00', '1899-12-30 00:00:00', 42, TRUE, '');"
+        "INSERT INTO R VALUES ('Null', 'NULL', '1899-12-31', '00:00:00.5', '1899-12-30 00:00:01', -7, FALSE, 'Null');"
+        "INSERT INTO R VALUES ('null', 'x', NULL, '10:30:00', NULL, NULL, NULL, 'texto');")));
+    DbCopyRules regras;
+    regras.emptyTextAsNull = true;
+    regras.textAsNull = QByteArrayLiteral("Null");
+    regras.zeroDateAsNull = true;
+    regras.midnightAsNull = true;
+    regras.wholeNumbersAndLogicalsAsText = true;
+    {
+        DbTransaction t(*destino);
+        DbTableCopy copia(*db, QStringLiteral("SELECT * FROM R"), *destino, regras);
+        ASSERT_TRUE(copia.prepare(QStringLiteral("INSERT INTO R VALUES (?, ?, ?, ?, ?, ?, ?, ?)")));
+        ASSERT_DB(copia.run([](const QStringList&, const DbError& e) { ADD_FAILURE() << e.message().toStdString(); }));
+        t.commit();
+    }
+    DbQuery q(destino.get());
+    q.setSql(QStringLiteral("SELECT * FROM R"));
+    ASSERT_DB(q.open());
+    QStringList linhas;
+    for (; !q.eof(); q.next()) linhas << linhaComoTexto(q);
+    std::sort(linhas.begin(), linhas.end());
+    EXPECT_EQ(linhas, (QStringList{
+        "<NULL>|<NULL>|<NULL>|<NULL>|<NULL>|42|True|<NULL>",
+        "<NULL>|NULL|31/12/1899|00:00:00|30/12/1899 00:00:01|-7|False|<NULL>",
+        "null|x   |<NULL>|10:30:00|<NULL>|<NULL>|<NULL>|texto"}));
+}
+
+// Definitions change with their transaction: turning a trigger or an index off and creating an
+// index vanish on rollback. A trigger turned off is not yet off for the statements of its own
+// transaction, which is why the engine commits such a statement before the DELETE it wraps.
+TEST_F(FirebirdLayer, DefinitionsAreTransactionalAndTakeEffectAtCommit) {
+    ASSERT_DB(runScript(*db, QStringLiteral(
+        "CREATE TABLE T (ID INTEGER, NOME VARCHAR(10));"
+        "CREATE TABLE H (ID INTEGER);"
+        "CREATE INDEX IX_T_NOME ON T (NOME);"
+        "SET TERM ^ ;"
+        "CREATE TRIGGER T_AD FOR T AFTER DELETE AS BEGIN INSERT INTO H VALUES (OLD.ID); END^"
+        "SET TERM ; ^"
+        "INSERT INTO T VALUES (1, 'a');"
+        "INSERT INTO T VALUES (2, 'b');")));
+    const auto estado = [&] {
+        return scalar(*db, QStringLiteral(
+                   "SELECT (SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'T_AD') || '/' || "
+                   "(SELECT COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_NOME') || '/' || "
+                   "(SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_ID') FROM RDB$DATABASE"));
+    };
+    ASSERT_EQ(estado(), QStringLiteral("0/0/0"));
+    {
+        DbTransaction t(*db);
+        db->execute(QStringLiteral("ALTER TRIGGER T_AD INACTIVE"));
+        db->execute(QStringLiteral("ALTER INDEX IX_T_NOME INACTIVE"));
+        db->execute(QStringLiteral("CREATE INDEX IX_T_ID ON T (ID)"));
+        db->execute(QStringLiteral("DELETE FROM T WHERE ID = 1"));
+        EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM H")), QStringLiteral("1"));  // still fired
+        t.rollback();
+    }
+    EXPECT_EQ(estado(), QStringLiteral("0/0/0"));
+    EXPECT_EQ(count(*db, QStringLiteral("T")), 2);
+    EXPECT_EQ(count(*db, QStringLiteral("H")), 0);
+    {
+        DbTransaction t(*db);
+        db->execute(QStringLiteral("ALTER TRIGGER T_AD INACTIVE"));
+        t.commit();
+    }
+    db->execute(QStringLiteral("DELETE FROM T WHERE ID = 1"));
+    EXPECT_EQ(count(*db, QStringLiteral("H")), 0);
+    EXPECT_EQ(estado(), QStringLiteral("1/0/0"));
 }
 
 TEST(FirebirdConnection, BadPathAndUnknownProtocolGiveMessages) {

@@ -49,25 +49,52 @@ std::unique_ptr<Par> criarPar(int direcao) {
     return par;
 }
 
-Execucao converter(Par& par, int modo) {
+namespace {
+
+Execucao executar(Par& par, int modo, bool direta, TCancelamento* cancelamento,
+                  const std::function<void(const QString&)>& aoIniciar, QString& erros) {
     Execucao r;
     DbQuery queryOrigem(par.origem.get());
     DbQuery queryDestino(par.destino.get());
     DbScript processorOrigem(par.origem.get());
     DbScript processorDestino(par.destino.get());
-    TConverterQuorvix motor;
+    TConverterQuorvix motor(cancelamento);
     motor.definirModo(quint8(modo));
     motor.definirSistema(quint8(par.direcao));
+    motor.definirCopiaDireta(direta);
     motor.setQueryOrigem(&queryOrigem);
     motor.setQueryDestino(&queryDestino);
     motor.setProcessorOrigem(&processorOrigem);
     motor.setProcessorDestino(&processorDestino);
     motor.aoMostrarMensagem = [&](const QString& m) { r.mensagens << m; };
-    motor.aoIniciarTabela = [&](const QString& t, int, int) { r.tabelasIniciadas << t; };
-    motor.converter(r.erros);
+    motor.aoIniciarTabela = [&](const QString& t, int, int) {
+        r.tabelasIniciadas << t;
+        if (aoIniciar) aoIniciar(t);
+    };
+    try {
+        motor.converter(erros);
+    } catch (...) {
+        // The report so far stays with the caller.
+        throw;
+    }
+    r.erros = erros;
     r.resumo = motor.resumo();
     r.naoEsvaziadas = motor.naoEsvaziadas();
+    r.reparos = motor.reparos();
     return r;
+}
+
+}  // namespace
+
+Execucao converter(Par& par, int modo, bool direta) {
+    QString erros;
+    return executar(par, modo, direta, nullptr, {}, erros);
+}
+
+Execucao converter(Par& par, int modo, TCancelamento* cancelamento,
+                   const std::function<void(const QString& tabela)>& aoIniciar) {
+    QString erros;
+    return executar(par, modo, true, cancelamento, aoIniciar, erros);
 }
 
 QStringList valores(DbConnection& c, const QString& sql) {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include <ostream>
@@ -42,10 +43,15 @@ struct Execucao {
     QStringList tabelasIniciadas;  // progress, in order
     std::vector<TResumoTabela> resumo;
     QStringList naoEsvaziadas;
+    QStringList reparos;
 };
 
-// One run of the engine over the pair, mode `modo`.
-Execucao converter(Par& par, int modo);
+// One run of the engine over the pair, mode `modo`; `direta` false sends every table value by
+// value through the queries instead of from message to message.
+Execucao converter(Par& par, int modo, bool direta = true);
+// The same with the hooks a test needs: a cancel request and a look at each table's start.
+Execucao converter(Par& par, int modo, TCancelamento* cancelamento,
+                   const std::function<void(const QString& tabela)>& aoIniciar);
 
 // The first column of every row of `sql`; NULL reads "<NULL>". Trailing blanks are dropped: a
 // CASE of texts yields a CHAR padded to its longest branch, and Firebird compares such values

@@ -63,6 +63,159 @@ TEST(Motor, RegrasDeLigacaoDosParametros) {
     }
 }
 
+// The copy from message to message follows the same rules as the value-by-value binding: each
+// case travels both ways into a column of the destination and arrives the same.
+TEST(Motor, CopiaDiretaSegueAsRegrasDaLigacao) {
+    testsupport::TempDir dir;
+    std::unique_ptr<DbConnection> origem, destino;
+    ASSERT_DB(origem = testsupport::createFirebird(dir.file("origem.fdb")));
+    ASSERT_DB(destino = testsupport::createFirebird(dir.file("destino.fdb")));
+    const struct {
+        const char* expressao;
+        const char* coluna;
+    } casos[] = {
+        {"CAST('Null' AS VARCHAR(10))", "VARCHAR(10)"},
+        {"CAST('NULL' AS VARCHAR(10))", "VARCHAR(10)"},
+        {"CAST('null' AS CHAR(4))", "VARCHAR(10)"},
+        {"CAST('Null' AS CHAR(4))", "VARCHAR(10)"},
+        {"CAST('' AS VARCHAR(10))", "VARCHAR(10)"},
+        {"CAST(NULL AS VARCHAR(10))", "VARCHAR(10)"},
+        {"CAST('ÁGUA' AS VARCHAR(10))", "VARCHAR(10)"},
+        {"CAST('ÁGUA' AS VARCHAR(10))", "BLOB SUB_TYPE TEXT"},
+        {"CAST('Null' AS BLOB SUB_TYPE TEXT)", "BLOB SUB_TYPE TEXT"},
+        {"CAST('texto longo' AS BLOB SUB_TYPE TEXT)", "BLOB SUB_TYPE TEXT"},
+        {"CAST('' AS BLOB SUB_TYPE TEXT)", "BLOB SUB_TYPE TEXT"},
+        {"CAST(x'00FF' AS BLOB SUB_TYPE BINARY)", "BLOB SUB_TYPE BINARY"},
+        {"CAST('1899-12-30' AS DATE)", "DATE"},
+        {"CAST('1899-12-31' AS DATE)", "DATE"},
+        {"CAST('1899-12-30' AS DATE)", "TIMESTAMP"},
+        {"CAST('00:00:00' AS TIME)", "TIME"},
+        {"CAST('00:00:00.0005' AS TIME)", "TIME"},
+        {"CAST('10:30:00.1234' AS TIME)", "TIME"},
+        {"CAST('1899-12-30 00:00:00' AS TIMESTAMP)", "TIMESTAMP"},
+        {"CAST('1899-12-30 12:00:00' AS TIMESTAMP)", "TIMESTAMP"},
+        {"CAST('2024-02-29 23:59:59.9999' AS TIMESTAMP)", "TIMESTAMP"},
+        {"CAST(NULL AS INTEGER)", "INTEGER"},
+        {"CAST(NULL AS NUMERIC(15,4))", "NUMERIC(15,4)"},
+        {"CAST(42 AS SMALLINT)", "INTEGER"},
+        {"CAST(-7 AS INTEGER)", "NUMERIC(15,4)"},
+        {"CAST(123456789 AS INTEGER)", "SMALLINT"},
+        {"CAST(9223372036854775807 AS BIGINT)", "VARCHAR(30)"},
+        {"CAST(12 AS BIGINT)", "INTEGER"},
+        {"CAST(1.0005 AS NUMERIC(15,4))", "NUMERIC(15,4)"},
+        {"CAST(1.0005 AS NUMERIC(15,4))", "NUMERIC(15,2)"},
+        {"CAST(2.5 AS DOUBLE PRECISION)", "NUMERIC(15,4)"},
+        {"CAST(1.5 AS FLOAT)", "DOUBLE PRECISION"},
+        {"TRUE", "VARCHAR(10)"},
+        {"FALSE", "BOOLEAN"},
+        {"CAST('abcdefghijkl' AS VARCHAR(12))", "VARCHAR(5)"},
+        {"CAST('12x' AS VARCHAR(5))", "INTEGER"},
+    };
+    int n = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(std::string(caso.expressao) + " -> " + caso.coluna);
+        const QString a = QStringLiteral("A%1").arg(n), b = QStringLiteral("B%1").arg(n);
+        ++n;
+        for (const QString& t : {a, b})
+            ASSERT_DB(testsupport::runScript(*destino, QStringLiteral("CREATE TABLE %1 (V %2);").arg(t, caso.coluna)));
+        const QString select = QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(QString::fromUtf8(caso.expressao));
+        QString erroDireto, erroPorValor;
+        {
+            DbTransaction t(*destino);
+            DbTableCopy copia(*origem, select, *destino, TConverterQuorvix::regrasDaCopia());
+            ASSERT_TRUE(copia.prepare(QStringLiteral("INSERT INTO %1 (V) VALUES (?)").arg(a)));
+            ASSERT_DB(copia.run([&](const QStringList& textos, const DbError& e) {
+                erroDireto = textos.join('/') + QStringLiteral(": ") + e.message();
+            }));
+            t.commit();
+        }
+        {
+            DbQuery q(origem.get());
+            q.setSql(select);
+            ASSERT_DB(q.open());
+            DbScript s(destino.get());
+            s.setScript(QStringLiteral("INSERT INTO %1 (V) VALUES (:V);").arg(b));
+            s.setParam(0, TConverterQuorvix::valorParametro(q, 0));
+            try {
+                s.execute();
+            } catch (const DbError& e) {
+                erroPorValor = q.field(0).asString() + QStringLiteral(": ") + e.message();
+            }
+        }
+        EXPECT_EQ(erroDireto, erroPorValor);
+        EXPECT_EQ(valores(*destino, QStringLiteral("SELECT V FROM %1").arg(a)),
+                  valores(*destino, QStringLiteral("SELECT V FROM %1").arg(b)));
+        EXPECT_EQ(valores(*destino, QStringLiteral("SELECT V IS NULL FROM %1").arg(a)),
+                  valores(*destino, QStringLiteral("SELECT V IS NULL FROM %1").arg(b)));
+    }
+}
+
+// Many batches of rows with a refused one in the middle: the copy from message to message,
+// read on its own thread, leaves the destination and the report of the value-by-value copy.
+TEST(Motor, CopiaDiretaEmLotesDaOMesmoDestinoERelatorio) {
+    std::unique_ptr<Par> par;
+    ASSERT_DB(par = criarPar(1));
+    {
+        DbTransaction t(*par->origem);
+        DbScript s(par->origem.get());
+        s.setScript(QStringLiteral("INSERT INTO SERIAIS (CODIGO, SERIAL, GRUPO) VALUES (:CODIGO, :SERIAL, :GRUPO);"));
+        for (int k = 0; k < 1500; ++k) {
+            // Row 700 repeats the code of row 699 under another serial: the destination's key
+            // refuses it.
+            s.setParam(0, QStringLiteral("%1").arg(k == 700 ? 1699 : 1000 + k, 8, 10, QLatin1Char('0')));
+            s.setParam(1, QStringLiteral("SN-%1").arg(k));
+            s.setParam(2, k % 3 ? QVariant(qint64(k % 3)) : QVariant());
+            ASSERT_DB(s.execute());
+        }
+        t.commit();
+    }
+    TSql sql;
+    sql.definirModo(0);
+    sql.definirSistema(1);
+    const QStringList tabelas = sql.retornarTabelas().split(QStringLiteral("\r\n"));
+    const auto retrato = [&] {
+        QStringList out;
+        for (const QString& t : tabelas) {
+            DbQuery q(par->destino.get());
+            q.setSql(QStringLiteral("SELECT * FROM ") + t);
+            q.open();
+            QStringList linhas;
+            for (; !q.eof(); q.next()) {
+                QStringList campos;
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    campos << (q.field(i).isNull() ? QStringLiteral("<NULL>") : q.field(i).asString());
+                linhas << campos.join(QLatin1Char('|'));
+            }
+            linhas.sort();
+            out << t + QLatin1Char(':') + linhas.join(QLatin1Char(';'));
+        }
+        return out;
+    };
+    Execucao direta, porValor;
+    ASSERT_DB(direta = converter(*par, 0, true));
+    const QStringList destinoDireto = retrato();
+    ASSERT_DB(porValor = converter(*par, 0, false));
+    EXPECT_EQ(direta.erros, porValor.erros);
+    EXPECT_EQ(retrato(), destinoDireto);
+    const QStringList linhas = direta.erros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_FALSE(linhas.isEmpty());
+    EXPECT_EQ(linhas[0], QStringLiteral("SERIAL"));
+    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral(" Registro: CODIGO: 1699 -> Erro: violation of PRIMARY or UNIQUE KEY")));
+    ASSERT_EQ(direta.resumo.size(), porValor.resumo.size());
+    for (size_t i = 0; i < direta.resumo.size(); ++i) {
+        SCOPED_TRACE(direta.resumo[i].tabela.toStdString());
+        EXPECT_TRUE(direta.resumo[i].direta);
+        EXPECT_FALSE(porValor.resumo[i].direta);
+        EXPECT_EQ(direta.resumo[i].lidas, porValor.resumo[i].lidas);
+        EXPECT_EQ(direta.resumo[i].gravadas, porValor.resumo[i].gravadas);
+        EXPECT_EQ(direta.resumo[i].recusadas, porValor.resumo[i].recusadas);
+    }
+    const auto serial = std::find_if(direta.resumo.begin(), direta.resumo.end(), [](auto& t) { return t.tabela == "SERIAL"; });
+    ASSERT_NE(serial, direta.resumo.end());
+    EXPECT_EQ(serial->lidas, 1501);
+    EXPECT_EQ(serial->recusadas, 1);
+}
+
 TEST(Motor, FormatoDeMoedaDasClassificacoes) {
     const struct {
         Decimal valor;
