@@ -94,7 +94,7 @@ const TSinonimos tabelaSinonimos[] = {
 
     // Stock items.
     {"BARRAS", "",
-     "CODBARRAS CODBARRA CODIGOBARRAS CODIGOBARRA CODEAN EAN EAN13 GTIN BARRA CODEBAR BARCODE"},
+     "CODBARRAS CODBARRA CODIGOBARRAS CODIGOBARRA EAN EAN13 GTIN BARRA CODEBAR BARCODE"},
     {"DESCRICAO", "estoque grupos",
      "DESCR DESCRICAO DESCRIC DESC CARACTERISTICA CARACTERISTICAS DESCRIP DESCRIPTION"},
     {"DESCRICAO", "grupos", "NOME NOMEGRUPO GRUPO NOMECATEGORIA CATEGORIA SECAO NAME"},
@@ -131,6 +131,11 @@ const TSinonimos tabelaSinonimos[] = {
 const std::pair<const char*, const char*> falsosAmigos[] = {
     {"APELIDO", "APELLIDO"},  // a surname in Spanish, a nickname in Portuguese
 };
+
+// Fields whose setters ignore what they are given (a fixed value, or one derived from another
+// field): a tie to them would only look like it carries data.
+const char* const camposIgnorados =
+    "ATIVO OPERADOR TIPO TIPO_COMISSAO RECEBER A_PAGAR ATRASADO PAGO JUROS TOTAL_COMANDA";
 
 bool valeParaTabela(const char* tabelas, const QString& tabela) {
     if (!*tabelas)
@@ -326,6 +331,7 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
         if (!destinos.contains(campo, Qt::CaseInsensitive))
             destinos << campo;
 
+    const QStringList ignorados = QString::fromLatin1(camposIgnorados).split(QLatin1Char(' '));
     const QHash<QString, QStringList> sinonimos = sinonimosDe(tabelaDestino);
     const QStringList prefixos = prefixosComuns(camposOrigem);
     const QString baseTabela = baseDaTabela(tabelaOrigem);
@@ -337,7 +343,8 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
         const std::vector<TNomeOrigem> nomes = nomesDaColuna(camposOrigem[o], prefixos, baseTabela);
         for (int d = 0; d < destinos.size(); ++d) {
             const QString destino = normalizar(destinos[d]);
-            if (destino.isEmpty() || destinosLigados.contains(destino))
+            if (destino.isEmpty() || destinosLigados.contains(destino) ||
+                ignorados.contains(destinos[d], Qt::CaseInsensitive))
                 continue;
             const QStringList outros = sinonimos.value(destino);
             std::vector<TCandidata> daColuna;
@@ -362,17 +369,22 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
             if (!daColuna.empty())
                 candidatas.push_back(*std::min_element(
                     daColuna.begin(), daColuna.end(), [](const TCandidata& a, const TCandidata& b) {
-                        return std::make_tuple(a.nivel, a.rebaixo, a.ordem, -a.pontos) <
-                               std::make_tuple(b.nivel, b.rebaixo, b.ordem, -b.pontos);
+                        const bool porNome = a.nivel < 2;
+                        return std::make_tuple(a.nivel, porNome ? a.rebaixo : 0, a.ordem, -a.pontos, a.rebaixo) <
+                               std::make_tuple(b.nivel, porNome ? b.rebaixo : 0, b.ordem, -b.pontos, b.rebaixo);
                     }));
         }
     }
 
     // The surest first: each field and each column goes to the first candidate that wants it.
-    std::stable_sort(candidatas.begin(), candidatas.end(), [](const TCandidata& a, const TCandidata& b) {
-        return std::make_tuple(a.nivel, a.rebaixo, a.ordem, -a.pontos, a.destino, a.origem) <
-               std::make_tuple(b.nivel, b.rebaixo, b.ordem, -b.pontos, b.destino, b.origem);
-    });
+    // Equal names and synonyms rank by how the name was found; spelling ranks by its score.
+    const auto chave = [](const TCandidata& c) {
+        const bool porNome = c.nivel < 2;
+        return std::make_tuple(c.nivel, porNome ? c.rebaixo : 0, porNome ? c.ordem : 0, -c.pontos,
+                               c.rebaixo, c.destino, c.origem);
+    };
+    std::stable_sort(candidatas.begin(), candidatas.end(),
+                     [&chave](const TCandidata& a, const TCandidata& b) { return chave(a) < chave(b); });
     std::vector<int> origemDe(static_cast<size_t>(destinos.size()), -1);
     std::vector<const TCandidata*> escolhida(static_cast<size_t>(destinos.size()), nullptr);
     QSet<int> origensUsadas;

@@ -49,7 +49,8 @@ public:
 
     // The proposals for destination table `tabelaDestino` ("Clientes", "estoque", ...; case
     // ignored) among `camposDestino`, from columns `camposOrigem` of source table `tabelaOrigem`.
-    // Fields and columns already tied in `existentes` (may be null) are left out. Each field and
+    // Fields and columns already tied in `existentes` (may be null) are left out, and so are the
+    // fields whose setters ignore the value (ATIVO, OPERADOR, TIPO...). Each field and
     // each column is proposed at most once; the answer follows the order of `camposDestino`.
     static std::vector<TSugestao> sugerir(const QString& tabelaDestino,
                                           const QStringList& camposDestino,

@@ -102,9 +102,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Names a customer table must leave alone: a false friend, short and unknown names, and
         // data no customer field holds.
         Caso{"nomes_que_nao_se_ligam", QStringLiteral("Clientes"), QStringLiteral("SOCIOS"),
-             {"APELLIDO", "X1", "DT", "TELEX", "PRECO", "QTD", "LDESCR", "SALARIO", "NUM_CASA2"},
+             {"APELLIDO", "X1", "DT", "TELEX", "PRECO", "QTD", "LDESCR", "SALARIO", "NUM_CASA2",
+              "ATIVO", "TIPO", "OPERADOR"},
              {},
-             {"APELLIDO", "X1", "DT", "TELEX", "PRECO", "QTD", "LDESCR", "SALARIO", "NUM_CASA2"},
+             {"APELLIDO", "X1", "DT", "TELEX", "PRECO", "QTD", "LDESCR", "SALARIO", "NUM_CASA2",
+              "ATIVO", "TIPO", "OPERADOR"},
              true},
         // A prefix shared by the columns and the table's own name in a column are looked through.
         Caso{"prefixo_comum", QStringLiteral("Fornecedores"), QStringLiteral("AGENCIAS"),
@@ -114,6 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
               "CNPJ<-AG_CIF", "CIDADE<-AG_POBLACI", "CEP<-AG_CODPOST", "EMAIL<-EMAIL",
               "SITE<-WEB"},
              {"AG_TIPO"},
+             true},
+        // A close spelling of the column's own name beats a looser one of a longer name.
+        Caso{"melhor_semelhanca_vence", QStringLiteral("Clientes"), QStringLiteral("AGENCIAS"),
+             {"CODIGOIVA", "OBSERVACEN", "AG_CODI", "AG_OBSER", "AG_FAX", "AG_TELEX"},
+             {"CODIGO<-AG_CODI", "OBSERVACOES<-AG_OBSER", "FAX<-AG_FAX"},
+             {"CODIGOIVA", "OBSERVACEN", "AG_TELEX"},
              true},
         Caso{"nome_da_tabela_na_coluna", QStringLiteral("Grupos"), QStringLiteral("CLASSE.DBF"),
              {"CODCLAS", "NOMECLAS"},
@@ -250,6 +258,7 @@ TEST(Sugestoes, ArquivosReaisDeClientesEProdutos) {
           "GRUPO<-CATEGORYID", "QTD_MINIMO<-REORDERLEV"}},
         {"infused-dbf/dbase_83.dbf", "Estoque",
          {"CODIGO<-ID", "NOME<-NAME", "PRECO_CONS<-PRICE", "PRECO_CUSTO<-COST", "DESCRICAO<-DESC"}},
+        {"javadbf/agencias.dbf", "Clientes", {"CODIGO<-AG_CODI", "OBSERVACOES<-AG_OBSER"}},
         {"videolocadora/CLASSE.DBF", "Grupos", {"CODIGO<-CODCLAS", "DESCRICAO<-NOMECLAS"}},
     };
     TPrototipos prototipos;
