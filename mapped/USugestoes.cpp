@@ -207,9 +207,10 @@ QString baseDaTabela(const QString& tabelaOrigem) {
     const qsizetype barra = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\')));
     if (barra >= 0)
         base = base.mid(barra + 1);
+    // CLIENTES.DBF loses its extension; dbo.CLIENTES its schema.
     const qsizetype ponto = base.lastIndexOf(QLatin1Char('.'));
     if (ponto > 0)
-        base = base.left(ponto);
+        base = base.size() - ponto - 1 <= 3 ? base.left(ponto) : base.mid(ponto + 1);
     return TSugestoes::normalizar(base);
 }
 

@@ -18,6 +18,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -45,6 +46,13 @@ QTableWidget* grade(QWidget* pai, const QStringList& titulos) {
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->verticalHeader()->setDefaultSectionSize(20);
     return g;
+}
+
+// Columns as wide as their texts, up to a limit that keeps a few of them in view.
+void ajustarColunas(QTableWidget* g) {
+    g->resizeColumnsToContents();
+    for (int c = 0; c < g->columnCount(); ++c)
+        g->setColumnWidth(c, std::min(g->columnWidth(c), 260));
 }
 
 // The marker of a tied column in the preview's header.
@@ -129,7 +137,7 @@ TDialogoPrevia::TDialogoPrevia(QWidget* pai) : QDialog(pai) {
     gradeComparacao->verticalHeader()->hide();
     pagina->addWidget(gradeComparacao);
     layout->addWidget(grpPagina, 2);
-    resize(1000, 480);
+    resize(1100, 520);
 }
 
 TPaginaSelecaoFormatacao::TPaginaSelecaoFormatacao(TPrincipal& principal, QWidget* pai)
@@ -228,6 +236,11 @@ bool TPaginaSelecaoFormatacao::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+void TPaginaSelecaoFormatacao::hideEvent(QHideEvent* evento) {
+    dlgPrevia->hide();
+    QWidget::hideEvent(evento);
 }
 
 void TPaginaSelecaoFormatacao::preencher(QListWidget* lista, const QStringList& itens) {
@@ -468,11 +481,14 @@ void TPaginaSelecaoFormatacao::atualizarPrevia() {
         int r = 0;
         for (const TLinhaComparada& c : comparadas)
             for (int i = 0; i < c.colunas.size(); ++i, ++r) {
-                dlgPrevia->gradeComparacao->setItem(r, 0, new QTableWidgetItem(QString::number(c.linha)));
-                dlgPrevia->gradeComparacao->setItem(r, 1, new QTableWidgetItem(c.colunas[i]));
-                dlgPrevia->gradeComparacao->setItem(r, 2, new QTableWidgetItem(c.cp850[i]));
-                dlgPrevia->gradeComparacao->setItem(r, 3, new QTableWidgetItem(c.cp1252[i]));
+                const QStringList celulas = {QString::number(c.linha), c.colunas[i], c.cp850[i], c.cp1252[i]};
+                for (int k = 0; k < celulas.size(); ++k) {
+                    auto* item = new QTableWidgetItem(celulas[k]);
+                    item->setToolTip(celulas[k]);
+                    dlgPrevia->gradeComparacao->setItem(r, k, item);
+                }
             }
+        ajustarColunas(dlgPrevia->gradeComparacao);
         dlgPrevia->lblComparacao->setText(
             comparadas.empty()
                 ? QStringLiteral("Nas primeiras %1 linhas nenhum texto muda entre cp850 e Windows-1252.")
@@ -489,9 +505,13 @@ void TPaginaSelecaoFormatacao::atualizarPrevia() {
     g->setHorizontalHeaderLabels(dados.colunas);
     g->setRowCount(static_cast<int>(dados.linhas.size()));
     for (int r = 0; r < static_cast<int>(dados.linhas.size()); ++r)
-        for (int c = 0; c < dados.linhas[static_cast<size_t>(r)].size(); ++c)
-            g->setItem(r, c, new QTableWidgetItem(dados.linhas[static_cast<size_t>(r)][c]));
+        for (int c = 0; c < dados.linhas[static_cast<size_t>(r)].size(); ++c) {
+            auto* item = new QTableWidgetItem(dados.linhas[static_cast<size_t>(r)][c]);
+            item->setToolTip(item->text());
+            g->setItem(r, c, item);
+        }
     marcarAssociadas();
+    ajustarColunas(g);
 }
 
 void TPaginaSelecaoFormatacao::marcarAssociadas() {

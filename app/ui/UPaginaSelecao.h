@@ -120,6 +120,8 @@ public:
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
+    // Leaving the page closes the preview, which belongs to the page.
+    void hideEvent(QHideEvent* evento) override;
 
 private:
     void conectarEventos();

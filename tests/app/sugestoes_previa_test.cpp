@@ -347,4 +347,9 @@ TEST(Previa, PreviaDaTabelaDBaseNaPagina) {
     EXPECT_EQ(textoDaGrade(p.gradePrevia, 1, 1), QStringLiteral("JOÃO DA AÇÃO"));
     EXPECT_EQ(TConfiguracoes::carregar().paginaCodigoDaPasta(pasta), QString());
     EXPECT_TRUE(m.ditas.isEmpty()) << m.ditas.join('\n').toStdString();
+
+    // Leaving the page closes the preview.
+    t.avancar();
+    EXPECT_NE(t.janela().paginaAtiva(), 3);
+    EXPECT_FALSE(p.isVisible());
 }
