@@ -6,3 +6,4 @@
 int runDbf(const QStringList& args);
 int runImport(const QStringList& args);
 int runSibling(const QStringList& args);
+int runSuggest(const QStringList& args);

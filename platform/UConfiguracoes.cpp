@@ -24,6 +24,14 @@ TConfiguracoes TConfiguracoes::carregar(const QString& arquivo) {
     c.usuarioOrigem = s.value(QStringLiteral("origem/usuario"), c.usuarioOrigem).toString();
     c.senhaOrigem = s.value(QStringLiteral("origem/senha"), c.senhaOrigem).toString();
     c.paginaCodigoDBase = s.value(QStringLiteral("dbase/pagina_codigo"), c.paginaCodigoDBase).toString();
+    const int pastas = s.beginReadArray(QStringLiteral("dbase_pastas"));
+    for (int i = 0; i < pastas; ++i) {
+        s.setArrayIndex(i);
+        const QString pasta = s.value(QStringLiteral("pasta")).toString();
+        if (!pasta.isEmpty())
+            c.paginasCodigoPorPasta.insert(chaveDaPasta(pasta), s.value(QStringLiteral("pagina")).toString());
+    }
+    s.endArray();
     return c;
 }
 
@@ -45,5 +53,41 @@ void TConfiguracoes::salvar(const QString& arquivo) const {
         s.setValue(QStringLiteral("origem/usuario"), usuarioOrigem);
         s.setValue(QStringLiteral("origem/senha"), senhaOrigem);
         s.setValue(QStringLiteral("dbase/pagina_codigo"), paginaCodigoDBase);
+        // Folder names hold slashes, which the settings file reads as groups: they go into an
+        // array of (folder, page) pairs instead of being keys.
+        s.remove(QStringLiteral("dbase_pastas"));
+        s.beginWriteArray(QStringLiteral("dbase_pastas"), static_cast<int>(paginasCodigoPorPasta.size()));
+        int i = 0;
+        for (auto it = paginasCodigoPorPasta.cbegin(); it != paginasCodigoPorPasta.cend(); ++it, ++i) {
+            s.setArrayIndex(i);
+            s.setValue(QStringLiteral("pasta"), it.key());
+            s.setValue(QStringLiteral("pagina"), it.value());
+        }
+        s.endArray();
     }
+}
+
+QString TConfiguracoes::chaveDaPasta(const QString& pasta) {
+    QString caminho = QDir::cleanPath(QDir::fromNativeSeparators(pasta.trimmed()));
+    if (caminho.isEmpty())
+        return {};
+    caminho = QFileInfo(caminho).absoluteFilePath();
+    while (caminho.size() > 1 && caminho.endsWith(QLatin1Char('/')))
+        caminho.chop(1);
+    return caminho;
+}
+
+QString TConfiguracoes::paginaCodigoDaPasta(const QString& pasta) const {
+    const auto it = paginasCodigoPorPasta.constFind(chaveDaPasta(pasta));
+    return it != paginasCodigoPorPasta.cend() ? it.value() : paginaCodigoDBase;
+}
+
+void TConfiguracoes::definirPaginaCodigoDaPasta(const QString& pasta, const QString& pagina) {
+    const QString chave = chaveDaPasta(pasta);
+    if (chave.isEmpty())
+        return;
+    if (pagina.trimmed().compare(paginaCodigoDBase.trimmed(), Qt::CaseInsensitive) == 0)
+        paginasCodigoPorPasta.remove(chave);
+    else
+        paginasCodigoPorPasta.insert(chave, pagina.trimmed());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 // The program's own settings (not config.xml, which holds only the two paths): the destination
@@ -15,7 +16,19 @@ public:
     QString usuarioOrigem = QStringLiteral("SYSDBA");
     QString senhaOrigem = QStringLiteral("plumtrove");
     // Code page forced on dBASE folders whose files do not say theirs ("" = tell by the bytes).
+    // The default of every folder without a choice of its own below.
     QString paginaCodigoDBase;
+    // The code page chosen for one folder (on the association page): folder as chaveDaPasta
+    // gives it -> page name ("cp850", "cp1252", ... ; "" = tell by the bytes).
+    QMap<QString, QString> paginasCodigoPorPasta;
+
+    // The page a dBASE folder is read with: its own choice, else paginaCodigoDBase.
+    QString paginaCodigoDaPasta(const QString& pasta) const;
+    // Records the choice of one folder; a choice equal to the default is dropped, so that a
+    // later change of the default reaches the folder again.
+    void definirPaginaCodigoDaPasta(const QString& pasta, const QString& pagina);
+    // One spelling per folder: absolute, cleaned, without a trailing separator.
+    static QString chaveDaPasta(const QString& pasta);
 
     // The file named by TRANSMUTA_SETTINGS when set (tests, demo), else the user's configuration
     // folder's transmuta.ini.

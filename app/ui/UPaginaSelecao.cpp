@@ -2,13 +2,27 @@
 
 #include "app/core/UAssociacaoPagina.h"
 #include "app/core/UCatalogoOrigem.h"
+#include "app/core/UConexao.h"
+#include "app/core/UDM.h"
 #include "app/core/UMensagens.h"
+#include "app/core/UPrevia.h"
 #include "mapped/UPrototipos.h"
+#include "mapped/USugestoes.h"
+#include "records/UAssociacoes.h"
 #include "app/ui/UControles.h"
 #include "app/ui/UPaginaConfiguraBase.h"
 
-#include <QKeyEvent>
 #include "app/ui/UPrincipal.h"
+
+#include <QHBoxLayout>
+#include <QBrush>
+#include <QColor>
+#include <QHeaderView>
+#include <QHideEvent>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -25,7 +39,106 @@ QRadioButton* opcao(QWidget* pai, const QString& texto, int x, int y, int largur
     return o;
 }
 
+QTableWidget* grade(QWidget* pai, const QStringList& titulos) {
+    auto* g = new QTableWidget(pai);
+    g->setColumnCount(static_cast<int>(titulos.size()));
+    g->setHorizontalHeaderLabels(titulos);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    return g;
+}
+
+// Columns as wide as their texts, up to a limit that keeps a few of them in view.
+void ajustarColunas(QTableWidget* g) {
+    g->resizeColumnsToContents();
+    for (int c = 0; c < g->columnCount(); ++c)
+        g->setColumnWidth(c, std::min(g->columnWidth(c), 260));
+}
+
+// The marker of a tied column in the preview's header.
+const QString marcaAssociada = QStringLiteral(" \u2713");
+
 }  // namespace
+
+TDialogoSugestoes::TDialogoSugestoes(const QString& tabelaDestino, const QString& tabelaOrigem,
+                                     const std::vector<TSugestao>& sugestoes, QWidget* pai)
+    : QDialog(pai), sugestoes_(sugestoes) {
+    setWindowTitle(QStringLiteral("Sugestões de associação"));
+    auto* layout = new QVBoxLayout(this);
+    lblTitulo = new QLabel(QStringLiteral("Associações sugeridas para %1 a partir de %2. Marque as que "
+                                          "deseja adicionar; as já existentes não são alteradas.")
+                               .arg(tabelaDestino, tabelaOrigem),
+                           this);
+    lblTitulo->setWordWrap(true);
+    layout->addWidget(lblTitulo);
+    listaSugestoes = new QListWidget(this);
+    for (const TSugestao& sugestao : sugestoes_) {
+        auto* item = new QListWidgetItem(sugestao.descricao(), listaSugestoes);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    layout->addWidget(listaSugestoes);
+    auto* marcar = new QHBoxLayout;
+    btnMarcarTodas = new QPushButton(QStringLiteral("&Marcar todas"), this);
+    btnDesmarcarTodas = new QPushButton(QStringLiteral("&Desmarcar todas"), this);
+    marcar->addWidget(btnMarcarTodas);
+    marcar->addWidget(btnDesmarcarTodas);
+    marcar->addStretch();
+    layout->addLayout(marcar);
+    botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    botoes->button(QDialogButtonBox::Ok)->setText(QStringLiteral("&Adicionar"));
+    botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
+    layout->addWidget(botoes);
+    const auto marcarTodas = [this](Qt::CheckState estado) {
+        for (int i = 0; i < listaSugestoes->count(); ++i)
+            listaSugestoes->item(i)->setCheckState(estado);
+    };
+    connect(btnMarcarTodas, &QPushButton::clicked, this, [marcarTodas] { marcarTodas(Qt::Checked); });
+    connect(btnDesmarcarTodas, &QPushButton::clicked, this, [marcarTodas] { marcarTodas(Qt::Unchecked); });
+    connect(botoes, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(botoes, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(460, 380);
+}
+
+TDialogoSugestoes::~TDialogoSugestoes() = default;
+
+std::vector<TSugestao> TDialogoSugestoes::aceitas() const {
+    std::vector<TSugestao> marcadas;
+    for (int i = 0; i < listaSugestoes->count(); ++i)
+        if (listaSugestoes->item(i)->checkState() == Qt::Checked)
+            marcadas.push_back(sugestoes_[static_cast<size_t>(i)]);
+    return marcadas;
+}
+
+TDialogoPrevia::TDialogoPrevia(QWidget* pai) : QDialog(pai) {
+    setWindowTitle(QStringLiteral("Prévia da tabela de origem"));
+    auto* layout = new QHBoxLayout(this);
+    auto* esquerda = new QVBoxLayout;
+    lblTabela = new QLabel(this);
+    esquerda->addWidget(lblTabela);
+    gradePrevia = grade(this, {});
+    esquerda->addWidget(gradePrevia);
+    layout->addLayout(esquerda, 3);
+
+    grpPagina = new QGroupBox(QStringLiteral(" Página de código "), this);
+    auto* pagina = new QVBoxLayout(grpPagina);
+    lblDetectada = new QLabel(grpPagina);
+    lblDetectada->setWordWrap(true);
+    pagina->addWidget(lblDetectada);
+    cbPaginaCodigo = new QComboBox(grpPagina);
+    for (const auto& [valor, texto] : TPrevia::paginasOferecidas())
+        cbPaginaCodigo->addItem(texto, valor);
+    pagina->addWidget(cbPaginaCodigo);
+    lblComparacao = new QLabel(grpPagina);
+    lblComparacao->setWordWrap(true);
+    pagina->addWidget(lblComparacao);
+    gradeComparacao = grade(grpPagina, {QStringLiteral("Linha"), QStringLiteral("Coluna"),
+                                        QStringLiteral("cp850"), QStringLiteral("Windows-1252")});
+    gradeComparacao->verticalHeader()->hide();
+    pagina->addWidget(gradeComparacao);
+    layout->addWidget(grpPagina, 2);
+    resize(1100, 520);
+}
 
 TPaginaSelecaoFormatacao::TPaginaSelecaoFormatacao(TPrincipal& principal, QWidget* pai)
     : QWidget(pai), principal_(principal) {
@@ -70,6 +183,9 @@ TPaginaSelecaoFormatacao::TPaginaSelecaoFormatacao(TPrincipal& principal, QWidge
 
     btnImportar = botao(this, QStringLiteral("&Importar"), 9, 308, 75, 25);
     btnSalvar = botao(this, QStringLiteral("&Salvar"), 95, 308, 75, 25);
+    btnSugerir = botao(this, QStringLiteral("&Sugerir"), 200, 308, 75, 25);
+    btnPrevia = botao(this, QStringLiteral("Pré&via"), 286, 308, 75, 25);
+    dlgPrevia = new TDialogoPrevia(this);
 
     conectarEventos();
 }
@@ -99,6 +215,10 @@ void TPaginaSelecaoFormatacao::conectarEventos() {
     connect(btnRemover, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnRemoverClick));
     connect(btnSalvar, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnSalvarClick));
     connect(btnImportar, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnImportarClick));
+    connect(btnSugerir, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnSugerirClick));
+    connect(btnPrevia, &QPushButton::clicked, this, protegido(&TPaginaSelecaoFormatacao::btnPreviaClick));
+    connect(dlgPrevia->cbPaginaCodigo, &QComboBox::activated, this,
+            protegido(&TPaginaSelecaoFormatacao::cbPaginaCodigoChange));
     listaDestinoCampos->installEventFilter(this);
     listaConferencia->installEventFilter(this);
 }
@@ -116,6 +236,11 @@ bool TPaginaSelecaoFormatacao::eventFilter(QObject* objeto, QEvent* evento) {
         }
     }
     return QWidget::eventFilter(objeto, evento);
+}
+
+void TPaginaSelecaoFormatacao::hideEvent(QHideEvent* evento) {
+    dlgPrevia->hide();
+    QWidget::hideEvent(evento);
 }
 
 void TPaginaSelecaoFormatacao::preencher(QListWidget* lista, const QStringList& itens) {
@@ -152,6 +277,7 @@ void TPaginaSelecaoFormatacao::prepararAoEntrar() {
         selecionar(listaOrigemTabelas, 0);
     carregarListas(tabelaDestinoSelecionada());
     CarregarListaCamposOrigem();
+    atualizarPrevia();
 }
 
 void TPaginaSelecaoFormatacao::instanciarClasses() { principal_.prototipos().instanciarClasses(); }
@@ -162,6 +288,8 @@ void TPaginaSelecaoFormatacao::CarregarListaTabelasOrigem() {
     TDM* dm = principal_.dm();
     if (!dm)
         return;
+    if (principal_.tsconfigurabase->tipoOrigem() == toDBase)
+        TPrevia::aplicarPaginaDaPasta(*dm);
     TCatalogoOrigem catalogo(*dm, principal_.mensagens());
     QString extensao = principal_.estado.extensaoDBase;
     QStringList tabelas;
@@ -195,7 +323,10 @@ void TPaginaSelecaoFormatacao::carregarListas(const QString& tabela) {
         selecionar(listaDestinoCampos, 0);
 }
 
-void TPaginaSelecaoFormatacao::listaOrigemTabelasClick() { CarregarListaCamposOrigem(); }
+void TPaginaSelecaoFormatacao::listaOrigemTabelasClick() {
+    CarregarListaCamposOrigem();
+    atualizarPrevia();
+}
 
 void TPaginaSelecaoFormatacao::listaDestinoTabelasClick() { carregarListas(tabelaDestinoSelecionada()); }
 
@@ -224,14 +355,17 @@ void TPaginaSelecaoFormatacao::btnAssociarClick() {
     preencher(listaConferencia, pagina.conferencia(dados.tabelaDestino));
     edtMascara->clear();
     rbnenhum->setChecked(true);
+    marcarAssociadas();
 }
 
 void TPaginaSelecaoFormatacao::btnRemoverClick() {
     const QListWidgetItem* item = listaConferencia->currentItem();
     const int linha = item && item->isSelected() ? listaConferencia->currentRow() : -1;
     TAssociacaoPagina pagina(principal_.prototipos(), principal_.mensagens());
-    if (pagina.remover(tabelaDestinoSelecionada(), linha))
+    if (pagina.remover(tabelaDestinoSelecionada(), linha)) {
         preencher(listaConferencia, pagina.conferencia(tabelaDestinoSelecionada()));
+        marcarAssociadas();
+    }
 }
 
 void TPaginaSelecaoFormatacao::btnSalvarClick() {
@@ -253,4 +387,164 @@ void TPaginaSelecaoFormatacao::btnImportarClick() {
     for (int i = 0; i < listaDestinoTabelas->count(); ++i)
         if (listaDestinoTabelas->item(i)->text().compare(tabela, Qt::CaseInsensitive) == 0)
             selecionar(listaDestinoTabelas, i);
+    marcarAssociadas();
+}
+
+QStringList TPaginaSelecaoFormatacao::camposOrigem() const {
+    QStringList campos;
+    for (int i = 0; i < listaOrigemCampos->count(); ++i)
+        campos << listaOrigemCampos->item(i)->text();
+    return campos;
+}
+
+void TPaginaSelecaoFormatacao::btnSugerirClick() {
+    const QString origem = tabelaOrigemSelecionada();
+    const QString destino = tabelaDestinoSelecionada();
+    if (origem.isEmpty() || listaOrigemCampos->count() == 0) {
+        principal_.mensagens().mostrarMensagem(QStringLiteral("Selecione a tabela origem a ser associada!"));
+        return;
+    }
+    TPrototipos& prototipos = principal_.prototipos();
+    TAssocia* conjunto = prototipos.conjuntoDe(destino);
+    if (!conjunto) {
+        principal_.mensagens().mostrarMensagem(QStringLiteral("Selecione a tabela destino a ser associada!"));
+        return;
+    }
+    // The set takes ties of one source table only: say so before the technician picks any.
+    if (conjunto->contar() > 0 && conjunto->tabelaOrigem().compare(origem, Qt::CaseInsensitive) != 0)
+        throw EAssociacao(QStringLiteral("Tabelas de origem diferentes \"%1\" e \"%2\", verifique a "
+                                         "associação dos campos!")
+                              .arg(origem, conjunto->item(0).tabelaOrigem()));
+    const std::vector<TSugestao> sugestoes = TSugestoes::sugerir(prototipos, destino, origem, camposOrigem());
+    if (sugestoes.empty()) {
+        principal_.mensagens().mostrarMensagem(
+            QStringLiteral("Nenhuma associação a sugerir para %1 a partir de %2.").arg(destino, origem));
+        return;
+    }
+    TDialogoSugestoes dialogo(destino, origem, sugestoes, this);
+    if (dialogo.exec() != QDialog::Accepted)
+        return;
+    const std::vector<TSugestao> aceitas = dialogo.aceitas();
+    if (aceitas.empty())
+        return;
+    TSugestoes::aplicar(*conjunto, origem, aceitas);
+    preencher(listaConferencia, TAssociacaoPagina(prototipos, principal_.mensagens()).conferencia(destino));
+    marcarAssociadas();
+}
+
+void TPaginaSelecaoFormatacao::btnPreviaClick() {
+    if (tabelaOrigemSelecionada().isEmpty()) {
+        principal_.mensagens().mostrarMensagem(QStringLiteral("Selecione a tabela origem a ser associada!"));
+        return;
+    }
+    dlgPrevia->show();
+    dlgPrevia->raise();
+    atualizarPrevia();
+}
+
+void TPaginaSelecaoFormatacao::atualizarPrevia() {
+    if (!dlgPrevia->isVisible())
+        return;
+    TDM* dm = principal_.dm();
+    const QString tabela = tabelaOrigemSelecionada();
+    dlgPrevia->gradePrevia->clear();
+    dlgPrevia->gradePrevia->setRowCount(0);
+    dlgPrevia->gradePrevia->setColumnCount(0);
+    dlgPrevia->gradeComparacao->setRowCount(0);
+    dlgPrevia->lblTabela->setText(tabela);
+    if (!dm || tabela.isEmpty())
+        return;
+    const bool dbase = principal_.tsconfigurabase->tipoOrigem() == toDBase;
+    dlgPrevia->grpPagina->setVisible(dbase);
+
+    TPreviaDados dados;
+    if (dbase) {
+        const QString pasta = dm->conexaoDBase.database();
+        const QString pagina = TPrevia::paginaDaPasta(pasta);
+        const int escolhida = dlgPrevia->cbPaginaCodigo->findData(pagina);
+        if (escolhida >= 0) {
+            dlgPrevia->cbPaginaCodigo->setCurrentIndex(escolhida);
+        } else {
+            // A page set by hand in the settings that the list does not offer.
+            dlgPrevia->cbPaginaCodigo->addItem(pagina, pagina);
+            dlgPrevia->cbPaginaCodigo->setCurrentIndex(dlgPrevia->cbPaginaCodigo->count() - 1);
+        }
+        const TPaginaDetectada detectada = TPrevia::detectar(pasta, tabela);
+        dlgPrevia->lblDetectada->setText(
+            detectada.codigo ? QStringLiteral("Detectada: %1 (%2)").arg(detectada.nome, detectada.motivo)
+                             : QStringLiteral("Não detectada: %1").arg(detectada.motivo));
+        const std::vector<TLinhaComparada> comparadas = TPrevia::compararPaginas(pasta, tabela);
+        int linhas = 0;
+        for (const TLinhaComparada& c : comparadas)
+            linhas += static_cast<int>(c.colunas.size());
+        dlgPrevia->gradeComparacao->setRowCount(linhas);
+        int r = 0;
+        for (const TLinhaComparada& c : comparadas)
+            for (int i = 0; i < c.colunas.size(); ++i, ++r) {
+                const QStringList celulas = {QString::number(c.linha), c.colunas[i], c.cp850[i], c.cp1252[i]};
+                for (int k = 0; k < celulas.size(); ++k) {
+                    auto* item = new QTableWidgetItem(celulas[k]);
+                    item->setToolTip(celulas[k]);
+                    dlgPrevia->gradeComparacao->setItem(r, k, item);
+                }
+            }
+        ajustarColunas(dlgPrevia->gradeComparacao);
+        dlgPrevia->lblComparacao->setText(
+            comparadas.empty()
+                ? QStringLiteral("Nas primeiras %1 linhas nenhum texto muda entre cp850 e Windows-1252.")
+                      .arg(TPrevia::linhasMaximas)
+                : QStringLiteral("Linhas com acentos (entre as primeiras %1), lidas nas duas páginas:")
+                      .arg(TPrevia::linhasMaximas));
+        dados = TPrevia::lerDBase(pasta, tabela, pagina);
+    } else {
+        dados = TPrevia::ler(dm->ZConexaoOrigem, tabela);
+    }
+
+    QTableWidget* g = dlgPrevia->gradePrevia;
+    g->setColumnCount(static_cast<int>(dados.colunas.size()));
+    g->setHorizontalHeaderLabels(dados.colunas);
+    g->setRowCount(static_cast<int>(dados.linhas.size()));
+    for (int r = 0; r < static_cast<int>(dados.linhas.size()); ++r)
+        for (int c = 0; c < dados.linhas[static_cast<size_t>(r)].size(); ++c) {
+            auto* item = new QTableWidgetItem(dados.linhas[static_cast<size_t>(r)][c]);
+            item->setToolTip(item->text());
+            g->setItem(r, c, item);
+        }
+    marcarAssociadas();
+    ajustarColunas(g);
+}
+
+void TPaginaSelecaoFormatacao::marcarAssociadas() {
+    QTableWidget* g = dlgPrevia->gradePrevia;
+    if (!dlgPrevia->isVisible() || g->columnCount() == 0)
+        return;
+    const auto associadas = TPrevia::colunasAssociadas(principal_.prototipos(), tabelaOrigemSelecionada());
+    const QColor fundo(0xdf, 0xf5, 0xdf);
+    for (int c = 0; c < g->columnCount(); ++c) {
+        QTableWidgetItem* titulo = g->horizontalHeaderItem(c);
+        if (!titulo)
+            continue;
+        QString nome = titulo->text();
+        if (nome.endsWith(marcaAssociada))
+            nome.chop(marcaAssociada.size());
+        const auto it = std::find_if(associadas.begin(), associadas.end(), [&nome](const auto& a) {
+            return a.first.compare(nome, Qt::CaseInsensitive) == 0;
+        });
+        const bool ligada = it != associadas.end();
+        titulo->setText(ligada ? nome + marcaAssociada : nome);
+        titulo->setToolTip(ligada ? QStringLiteral("Associada a ") + it->second.join(QStringLiteral(", "))
+                                  : QString());
+        for (int r = 0; r < g->rowCount(); ++r)
+            if (QTableWidgetItem* celula = g->item(r, c))
+                celula->setBackground(ligada ? QBrush(fundo) : QBrush());
+    }
+}
+
+void TPaginaSelecaoFormatacao::cbPaginaCodigoChange() {
+    TDM* dm = principal_.dm();
+    if (!dm)
+        return;
+    TPrevia::escolherPaginaDaPasta(*dm, dlgPrevia->cbPaginaCodigo->currentData().toString());
+    CarregarListaCamposOrigem();
+    atualizarPrevia();
 }
