@@ -4,6 +4,8 @@
 #include "app/ui/UPrincipal.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char** argv) {
     // A second copy leaves before it shows anything; the first one never notices.
@@ -11,8 +13,14 @@ int main(int argc, char** argv) {
         return 0;
 
     QApplication app(argc, argv);
+    // The task bar's text. No display name: Qt would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Transmuta"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Transmuta"));
+
+    // Qt's own dialogs (Yes/No, files, folders) speak the program's language.
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducaoQt);
 
     TPrincipal principal;
     TDM dm;
@@ -21,5 +29,8 @@ int main(int argc, char** argv) {
     principal.definirPadroesOrigem(configuracoes.usuarioOrigem, configuracoes.senhaOrigem);
 
     principal.show();
-    return app.exec();
+    const int codigo = app.exec();
+    // The data module goes first: a run still working on it stops before.
+    principal.encerrarPassagem();
+    return codigo;
 }

@@ -9,6 +9,7 @@
 
 #include "records/UAssociacoes.h"
 #include "mapped/UImportacao.h"
+#include "platform/Cancelamento.h"
 #include "platform/Db.h"
 #include "records/UCliente.h"
 #include "records/UEstoque.h"
@@ -297,6 +298,7 @@ int executar(const TOpcoes& opcoes)
     AcompanhamentoConsole acompanhamento;
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(p));
+    importacao.definirCancelamento(&cancelamentoDoProcesso());
 
     const QString retry = opcoes.valor(QStringLiteral("retry"));
     TResultadoPassagem resultado;
@@ -352,6 +354,9 @@ int runImport(const QStringList& args)
         return executar(opcoes);
     } catch (const ErroUso& e) {
         QTextStream(stderr) << "transmuta-cli import: " << e.texto() << '\n' << opcoes.ajuda();
+        return 2;
+    } catch (const ECancelado& e) {
+        QTextStream(stderr) << "transmuta-cli import: " << e.mensagem() << '\n';
         return 2;
     } catch (const DbError& e) {
         QTextStream(stderr) << "transmuta-cli import: " << e.message().simplified() << '\n';

@@ -66,6 +66,7 @@ int runSibling(const QStringList& args) {
     DbScript processorOrigem(&conexaoOrigem);
     DbScript processorDestino(&conexaoDestino);
     TConverterQuorvix motor;
+    motor.definirCancelamento(&cancelamentoDoProcesso());
     motor.definirModo(quint8(nModo));
     motor.definirSistema(quint8(nDirecao));
     motor.setQueryOrigem(&queryOrigem);
@@ -73,6 +74,9 @@ int runSibling(const QStringList& args) {
     motor.setProcessorOrigem(&processorOrigem);
     motor.setProcessorDestino(&processorDestino);
     bool interrompida = false;
+    motor.aoIniciarTabela = [](const QString& tabela, int posicao, int total) {
+        escreverErro(QStringLiteral("Copiando %1 (%2 de %3)\n").arg(tabela).arg(posicao + 1).arg(total));
+    };
     motor.aoMostrarMensagem = [&](const QString& mensagem) {
         escreverErro(mensagem + QLatin1Char('\n'));
         interrompida = true;
@@ -82,6 +86,9 @@ int runSibling(const QStringList& args) {
     int codigo = 0;
     try {
         motor.converter(erros);
+    } catch (const ECancelado& e) {
+        escreverErro(e.mensagem() + QLatin1Char('\n'));
+        return 2;
     } catch (const std::exception& e) {
         escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(mensagemDoErro(e)));
         codigo = 2;

@@ -112,8 +112,19 @@ void TConverterQuorvix::converterInterno(QString& erros) {
     limparDestino(erros);
     if (sistema_ == 0) converterClassificacoes(erros);
 
+    const auto cancelada = [&](int i, bool interrompida) {
+        const QString concluidas =
+            i == 0 ? QStringLiteral("nenhuma") : tabelas.mid(0, i).join(QStringLiteral(", "));
+        if (interrompida)
+            return ECancelado(QStringLiteral("Conversão cancelada. Tabelas concluídas: %1. A tabela %2 "
+                                             "ficou como estava antes de começar.")
+                                  .arg(concluidas, tabelas[i]));
+        return ECancelado(QStringLiteral("Conversão cancelada antes da tabela %2. Tabelas concluídas: %1.")
+                              .arg(concluidas, tabelas[i]));
+    };
     for (int i = 0; i < tabelas.size(); ++i) {
         const QString& tabela = tabelas[i];
+        if (cancelamento_ && cancelamento_->solicitado()) throw cancelada(i, false);
         if (aoIniciarTabela) aoIniciarTabela(tabela, i, int(tabelas.size()));
         queryOrigem_->close();
         queryOrigem_->clearSql();
@@ -136,6 +147,9 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         try {
             executarScript(sql_.retornarScriptAntesCopiar(i));
             erros += copiarTabela(tabela);
+        } catch (const ECancelado&) {
+            // The table's transaction rolls back on the way out: it stays as it was.
+            throw cancelada(i, true);
         } catch (...) {
             // The rows written so far stay, as they would have with a commit per row.
             try {
@@ -321,6 +335,8 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
                 linhas += linha + kCrLf;
             }
             queryOrigem_->next();
+            if (cancelamento_ && resumo.lidas % 500 == 0 && cancelamento_->solicitado())
+                throw ECancelado(tabela);
         }
     } catch (...) {
         resumo_.push_back(resumo);

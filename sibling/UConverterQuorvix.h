@@ -10,6 +10,7 @@
 // inside one transaction of the destination connection, committed when the table ends (a refused
 // row is undone alone by the server's statement-level undo and the others stay).
 
+#include "platform/Cancelamento.h"
 #include "platform/Db.h"
 #include "sibling/USql.h"
 #include "sibling/UTiposProprios.h"
@@ -46,6 +47,10 @@ public:
     std::function<void(const QString& mensagem)> aoMostrarMensagem;
     // Told before each table of the list is opened: its name, its position and the list's size.
     std::function<void(const QString& tabela, int posicao, int total)> aoIniciarTabela;
+
+    // Asked between tables and every few hundred rows of a table: the open table is rolled
+    // back and the run throws ECancelado naming the tables completed.
+    void definirCancelamento(TCancelamento* cancelamento) { cancelamento_ = cancelamento; }
 
     // Runs the whole conversion; `erros` receives the report on every way out, also when an
     // exception leaves the run (a check query or generator query that fails, a row that cannot
@@ -101,4 +106,5 @@ private:
     QString ultimoErro_;
     std::vector<TResumoTabela> resumo_;
     QStringList naoEsvaziadas_;
+    TCancelamento* cancelamento_ = nullptr;
 };
