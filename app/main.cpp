@@ -5,7 +5,29 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
+
+#include <ibase.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> sinalRecebido{false};
+
+// Firebird's client library catches SIGINT and SIGTERM and, left alone, shuts every attachment
+// down under a running conversion. It asks its shutdown callbacks first: this one refuses, and
+// the window stops the run at its next safe point and closes.
+int aoDesligarFirebird(const int motivo, const int, void*) {
+    if (motivo == fb_shutrsn_signal) {
+        sinalRecebido = true;
+        return 1;  // refused
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A second copy leaves before it shows anything; the first one never notices.
@@ -27,6 +49,15 @@ int main(int argc, char** argv) {
     principal.definirDM(&dm);
     const TConfiguracoes configuracoes = TConfiguracoes::carregar();
     principal.definirPadroesOrigem(configuracoes.usuarioOrigem, configuracoes.senhaOrigem);
+
+    ISC_STATUS_ARRAY situacao;
+    fb_shutdown_callback(situacao, aoDesligarFirebird, fb_shut_confirmation, nullptr);
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &principal, [&principal] {
+        if (sinalRecebido.exchange(false))
+            principal.fecharAposCancelar();
+    });
+    vigia.start(200);
 
     principal.show();
     const int codigo = app.exec();

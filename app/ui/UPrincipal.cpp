@@ -238,6 +238,15 @@ void TPrincipal::cancelarPassagem() {
 
 void TPrincipal::encerrarPassagem() { tarefa_->encerrar(); }
 
+void TPrincipal::fecharAposCancelar() {
+    if (tarefa_->emAndamento()) {
+        fecharAoTerminar_ = true;
+        cancelarPassagem();
+        return;
+    }
+    close();
+}
+
 void TPrincipal::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape && tarefa_->emAndamento()) {
         cancelarPassagem();
@@ -629,6 +638,11 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
 }
 
 void TPrincipal::concluirPassagem() {
+    // A cancel asked after the run's last safe point: the run went to its end, and says so.
+    if (tarefa_->cancelada() && fim_ != TFim::Cancelada && mensagemFinal_.isEmpty() &&
+        erroFinal_.isEmpty())
+        mensagemFinal_ = QStringLiteral("O cancelamento chegou depois do último ponto em que a "
+                                        "conversão podia parar: ela foi até o fim.");
     // Told once the window shows the outcome, the buttons back.
     const QString mensagem = std::exchange(mensagemFinal_, QString());
     const QString erro = std::exchange(erroFinal_, QString());

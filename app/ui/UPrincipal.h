@@ -72,6 +72,9 @@ public:
     void cancelarPassagem();
     // Stops a run still going and waits for it (the program's end).
     void encerrarPassagem();
+    // Closes without asking: a run going on is cancelled first and the window closes once it
+    // has stopped (a signal to the program).
+    void fecharAposCancelar();
     // Emitted on this thread when a run has ended and the window shows its outcome.
     Q_SIGNAL void passagemTerminada();
 
