@@ -183,8 +183,9 @@ TEST(Passagem, CancelarImportacaoMantemTabelasConcluidas) {
     // Either completed (stopped between tables) or as it was (stopped inside the table).
     EXPECT_TRUE(clientes == QStringList{QStringLiteral("1200")} || clientes == QStringList{QStringLiteral("0")})
         << clientes.join(',').toStdString();
-    if (clientes.first() == QStringLiteral("1200"))
+    if (clientes.first() == QStringLiteral("1200")) {
         EXPECT_TRUE(m.mensagens.first().contains(QStringLiteral("Clientes")));
+    }
     EXPECT_EQ(i.linhas(QStringLiteral("SELECT CODIGO, NOME FROM TRANSPORTADORA")),
               QStringList{QStringLiteral("77|ANTIGA")});
 
