@@ -18,11 +18,12 @@ int runDemo(const QStringList& args) {
                      QStringLiteral("ARQUIVO"));
     opcoes.adicionar(QStringLiteral("rows"),
                      QStringLiteral("Clientes, produtos e vendas a gerar além da amostra (0 a %1; "
-                                    "padrão 50). Compras e contas a pagar: a metade.")
+                                    "padrão 0: só a amostra de cadastros, com 20 vendas). Compras e "
+                                    "contas a pagar: a metade das vendas.")
                          .arg(demo::maximoLinhas),
-                     QStringLiteral("N"), QStringLiteral("50"));
+                     QStringLiteral("N"), QStringLiteral("0"));
     QString balcao, varejo;
-    int linhas = 50;
+    int linhas = 0;
     try {
         if (!opcoes.ler(args)) return 0;
         opcoes.exigir({QStringLiteral("balcao"), QStringLiteral("varejo")});

@@ -53,9 +53,18 @@ const char* const ufs[] = {"SP", "RJ", "MG", "PR", "SC", "RS", "BA", "GO"};
 void popularBalcao(DbConnection& c, int linhas) {
     esquemas::popularBalcao(c);
     linhas = std::clamp(linhas, 0, maximoLinhas);
-    if (linhas == 0) return;
-    const int compras = std::max(1, linhas / 2);
-    const int fornecedores = std::max(1, linhas / 20);
+    // Without extra registrations the movements go to the sample's own customer, supplier and
+    // products, so every mode still has rows to move.
+    const int vendas = std::max(linhas, 20);
+    const int compras = std::max(1, vendas / 2);
+    const int fornecedores = linhas / 20;
+    const auto codigoCliente = [&](int i) { return linhas > 0 ? codigo(10000 + i % linhas, 5) : QStringLiteral("00001"); };
+    const auto codigoProduto = [&](int i) {
+        return linhas > 0 ? codigo(10000000 + i % linhas, 8) : codigo(1 + i % 2, 8);
+    };
+    const auto codigoFornecedor = [&](int i) {
+        return fornecedores > 0 ? codigo(10000 + i % fornecedores, 5) : QStringLiteral("00001");
+    };
     const QDate inicio(2024, 1, 2);
 
     // One transaction: with forced writes a commit per row would cost a disk flush each.
@@ -97,18 +106,18 @@ void popularBalcao(DbConnection& c, int linhas) {
     Insercao caixa(c, QStringLiteral("CAIXA"),
                    colunas("DATA, HORA, HISTORICO, ORIGEM, DOCUMENTO, ENTRADA, SAIDA, SALDO"));
     double saldo = 0;
-    for (int i = 0; i < linhas; ++i) {
+    for (int i = 0; i < vendas; ++i) {
         const QString nota = codigo(1000 + i, 6);
         const QDate data = inicio.addDays(i % 365);
-        const QString cli = codigo(10000 + i, 5);
+        const QString cli = codigoCliente(i);
         const double v1 = 10 + i % 50, v2 = 5 + i % 20;
         venda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"),
                data, QTime(8 + i % 10, i % 60), QStringLiteral("5.102"), QStringLiteral("VENDA"), cli,
                QStringLiteral("001"), v1 + v2, v1 + v2, 0});
         itemVenda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"),
-                   data, 1, codigo(10000000 + i, 8), QStringLiteral("5.102"), 1, v1, v1, 0});
+                   data, 1, codigoProduto(i), QStringLiteral("5.102"), 1, v1, v1, 0});
         itemVenda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"),
-                   data, 2, codigo(10000000 + (i + 1) % linhas, 8), QStringLiteral("5.102"), 1, v2, v2, 0});
+                   data, 2, codigoProduto(i + 1), QStringLiteral("5.102"), 1, v2, v2, 0});
         receber({nota, QStringLiteral("1"), cli, QStringLiteral("VENDA %1").arg(nota),
                  QDateTime(data, QTime(10, 0)), v1 + v2, QDateTime(data.addDays(30), QTime(0, 0)),
                  QStringLiteral("CLIENTE %1").arg(cli), 0, QStringLiteral("BOLETO"), nota,
@@ -131,17 +140,17 @@ void popularBalcao(DbConnection& c, int linhas) {
     for (int i = 0; i < compras; ++i) {
         const QString nota = codigo(500000 + i, 6);
         const QDate data = inicio.addDays(i % 365);
-        const QString forn = codigo(10000 + i % fornecedores, 5);
+        const QString forn = codigoFornecedor(i);
         const double v = 20 + i % 80;
-        compra({nota, data, forn, QStringLiteral("FORNECEDOR %1").arg(i % fornecedores + 1), QTime(7, i % 60),
+        compra({nota, data, forn, QStringLiteral("FORNECEDOR %1").arg(forn), QTime(7, i % 60),
                 QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("COMPRA"),
                 QStringLiteral("1.102"), 2 * v, 2 * v, 1});
         for (int item = 1; item <= 2; ++item)
-            itemCompra({nota, data, forn, item, codigo(10000000 + (2 * i + item) % linhas, 8),
+            itemCompra({nota, data, forn, item, codigoProduto(2 * i + item),
                         QStringLiteral("1.102"), 1, v, v});
         pagar({nota, QStringLiteral("1"), forn, QStringLiteral("COMPRA %1").arg(nota),
                QDateTime(data, QTime(8, 0)), 2 * v, QDateTime(data.addDays(28), QTime(0, 0)),
-               QStringLiteral("FORNECEDOR %1").arg(i % fornecedores + 1), QStringLiteral("BOLETO"), nota,
+               QStringLiteral("FORNECEDOR %1").arg(forn), QStringLiteral("BOLETO"), nota,
                QStringLiteral("PP"), QStringLiteral("PPP"), QStringLiteral("PP")});
     }
     transacao.commit();

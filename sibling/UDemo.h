@@ -11,9 +11,9 @@ namespace demo {
 // The largest number of rows per table: customer and supplier codes are five digits.
 constexpr int maximoLinhas = 80000;
 
-// After the sample registrations of esquemas::popularBalcao: `linhas` more customers, products
-// and sales (two items each), half as many purchases (two items each) and payables, one
-// receivable per sale and one cash-book row per sale. Throws DbError.
+// After the sample registrations of esquemas::popularBalcao: `linhas` more customers and
+// products, as many sales (at least 20; two items each), half as many purchases (two items each)
+// and payables, one receivable and one cash-book row per sale. Throws DbError.
 void popularBalcao(DbConnection& conexao, int linhas);
 
 }  // namespace demo
