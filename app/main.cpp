@@ -4,6 +4,30 @@
 #include "app/ui/UPrincipal.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+
+#include <ibase.h>
+
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> sinalRecebido{false};
+
+// Firebird's client library catches SIGINT and SIGTERM and, left alone, shuts every attachment
+// down under a running conversion. It asks its shutdown callbacks first: this one refuses, and
+// the window stops the run at its next safe point and closes.
+int aoDesligarFirebird(const int motivo, const int, void*) {
+    if (motivo == fb_shutrsn_signal) {
+        sinalRecebido = true;
+        return 1;  // refused
+    }
+    return 0;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // A second copy leaves before it shows anything; the first one never notices.
@@ -11,8 +35,14 @@ int main(int argc, char** argv) {
         return 0;
 
     QApplication app(argc, argv);
+    // The task bar's text. No display name: Qt would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Transmuta"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Transmuta"));
+
+    // Qt's own dialogs (Yes/No, files, folders) speak the program's language.
+    QTranslator traducaoQt;
+    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&traducaoQt);
 
     TPrincipal principal;
     TDM dm;
@@ -20,6 +50,18 @@ int main(int argc, char** argv) {
     const TConfiguracoes configuracoes = TConfiguracoes::carregar();
     principal.definirPadroesOrigem(configuracoes.usuarioOrigem, configuracoes.senhaOrigem);
 
+    ISC_STATUS_ARRAY situacao;
+    fb_shutdown_callback(situacao, aoDesligarFirebird, fb_shut_confirmation, nullptr);
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, &principal, [&principal] {
+        if (sinalRecebido.exchange(false))
+            principal.fecharAposCancelar();
+    });
+    vigia.start(200);
+
     principal.show();
-    return app.exec();
+    const int codigo = app.exec();
+    // The data module goes first: a run still working on it stops before.
+    principal.encerrarPassagem();
+    return codigo;
 }

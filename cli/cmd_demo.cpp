@@ -1,6 +1,7 @@
 #include "cli/cmd_demo.h"
 #include "cli/Opcoes.h"
 
+#include "sibling/UDemo.h"
 #include "sibling/UEsquemas.h"
 
 #include <QFile>
@@ -8,13 +9,21 @@
 
 int runDemo(const QStringList& args) {
     TOpcoes opcoes(QStringLiteral("demo"),
-                   QStringLiteral("Cria uma base Balcao R7 com dados e uma base Varejo R7 vazia, em "
-                                  "arquivos do motor embutido. Um arquivo existente nunca é substituído."));
+                   QStringLiteral("Cria uma base Balcao R7 com cadastros, movimentação e financeiro e uma "
+                                  "base Varejo R7 vazia, em arquivos do motor embutido. Um arquivo existente "
+                                  "nunca é substituído."));
     opcoes.adicionar(QStringLiteral("balcao"), QStringLiteral("Arquivo da base Balcao R7 a criar."),
                      QStringLiteral("ARQUIVO"));
     opcoes.adicionar(QStringLiteral("varejo"), QStringLiteral("Arquivo da base Varejo R7 a criar."),
                      QStringLiteral("ARQUIVO"));
+    opcoes.adicionar(QStringLiteral("rows"),
+                     QStringLiteral("Clientes, produtos e vendas a gerar além da amostra (0 a %1; "
+                                    "padrão 0: só a amostra de cadastros, com 20 vendas). Compras e "
+                                    "contas a pagar: a metade das vendas.")
+                         .arg(demo::maximoLinhas),
+                     QStringLiteral("N"), QStringLiteral("0"));
     QString balcao, varejo;
+    int linhas = 0;
     try {
         if (!opcoes.ler(args)) return 0;
         opcoes.exigir({QStringLiteral("balcao"), QStringLiteral("varejo")});
@@ -22,6 +31,10 @@ int runDemo(const QStringList& args) {
             throw ErroUso(QStringLiteral("argumento inesperado: ") + opcoes.posicionais().first());
         balcao = opcoes.valor(QStringLiteral("balcao"));
         varejo = opcoes.valor(QStringLiteral("varejo"));
+        bool ok = false;
+        linhas = opcoes.valor(QStringLiteral("rows")).toInt(&ok);
+        if (!ok || linhas < 0 || linhas > demo::maximoLinhas)
+            throw ErroUso(QStringLiteral("--rows deve ser um número de 0 a %1").arg(demo::maximoLinhas));
     } catch (const ErroUso& e) {
         escreverErro(QStringLiteral("transmuta-cli demo: %1\n").arg(e.texto()) + opcoes.ajuda());
         return 2;
@@ -35,10 +48,13 @@ int runDemo(const QStringList& args) {
     }
     try {
         auto origem = esquemas::criarBase(esquemas::Produto::Balcao, balcao);
-        esquemas::popularBalcao(*origem);
+        demo::popularBalcao(*origem, linhas);
         origem->disconnect();
         esquemas::criarBase(esquemas::Produto::Varejo, varejo)->disconnect();
     } catch (const DbError& e) {
+        // A half-made pair would be refused by the next demo run: nothing is left behind.
+        QFile::remove(balcao);
+        QFile::remove(varejo);
         QTextStream(stderr) << "Erro ao preparar as bases de demonstração: " << e.message() << "\n";
         return 2;
     }

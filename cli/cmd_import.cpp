@@ -11,6 +11,7 @@
 #include "mapped/UConferenciaImportacao.h"
 #include "mapped/UImportacao.h"
 #include "platform/ArquivoSeguro.h"
+#include "platform/Cancelamento.h"
 #include "platform/Db.h"
 #include "platform/Ensaio.h"
 #include "platform/Relatorio.h"
@@ -401,6 +402,7 @@ int executar(const TOpcoes& opcoes)
     AcompanhamentoConsole acompanhamento;
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(p));
+    importacao.definirCancelamento(&cancelamentoDoProcesso());
 
     const QString retry = opcoes.valor(QStringLiteral("retry"));
     const QString rejects =
@@ -554,6 +556,9 @@ int runImport(const QStringList& args)
         return executar(opcoes);
     } catch (const ErroUso& e) {
         QTextStream(stderr) << "transmuta-cli import: " << e.texto() << '\n' << opcoes.ajuda();
+        return 2;
+    } catch (const ECancelado& e) {
+        QTextStream(stderr) << "transmuta-cli import: " << e.mensagem() << '\n';
         return 2;
     } catch (const DbError& e) {
         QTextStream(stderr) << "transmuta-cli import: " << e.message().simplified() << '\n';

@@ -86,6 +86,7 @@ int runSibling(const QStringList& args) {
     DbScript processorOrigem(&conexaoOrigem);
     DbScript processorDestino(&conexaoDestino);
     TConverterQuorvix motor;
+    motor.definirCancelamento(&cancelamentoDoProcesso());
     motor.definirModo(quint8(nModo));
     motor.definirSistema(quint8(nDirecao));
     motor.setQueryOrigem(&queryOrigem);
@@ -93,6 +94,9 @@ int runSibling(const QStringList& args) {
     motor.setProcessorOrigem(&processorOrigem);
     motor.setProcessorDestino(&processorDestino);
     bool interrompida = false;
+    motor.aoIniciarTabela = [](const QString& tabela, int posicao, int total) {
+        escreverErro(QStringLiteral("Copiando %1 (%2 de %3)\n").arg(tabela).arg(posicao + 1).arg(total));
+    };
     motor.aoMostrarMensagem = [&](const QString& mensagem) {
         escreverErro(mensagem + QLatin1Char('\n'));
         interrompida = true;
@@ -112,8 +116,13 @@ int runSibling(const QStringList& args) {
             ensaiando.emplace(std::vector<DbConnection*>{&conexaoOrigem, &conexaoDestino});
         try {
             motor.converter(erros);
+        } catch (const ECancelado& e) {
+            escreverErro(e.mensagem() + QLatin1Char('
+'));
+            return 2;
         } catch (const std::exception& e) {
-            escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(mensagemDoErro(e)));
+            escreverErro(QStringLiteral("Erro durante a conversão: %1
+").arg(mensagemDoErro(e)));
             codigo = 2;
         }
         // Counted before a rehearsal is undone, so it shows what the run would leave.
@@ -121,7 +130,8 @@ int runSibling(const QStringList& args) {
         if (ensaiando)
             ensaiando->concluir();
     } catch (const DbError& e) {
-        escreverErro(QStringLiteral("Erro ao conferir a conversão: %1\n").arg(e.message()));
+        escreverErro(QStringLiteral("Erro ao conferir a conversão: %1
+").arg(e.message()));
         codigo = 2;
     }
     if (!erros.trimmed().isEmpty()) escreverErro(erros.endsWith(QLatin1Char('\n')) ? erros : erros + QLatin1Char('\n'));

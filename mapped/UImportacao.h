@@ -16,6 +16,7 @@ class DbQuery;
 class DbScript;
 class TAssocia;
 class TBaseClass;
+class TCancelamento;
 class TCliente;
 class TEstoque;
 class TFornecedores;
@@ -101,6 +102,9 @@ public:
     // Caption of the table the pass is on, or stopped at.
     const QString& tabelaAtual() const { return tabelaAtual_; }
     void definirTabelaAtual(const QString& legenda) { tabelaAtual_ = legenda; }
+    // Asked between tables: the pass stops before the next one and throws ECancelado.
+    void definirCancelamento(TCancelamento* cancelamento) { cancelamento_ = cancelamento; }
+
     // The message of the error that ended the last pass.
     const QString& mensagemErro() const { return mensagemErro_; }
     bool criticasPendentes() const;
@@ -124,4 +128,5 @@ private:
     std::vector<TTabelaImportacao> tabelas_;
     QString tabelaAtual_;
     QString mensagemErro_;
+    TCancelamento* cancelamento_ = nullptr;
 };

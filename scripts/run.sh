@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
-# Sets up, builds, prepares the demo databases (a populated Balcao R7 sample and an empty
+# Sets up, builds (both only when something changed), prepares the demo databases (a populated Balcao R7 sample and an empty
 # Varejo R7 database, embedded Firebird files under demo/) and opens the wizard with their paths
 # on the connection page, the destination opened by the embedded engine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
+# Set-up and build run only when a source, a schema or a script changed since the last start
+# that built (or when a program is missing): a start with nothing changed opens the window at once.
+stamp="$build/.run-stamp"
+changed() {
+  [ -f "$stamp" ] && [ -x "$build/transmuta" ] && [ -x "$build/transmuta-cli" ] || return 0
+  [ -n "$(find "$root" -path "$build" -prune -o -path "$root/.git" -prune -o -path "$root/demo" -prune -o \
+      -type f \( -name '*.cpp' -o -name '*.h' -o -name 'CMakeLists.txt' -o -name '*.cmake' \
+      -o -name '*.sql' -o -name '*.sh' \) -newer "$stamp" -print -quit)" ]
+}
+if changed; then
+  bash "$root/scripts/setup.sh"
+  launcher=()
+  command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+  # Only the two programs: the tests are built by scripts/build.sh and scripts/test.sh.
+  cmake --build "$build" -j"$(nproc)" --target transmuta transmuta-cli
+  touch "$stamp"
+fi
 demo="$root/demo"
 mkdir -p "$demo"
+# Rows of the demo's movements: enough for a run of a few seconds in every mode.
+rows=${TRANSMUTA_DEMO_ROWS:-5000}
 if [ ! -f "$demo/balcao.fdb" ] || [ ! -f "$demo/varejo.fdb" ]; then
   rm -f "$demo/balcao.fdb" "$demo/varejo.fdb"
-  "$build/transmuta-cli" demo --balcao "$demo/balcao.fdb" --varejo "$demo/varejo.fdb"
+  "$build/transmuta-cli" demo --rows "$rows" --balcao "$demo/balcao.fdb" --varejo "$demo/varejo.fdb"
 fi
 # The demo's own settings: an empty destination host opens the file through the embedded engine.
 export TRANSMUTA_SETTINGS="$demo/transmuta.ini"

@@ -5,6 +5,7 @@ packages=(
   build-essential cmake pkg-config libgtest-dev
   clang libclang-rt-14-dev
   qt6-base-dev libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql qt6-qpa-plugins
+  qt6-translations-l10n
   firebird3.0-server firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   postgresql xvfb xauth
 )

@@ -117,10 +117,14 @@ void TConverterQuorvix::verificarCancelamento() const {
     QStringList concluidas;
     for (const TResumoTabela& t : resumo_)
         if (t.concluida) concluidas << t.tabela;
-    throw ECancelado(concluidas.isEmpty()
-                         ? QStringLiteral("Conversão cancelada antes de concluir alguma tabela.")
-                         : QStringLiteral("Conversão cancelada. Tabelas concluídas: %1.")
-                               .arg(concluidas.join(QStringLiteral(", "))));
+    QString texto = concluidas.isEmpty()
+                        ? QStringLiteral("Conversão cancelada antes de concluir alguma tabela.")
+                        : QStringLiteral("Conversão cancelada. Tabelas concluídas: %1.")
+                              .arg(concluidas.join(QStringLiteral(", ")));
+    // The open table's transaction rolls back on the way out.
+    if (!tabelaAberta_.isEmpty())
+        texto += QStringLiteral(" A tabela %1 ficou como estava antes de começar.").arg(tabelaAberta_);
+    throw ECancelado(texto);
 }
 
 void TConverterQuorvix::informar(const QString& texto) {
@@ -133,6 +137,7 @@ void TConverterQuorvix::converter(QString& erros) {
     resumo_.clear();
     naoEsvaziadas_.clear();
     reparos_.clear();
+    tabelaAberta_.clear();
     converterInterno(erros);
 }
 
@@ -146,6 +151,7 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         const QString& tabela = tabelas[i];
         verificarCancelamento();
         if (aoIniciarTabela) aoIniciarTabela(tabela, i, int(tabelas.size()));
+        tabelaAberta_ = tabela;
         verificarCancelamento();
         queryOrigem_->close();
         queryOrigem_->clearSql();
@@ -210,6 +216,7 @@ void TConverterQuorvix::converterInterno(QString& erros) {
             throw;
         }
         if (transacao) transacao->commit();
+        tabelaAberta_.clear();
         if (!resumo_.empty()) resumo_.back().concluida = true;
     }
 

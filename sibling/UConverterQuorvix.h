@@ -61,6 +61,10 @@ public:
     // queries, as it does between any other pair of databases.
     void definirCopiaDireta(bool ligada) { copiaDireta_ = ligada; }
 
+    // Asked between tables and every few hundred rows of a table: the open table is rolled
+    // back and the run throws ECancelado naming the tables completed.
+    void definirCancelamento(TCancelamento* cancelamento) { cancelamento_ = cancelamento; }
+
     // Runs the whole conversion; `erros` receives the report on every way out, also when an
     // exception leaves the run (a check query or generator query that fails, a row that cannot
     // be read). A failure of the database or the machine (DbError::isResourceFailure) is never
@@ -147,4 +151,6 @@ private:
     std::vector<TResumoTabela> resumo_;
     QStringList naoEsvaziadas_;
     bool copiaDireta_ = true;
+    // The table being copied, whose transaction a cancel rolls back; empty between tables.
+    QString tabelaAberta_;
 };

@@ -6,6 +6,7 @@
 #include "records/UBaseClass.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <memory>
 
@@ -89,6 +90,20 @@ QStringList TAssociacaoPagina::salvar(const QString& pasta) {
     return gravados;
 }
 
+void TAssociacaoPagina::informarSalvos(const QString& pasta, const QStringList& gravados) {
+    if (gravados.isEmpty()) {
+        mensagens_.mostrarMensagem(
+            QStringLiteral("Nenhuma tabela possui associações: nenhum arquivo foi gravado."));
+        return;
+    }
+    QStringList nomes;
+    for (const QString& arquivo : gravados)
+        nomes << QFileInfo(arquivo).fileName();
+    mensagens_.mostrarMensagem(QStringLiteral("Associações gravadas em %1:\r\n%2")
+                                   .arg(QDir::toNativeSeparators(pasta),
+                                        nomes.join(QStringLiteral("\r\n"))));
+}
+
 QString TAssociacaoPagina::tabelaDoArquivo(const QString& arquivo) {
     const QString caminho = arquivo.toLower();
     for (const char* nome : ordemCarregar)
@@ -107,8 +122,15 @@ QString TAssociacaoPagina::nomeArquivo(const QString& tabela) {
 QString TAssociacaoPagina::carregar(const QString& arquivo) {
     prototipos_.instanciarClasses();
     const QString tabela = tabelaDoArquivo(arquivo);
-    if (tabela.isEmpty())
+    if (tabela.isEmpty()) {
+        QStringList conhecidos;
+        for (const char* nome : ordemCarregar)
+            conhecidos << QLatin1String(nome) + QStringLiteral(".xml");
+        mensagens_.mostrarMensagem(
+            QStringLiteral("O arquivo \"%1\" não foi reconhecido: o nome deve conter um destes: %2.")
+                .arg(QFileInfo(arquivo).fileName(), conhecidos.join(QStringLiteral(", "))));
         return {};
+    }
     if (!mensagens_.perguntarSimNao(
             QStringLiteral("Confirmação"),
             QStringLiteral("Confirma a importação de regras para ") + tabela + QLatin1Char('?')))
@@ -117,5 +139,8 @@ QString TAssociacaoPagina::carregar(const QString& arquivo) {
     conjunto->definirCaminho(arquivo);
     conjunto->definirTabelaDestino(tabela);
     conjunto->carregarXML();
+    mensagens_.mostrarMensagem(QStringLiteral("Associações de %1 carregadas de %2 (%3 associações).")
+                                   .arg(tabela, QDir::toNativeSeparators(arquivo))
+                                   .arg(conjunto->contar()));
     return tabela;
 }

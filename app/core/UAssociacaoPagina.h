@@ -38,8 +38,12 @@ public:
     // btnSalvarClick after the folder was chosen: every set with ties, in the order of the
     // import, under its file base name. Answers the files written.
     QStringList salvar(const QString& pasta);
+    // Tells where the files of a save went (or that no set had ties, so nothing was written).
+    void informarSalvos(const QString& pasta, const QStringList& gravados);
     // btnImportarClick after the file was chosen: the table named by the file, the question,
-    // then the set read from the file. Answers the table name loaded, "" when nothing was.
+    // then the set read from the file, and a message naming the file loaded. A file whose name
+    // names no table is told, with the names that are known. Answers the table name loaded, ""
+    // when nothing was.
     QString carregar(const QString& arquivo);
 
     // The table a file's full path names ("clientes", "transportadora", ...) or "".

@@ -4,6 +4,8 @@
 #include "app/core/UMensagens.h"
 #include "app/core/UNavegacao.h"
 
+#include <QFileInfo>
+
 #include <exception>
 
 TConexao::TConexao(TDM& dm, TMensagens& mensagens) : dm_(dm), mensagens_(mensagens) {}
@@ -84,7 +86,29 @@ bool TConexao::conectarBases(TDadosConexao& dados) {
         return true;
     }
 
-    dados.origem = pastaDoCaminho(dados.origem);
+    const QString pasta = pastaDBase(dados.origem);
+    if (pasta.isEmpty()) {
+        desconectarTudo();
+        mensagens_.mostrarMensagem(mensagemPastaDBase.arg(dados.origem));
+        return false;
+    }
+    dados.origem = pasta;
     dm_.definirPastaDBase(dados.origem);
     return true;
+}
+
+QString TConexao::pastaDBase(const QString& caminho) {
+    const QFileInfo info(caminho);
+    if (caminho.isEmpty())
+        return {};
+    // A folder typed without its closing separator is that folder, not its parent.
+    if (info.isDir()) {
+        if (caminho.endsWith(QLatin1Char('/')) || caminho.endsWith(QLatin1Char('\\')))
+            return caminho;
+        const bool invertida = caminho.contains(QLatin1Char('\\')) && !caminho.contains(QLatin1Char('/'));
+        return caminho + (invertida ? QLatin1Char('\\') : QLatin1Char('/'));
+    }
+    if (info.isFile())
+        return pastaDoCaminho(caminho);
+    return {};
 }

@@ -37,6 +37,9 @@ public:
         QStringLiteral("Não foi possível conectar na base de dados destino selecionada, verifique!");
     static inline const QString mensagemOrigem =
         QStringLiteral("Não foi possível conectar na base de dados origem selecionada, verifique!");
+    // %1: the path as typed.
+    static inline const QString mensagemPastaDBase =
+        QStringLiteral("A pasta de origem \"%1\" não existe, verifique!");
     static constexpr int portaPadrao = 3050;
     // The item selected after the protocol list is filled: "firebird-2.0".
     static constexpr int protocoloPadrao = 15;
@@ -44,12 +47,16 @@ public:
     TConexao(TDM& dm, TMensagens& mensagens);
 
     // conectarBases: opens the destination, then the SQL source or points the dBASE query at the
-    // source folder. For a dBASE source `dados.origem` is cut to its folder. Shows its own
+    // source folder. For a dBASE source `dados.origem` becomes its folder (pastaDBase); a path
+    // that is neither a folder nor a file in one is told and fails the test. Shows its own
     // message and answers false when something cannot be opened (both connections closed).
     bool conectarBases(TDadosConexao& dados);
 
     // Everything up to and including the last "\", "/" or drive colon; "" when there is none.
     static QString pastaDoCaminho(const QString& caminho);
+    // The folder of a dBASE source: an existing folder is taken whole (its closing separator
+    // added), an existing file gives its folder; anything else gives "".
+    static QString pastaDBase(const QString& caminho);
     // The port typed, or 3050 when it is not a whole number.
     static int lerPorta(const QString& texto);
     // The DBase item of the source kind is offered only for the import.

@@ -22,7 +22,8 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
     if (mensagem)
         motor.aoMostrarMensagem = mensagem;
     if (tabela)
-        motor.aoIniciarTabela = [this](const QString& nome, int, int) { tabela(nome); };
+        motor.aoIniciarTabela = tabela;
+    motor.definirCancelamento(cancelamento);
     posicao(50);
     QString relatorio;
     motor.converter(relatorio);

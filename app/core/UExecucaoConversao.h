@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class TCancelamento;
 class TDM;
 class TGrade;
 
@@ -16,10 +17,13 @@ public:
         QStringLiteral("Erros encontrados durante a conversão.");
 
     // Bar positions (10, 50, 100) go to `progresso`; `tabela` is told each table the engine
-    // starts; `mensagem` receives the engine's messages for the user.
+    // starts, with its position in the list and the list's size; `mensagem` receives the
+    // engine's messages for the user. They are called on the thread that runs executar().
     std::function<void(int posicao)> progresso;
-    std::function<void(const QString& tabela)> tabela;
+    std::function<void(const QString& tabela, int posicao, int total)> tabela;
     std::function<void(const QString& texto)> mensagem;
+    // Given to the engine: a cancel stops it between tables or batches (ECancelado).
+    TCancelamento* cancelamento = nullptr;
 
     // executarConversao: `tipo` 0 or 1, `modo` 0 to 2. Answers true when the report had lines,
     // which are then in `grade`. Errors the engine does not handle itself reach the caller.

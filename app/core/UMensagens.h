@@ -15,8 +15,10 @@ public:
     // A Yes/No question with an information icon; true only for Yes.
     virtual bool perguntarSimNao(const QString& titulo, const QString& texto) = 0;
 
-    // The file-open dialog (no filter, no title of its own); empty when the user cancelled.
-    virtual QString escolherArquivo() = 0;
-    // The folder-picking dialog with `titulo`; empty when the user cancelled.
-    virtual QString escolherPasta(const QString& titulo) = 0;
+    // The file-open dialog (no filter, no title of its own), opened at `inicio` (the path its
+    // field holds) or the user's home; empty when the user cancelled.
+    virtual QString escolherArquivo(const QString& inicio = {}) = 0;
+    // The folder-picking dialog with `titulo`, opened at `inicio` or the user's home; empty when
+    // the user cancelled.
+    virtual QString escolherPasta(const QString& titulo, const QString& inicio = {}) = 0;
 };

@@ -13,8 +13,8 @@ public:
     void mostrarMensagem(const QString& texto) override;
     void mostrarErro(const QString& texto) override;
     bool perguntarSimNao(const QString& titulo, const QString& texto) override;
-    QString escolherArquivo() override;
-    QString escolherPasta(const QString& titulo) override;
+    QString escolherArquivo(const QString& inicio = {}) override;
+    QString escolherPasta(const QString& titulo, const QString& inicio = {}) override;
 
 private:
     QWidget* janela_;

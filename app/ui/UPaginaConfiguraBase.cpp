@@ -94,7 +94,7 @@ void TPaginaConfiguraBase::rgTipoOrigemClick() {
 }
 
 void TPaginaConfiguraBase::Button1Click() {
-    const QString arquivo = mensagens_.escolherArquivo();
+    const QString arquivo = mensagens_.escolherArquivo(edlDiretorioOrigem->text());
     if (arquivo.isEmpty())
         return;
     const TOrigemEscolhida escolha = TConexao::origemEscolhida(tipoOrigem(), arquivo);
@@ -103,7 +103,7 @@ void TPaginaConfiguraBase::Button1Click() {
 }
 
 void TPaginaConfiguraBase::btndestinoClick() {
-    const QString arquivo = mensagens_.escolherArquivo();
+    const QString arquivo = mensagens_.escolherArquivo(edlDiretorioDestino->text());
     if (!arquivo.isEmpty())
         edlDiretorioDestino->setText(arquivo);
 }

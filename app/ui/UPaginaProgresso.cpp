@@ -18,6 +18,12 @@ TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
     btnPausa = botao(this, QStringLiteral("Pau&sa"), 581, 277, 75, 25);
     btnPausa->hide();
     btnIniciar = botao(this, QStringLiteral("&Iniciar"), 662, 278, 75, 25);
+    btnCancelar = botao(this, QStringLiteral("&Cancelar"), 581, 277, 75, 25);
+    btnCancelar->hide();
+    pbTabelas = new QProgressBar(this);
+    pbTabelas->setGeometry(47, 214, 650, 12);
+    pbTabelas->setTextVisible(false);
+    pbTabelas->hide();
 }
 
 TPaginaCriticas::TPaginaCriticas(QWidget* pai)
@@ -53,12 +59,13 @@ void TPaginaCriticas::limparGridErros() {
         gridCriticas->setCurrentCell(0, 0);
 }
 
-void TPaginaCriticas::exibirCriticas(bool importacao, const QString& tabelaAtual) {
+void TPaginaCriticas::exibirCriticas(bool importacao, const QString& tabelaAtual,
+                                     const QString& aviso) {
     btnTentarNovamente->setVisible(importacao);
     if (!possuiCriticas()) {
         btnTentarNovamente->setEnabled(false);
         gridCriticas->hide();
-        lblTabelaCritica->setText(QStringLiteral("Conversão não possui críticas"));
+        lblTabelaCritica->setText(aviso.isEmpty() ? textoSemCriticas : aviso);
         lblTabelaCritica->move(lblTabelaCritica->x(), 100);
         lblInfo->hide();
     } else {

@@ -22,6 +22,10 @@ public:
     QProgressBar* pbProgresso;
     QPushButton* btnPausa;
     QPushButton* btnIniciar;
+    // Shown while a run goes on, in the place of the pause button that is never shown.
+    QPushButton* btnCancelar;
+    // Tables done of a product-to-product run, under the main bar while it runs.
+    QProgressBar* pbTabelas;
 };
 
 // Page "Críticas": the rows the destination refused, editable, and the retry button.
@@ -35,8 +39,11 @@ public:
 
     // limparGridErros: every cell emptied, then one fixed row, 2 rows, 1 column.
     void limparGridErros();
-    // exibirCriticas (without the progress bar, which is another page's).
-    void exibirCriticas(bool importacao, const QString& tabelaAtual);
+    static inline const QString textoSemCriticas = QStringLiteral("Conversão não possui críticas");
+
+    // exibirCriticas (without the progress bar, which is another page's). With no rejects the
+    // heading is `aviso` (how the run ended, when not by itself), or the no-rejects text.
+    void exibirCriticas(bool importacao, const QString& tabelaAtual, const QString& aviso = {});
 
     QLabel* lblTabelaCritica;
     QTableWidget* gridCriticas;

@@ -1,5 +1,7 @@
 #include "app/ui/UPaginaSelecao.h"
 
+#include <QFileInfo>
+
 #include "app/core/UAssociacaoPagina.h"
 #include "app/core/UCatalogoOrigem.h"
 #include "app/core/UConexao.h"
@@ -369,16 +371,20 @@ void TPaginaSelecaoFormatacao::btnRemoverClick() {
 }
 
 void TPaginaSelecaoFormatacao::btnSalvarClick() {
-    const QString pasta = principal_.mensagens().escolherPasta(TAssociacaoPagina::tituloPasta);
+    const QString pasta =
+        principal_.mensagens().escolherPasta(TAssociacaoPagina::tituloPasta, pastaAssociacoes_);
     if (pasta.isEmpty())
         return;
-    TAssociacaoPagina(principal_.prototipos(), principal_.mensagens()).salvar(pasta);
+    pastaAssociacoes_ = pasta;
+    TAssociacaoPagina pagina(principal_.prototipos(), principal_.mensagens());
+    pagina.informarSalvos(pasta, pagina.salvar(pasta));
 }
 
 void TPaginaSelecaoFormatacao::btnImportarClick() {
-    const QString arquivo = principal_.mensagens().escolherArquivo();
+    const QString arquivo = principal_.mensagens().escolherArquivo(pastaAssociacoes_);
     if (arquivo.isEmpty())
         return;
+    pastaAssociacoes_ = QFileInfo(arquivo).absolutePath();
     const QString tabela =
         TAssociacaoPagina(principal_.prototipos(), principal_.mensagens()).carregar(arquivo);
     if (tabela.isEmpty())

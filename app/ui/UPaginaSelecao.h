@@ -136,4 +136,8 @@ private:
 
     TPrincipal& principal_;
     bool preenchendo_ = false;
+
+private:
+    // The folder of the last association file saved or loaded: where the dialogs open next.
+    QString pastaAssociacoes_;
 };

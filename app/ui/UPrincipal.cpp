@@ -14,8 +14,24 @@
 #include "app/ui/UPaginaSelecao.h"
 #include "app/ui/UPaginaSistema.h"
 
+#include "app/core/UCopiaGrade.h"
+#include "app/core/UTarefa.h"
+#include "records/UBaseClass.h"
+#include "records/UCliente.h"
+#include "records/UEstoque.h"
+#include "records/UFornecedores.h"
+#include "records/UGrupos.h"
+#include "records/USeriais.h"
+#include "records/UTransportadora.h"
+#include "records/UVendedor.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include <atomic>
+#include <utility>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -64,53 +80,92 @@ QPixmap figuraDireita() {
     return figura;
 }
 
+// How a run that an error ended is told where the no-rejects text would stand.
+QString textoErroEm(const QString& onde) {
+    return onde.isEmpty() ? QStringLiteral("A conversão terminou com erro.")
+                          : QStringLiteral("A conversão terminou com erro em %1.").arg(onde);
+}
+
 }  // namespace
 
-// What an import pass tells the window: label, bar, buttons, pages and messages. Pending window
-// messages are processed where the pass says so, which is how the labels repaint on one thread.
+// Qt's SQL connections (the SQLite, PostgreSQL and MySQL sources) belong to the thread that opened
+// them: such a source is closed here, opened again on the run's thread for the run, closed there
+// at its end and opened again here afterwards. Firebird and dBASE sources cross threads as they are.
+struct TFonteDaPassagem {
+    DbConnection* conexao = nullptr;
+    bool reabrir = false;
+
+    explicit TFonteDaPassagem(DbConnection* c)
+        : conexao(c),
+          reabrir(c && c->isConnected() && !c->isFirebird() &&
+                  c->protocol().compare(QStringLiteral("dbase"), Qt::CaseInsensitive) != 0) {}
+    void antes() const {
+        if (reabrir)
+            conexao->disconnect();
+    }
+    void abrirNaPassagem() const {
+        if (reabrir)
+            conexao->connect();
+    }
+    void fecharNaPassagem() const {
+        if (reabrir)
+            conexao->disconnect();
+    }
+    void depois() const {
+        if (!reabrir)
+            return;
+        try {
+            conexao->connect();
+        } catch (const std::exception&) {
+            // The next connection test opens it again.
+        }
+    }
+};
+
+// What an import pass tells the window. The pass runs on the run's thread: every word for the
+// window travels through the run's naJanela() and is acted upon on the window's thread, in order.
+// The start and end of the pass, and the rejects page, the window sets up itself around the run.
 class TAcompanhamentoJanela : public TAcompanhamentoImportacao {
 public:
-    TAcompanhamentoJanela(TPrincipal& janela, TImportacao*& importacao)
-        : janela_(janela), importacao_(importacao) {}
+    TAcompanhamentoJanela(TPrincipal& janela, TTarefa& tarefa) : janela_(janela), tarefa_(tarefa) {}
 
     void exibirAndamento(const QString& texto) override {
-        janela_.tsProgresso->lblAndamento->setText(texto);
+        if (janela_.aoAndamento)
+            janela_.aoAndamento(texto);
+        TPrincipal* j = &janela_;
+        tarefa_.naJanela([j, texto] { j->tsProgresso->lblAndamento->setText(texto); });
     }
-    void definirProgresso(int posicao) override { janela_.tsProgresso->pbProgresso->setValue(posicao); }
-    void processarMensagens() override { QApplication::processEvents(); }
-    void iniciarPassagem() override {
-        janela_.tsProgresso->lblAndamento->show();
-        janela_.tsProgresso->btnIniciar->setEnabled(false);
-        janela_.tsCriticas->btnTentarNovamente->setEnabled(false);
+    void definirProgresso(int posicao) override {
+        TPrincipal* j = &janela_;
+        tarefa_.naJanela([j, posicao] { j->tsProgresso->pbProgresso->setValue(posicao); });
     }
-    void encerrarPassagem() override {
-        janela_.tsProgresso->btnIniciar->setEnabled(true);
-        janela_.tsCriticas->btnTentarNovamente->setEnabled(true);
+    void ativarPaginaProgresso() override {
+        TPrincipal* j = &janela_;
+        tarefa_.naJanela([j] { j->PageAssistente->setCurrentIndex(pgProgresso); });
     }
-    void exibirCriticas() override {
-        if (importacao_)
-            janela_.estado.tabelaAtual = TEstadoFormulario::limitar(importacao_->tabelaAtual());
-        janela_.exibirCriticas();
+    void mostrarMensagem(const QString& texto) override {
+        TPrincipal* j = &janela_;
+        tarefa_.naJanela([j, texto] { j->mensagens().mostrarMensagem(texto); });
     }
-    void ativarPaginaProgresso() override { janela_.PageAssistente->setCurrentIndex(pgProgresso); }
-    void mostrarMensagem(const QString& texto) override { janela_.mensagens().mostrarMensagem(texto); }
     void mostrarErro(const QString& texto) override {
         houveErro = true;
-        janela_.mensagens().mostrarErro(texto);
+        TPrincipal* j = &janela_;
+        tarefa_.naJanela([j, texto] { j->mensagens().mostrarErro(texto); });
     }
 
-    // An error, not a message, ended the pass: the run ends where it is.
-    bool houveErro = false;
+    // An error, not a message, ended the pass: the run ends where it is. Read after the run.
+    std::atomic<bool> houveErro{false};
 
 private:
     TPrincipal& janela_;
-    TImportacao*& importacao_;
+    TTarefa& tarefa_;
 };
 
 TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
     : QWidget(pai, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                        Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       prototipos_(std::make_unique<TPrototipos>()),
+      tarefa_(new TTarefa(this)),
       config_(TConfigArquivo::doPrograma()) {
     if (mensagens) {
         mensagens_ = mensagens;
@@ -164,9 +219,89 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
             [this] { protegido([this] { btnIniciarClick(); }); });
     connect(tsCriticas->btnTentarNovamente, &QPushButton::clicked, this,
             [this] { protegido([this] { btnTentarNovamenteClick(); }); });
+    connect(tsProgresso->btnCancelar, &QPushButton::clicked, this, [this] { cancelarPassagem(); });
 }
 
-TPrincipal::~TPrincipal() = default;
+// The run works on the prototypes and the data module: it ends before they do.
+TPrincipal::~TPrincipal() { tarefa_->encerrar(); }
+
+bool TPrincipal::passagemEmCurso() const { return tarefa_->emAndamento(); }
+
+void TPrincipal::cancelarPassagem() {
+    if (!tarefa_->emAndamento() || tarefa_->cancelada())
+        return;
+    tarefa_->cancelar();
+    tsProgresso->btnCancelar->setEnabled(false);
+    tsProgresso->lblAndamento->setText(QStringLiteral("Cancelando..."));
+    tsProgresso->lblAndamento->show();
+}
+
+void TPrincipal::encerrarPassagem() { tarefa_->encerrar(); }
+
+void TPrincipal::fecharAposCancelar() {
+    if (tarefa_->emAndamento()) {
+        fecharAoTerminar_ = true;
+        cancelarPassagem();
+        return;
+    }
+    close();
+}
+
+void TPrincipal::keyPressEvent(QKeyEvent* evento) {
+    if (evento->key() == Qt::Key_Escape && tarefa_->emAndamento()) {
+        cancelarPassagem();
+        evento->accept();
+        return;
+    }
+    QWidget::keyPressEvent(evento);
+}
+
+void TPrincipal::comecarPassagem() {
+    voltarAntes_ = btnVoltar->isEnabled();
+    proximoAntes_ = btnProximo->isEnabled();
+    btnVoltar->setEnabled(false);
+    btnProximo->setEnabled(false);
+    definirFim(TFim::Normal, QString());
+    tsProgresso->btnCancelar->setEnabled(true);
+    tsProgresso->btnCancelar->show();
+}
+
+void TPrincipal::terminarPassagem() {
+    tsProgresso->btnCancelar->hide();
+    tsProgresso->pbTabelas->hide();
+    btnVoltar->setEnabled(voltarAntes_);
+    btnProximo->setEnabled(proximoAntes_);
+}
+
+void TPrincipal::definirFim(TFim fim, const QString& aviso) {
+    fim_ = fim;
+    avisoFim_ = aviso;
+}
+
+bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde) {
+    if (!erro)
+        return true;
+    try {
+        std::rethrow_exception(erro);
+    } catch (const ECancelado& e) {
+        definirFim(TFim::Cancelada, QStringLiteral("Conversão cancelada"));
+        tsProgresso->lblAndamento->setText(QStringLiteral("Conversão cancelada"));
+        tsProgresso->lblAndamento->show();
+        exibirCriticas();
+        mensagemFinal_ = e.mensagem();
+    } catch (const std::exception& e) {
+        definirFim(TFim::Erro, textoErroEm(onde));
+        tsProgresso->lblAndamento->setText(avisoFim_);
+        exibirCriticas();
+        erroFinal_ = mensagemDoErro(e);
+    } catch (...) {
+        definirFim(TFim::Erro, textoErroEm(onde));
+        tsProgresso->lblAndamento->setText(avisoFim_);
+        exibirCriticas();
+        erroFinal_ = QStringLiteral("Erro desconhecido.");
+    }
+    return false;
+}
 
 void TPrincipal::protegido(const std::function<void()>& acao) {
     controles::protegido(*mensagens_, acao);
@@ -188,6 +323,19 @@ void TPrincipal::showEvent(QShowEvent* evento) {
 }
 
 void TPrincipal::closeEvent(QCloseEvent* evento) {
+    if (tarefa_->emAndamento()) {
+        // The window closes once the run has stopped and rolled back what it had open.
+        evento->ignore();
+        if (fecharAoTerminar_)
+            return;
+        if (!mensagens_->perguntarSimNao(
+                QStringLiteral("Confirmação"),
+                QStringLiteral("Uma conversão está em andamento. Deseja cancelá-la e fechar o programa?")))
+            return;
+        fecharAoTerminar_ = true;
+        cancelarPassagem();
+        return;
+    }
     protegido([this] { FormClose(); });
     evento->accept();
 }
@@ -264,7 +412,8 @@ void TPrincipal::tsProgressoShow() {
     tsProgresso->lblDestino->setText(tsconfigurabase->edlDiretorioDestino->text());
     tsProgresso->lblOrigem->adjustSize();
     tsProgresso->lblDestino->adjustSize();
-    if (dm_ && !dm_->ZConexaoDestino.database().trimmed().isEmpty() &&
+    // During a run the connections are the run's.
+    if (dm_ && !tarefa_->emAndamento() && !dm_->ZConexaoDestino.database().trimmed().isEmpty() &&
         !dm_->ZConexaoDestino.isConnected())
         dm_->ZConexaoDestino.connect();
 }
@@ -272,59 +421,126 @@ void TPrincipal::tsProgressoShow() {
 void TPrincipal::tsCriticasShow() { exibirCriticas(); }
 
 void TPrincipal::exibirCriticas() {
-    tsCriticas->exibirCriticas(tipoConversao() == tcOutrosArquivos, estado.tabelaAtual);
+    tsCriticas->exibirCriticas(tipoConversao() == tcOutrosArquivos, estado.tabelaAtual,
+                               fim_ == TFim::Normal ? QString() : avisoFim_);
     tsProgresso->pbProgresso->setValue(0);
 }
 
 void TPrincipal::limparGridErros() { tsCriticas->limparGridErros(); }
 
 void TPrincipal::btnIniciarClick() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (tarefa_->emAndamento())
+        return;
+    // Starting over empties the destination tables again and throws the grid away.
+    if (criticasDeImportacao_ && tsCriticas->possuiCriticas() &&
+        !mensagens_->perguntarSimNao(
+            QStringLiteral("Confirmação"),
+            QStringLiteral("Há críticas pendentes de \"%1\". Iniciar novamente esvazia as tabelas de "
+                           "destino e descarta as correções feitas na grade. Deseja iniciar novamente?")
+                .arg(estado.tabelaAtual)))
+        return;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
     tsProgresso->btnIniciar->setEnabled(false);
     btnVoltar->setEnabled(false);
     btnProximo->setEnabled(false);
-    struct Final {
-        TPrincipal* p;
-        ~Final() {
-            p->btnVoltar->setEnabled(true);
-            p->tsProgresso->btnIniciar->setEnabled(true);
-            QApplication::restoreOverrideCursor();
-        }
-    } final{this};
-
-    limparGridErros();
-    if (tipoConversao() == tcOutrosArquivos) {
-        if (!passarImportacao(Passagem::Nova))
-            return;
-    } else {
-        executarConversao();
+    const auto fim = [this](bool paraCriticas) {
+        btnVoltar->setEnabled(true);
+        tsProgresso->btnIniciar->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+        if (paraCriticas)
+            PageAssistente->setCurrentIndex(pgCriticas);
+    };
+    try {
+        limparGridErros();
+        criticasDeImportacao_ = false;
+        if (tipoConversao() == tcOutrosArquivos)
+            passarImportacao(Passagem::Nova, fim);
+        else
+            executarConversao(fim);
+    } catch (...) {
+        fim(false);
+        throw;
     }
-    PageAssistente->setCurrentIndex(pgCriticas);
 }
 
-void TPrincipal::executarConversao() {
+void TPrincipal::executarConversao(std::function<void(bool)> depois) {
     if (!dm_)
         throw std::logic_error("o módulo de dados não foi criado");
-    TExecucaoConversao execucao;
-    execucao.progresso = [this](int posicao) {
-        tsProgresso->pbProgresso->setValue(posicao);
-        tsProgresso->pbProgresso->repaint();
+    if (tarefa_->emAndamento())
+        return;
+    struct Estado {
+        TExecucaoConversao execucao;
+        TGradeMemoria grade;
+        QString tabela;  // where the engine is: written by the run, read after it
+        std::atomic<bool> houveMensagem{false};
+        bool comCriticas = false;
     };
-    // The engine runs without processing window messages; the table's name is painted
-    // directly so the user sees where it is.
-    execucao.tabela = [this](const QString& tabela) {
-        tsProgresso->lblAndamento->setText(QStringLiteral("Convertendo ") + tabela);
-        tsProgresso->lblAndamento->show();
-        tsProgresso->lblAndamento->repaint();
+    auto e = std::make_shared<Estado>();
+    copiarGrade(tsCriticas->grade, e->grade);
+    TTarefa* tarefa = tarefa_;
+    e->execucao.progresso = [this, tarefa](int posicao) {
+        tarefa->naJanela([this, posicao] { tsProgresso->pbProgresso->setValue(posicao); });
     };
-    execucao.mensagem = [this](const QString& texto) { mensagens_->mostrarMensagem(texto); };
-    const bool comCriticas =
-        execucao.executar(*dm_, tipoConversao(), tsModoConversao->modo(), tsCriticas->grade);
-    tsProgresso->lblAndamento->hide();
-    if (comCriticas) {
-        estado.tabelaAtual = TExecucaoConversao::tituloErros;
-        lblstatus->setText(QStringLiteral("Críticas"));
-    }
+    Estado* bruto = e.get();
+    e->execucao.tabela = [this, tarefa, bruto](const QString& tabela, int posicao, int total) {
+        bruto->tabela = tabela;
+        const QString texto =
+            QStringLiteral("Convertendo %1 (%2 de %3)").arg(tabela).arg(posicao + 1).arg(total);
+        if (aoAndamento)
+            aoAndamento(texto);
+        tarefa->naJanela([this, texto, posicao, total] {
+            if (tarefa_->cancelada())
+                return;
+            tsProgresso->lblAndamento->setText(texto);
+            tsProgresso->lblAndamento->show();
+            tsProgresso->pbTabelas->setRange(0, total);
+            tsProgresso->pbTabelas->setValue(posicao);
+            tsProgresso->pbTabelas->show();
+        });
+    };
+    e->execucao.mensagem = [this, tarefa, bruto](const QString& texto) {
+        bruto->houveMensagem = true;
+        tarefa->naJanela([this, texto] { mensagens_->mostrarMensagem(texto); });
+    };
+    e->execucao.cancelamento = tarefa_->cancelamento();
+    const int tipo = tipoConversao();
+    const int modo = tsModoConversao->modo();
+    TDM* dm = dm_;
+    const TFonteDaPassagem fonte(&dm_->ZConexaoOrigem);
+    comecarPassagem();
+    fonte.antes();
+    tarefa_->iniciar(
+        [e, dm, tipo, modo, fonte] {
+            fonte.abrirNaPassagem();
+            try {
+                e->comCriticas = e->execucao.executar(*dm, tipo, modo, e->grade);
+            } catch (...) {
+                fonte.fecharNaPassagem();
+                throw;
+            }
+            fonte.fecharNaPassagem();
+        },
+        [this, e, depois, fonte](std::exception_ptr erro) {
+            fonte.depois();
+            copiarGrade(e->grade, tsCriticas->grade);
+            terminarPassagem();
+            bool paraCriticas = true;
+            if (!erro)
+                tsProgresso->lblAndamento->hide();
+            if (!tratarFimComErro(erro, e->tabela)) {
+                paraCriticas = false;
+            } else {
+                if (e->houveMensagem)
+                    definirFim(TFim::Erro, textoErroEm(e->tabela));
+                if (e->comCriticas) {
+                    estado.tabelaAtual = TExecucaoConversao::tituloErros;
+                    lblstatus->setText(QStringLiteral("Críticas"));
+                }
+            }
+            if (depois)
+                depois(paraCriticas);
+            concluirPassagem();
+        });
 }
 
 void TPrincipal::iniciarImportacao() { passarImportacao(Passagem::Nova); }
@@ -333,22 +549,13 @@ void TPrincipal::executarImportacao() { passarImportacao(Passagem::Repetida); }
 
 void TPrincipal::btnTentarNovamenteClick() { executarImportacao(); }
 
-bool TPrincipal::passarImportacao(Passagem tipo) {
+void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depois) {
     if (!dm_)
         throw std::logic_error("o módulo de dados não foi criado");
-    // A second pass cannot start while one is processing window messages.
-    if (importando_)
-        return false;
+    // A second pass cannot start while one runs.
+    if (tarefa_->emAndamento())
+        return;
     prototipos_->instanciarClasses();
-    // The pass keeps its own references, so closing the window during the pass does not take
-    // the prototypes away from it.
-    const auto cliente = prototipos_->cliente;
-    const auto transportadora = prototipos_->transportadora;
-    const auto vendedor = prototipos_->vendedor;
-    const auto grupos = prototipos_->grupos;
-    const auto fornecedores = prototipos_->fornecedores;
-    const auto estoque = prototipos_->estoque;
-    const auto seriais = prototipos_->seriais;
 
     DbQuery* origem = &dm_->zQueryOrigem;
     if (tsconfigurabase->tipoOrigem() == toDBase) {
@@ -357,24 +564,97 @@ bool TPrincipal::passarImportacao(Passagem tipo) {
     }
     dm_->dsOrigem = origem;
 
-    TImportacao* atual = nullptr;
-    TAcompanhamentoJanela acompanhamento(*this, atual);
-    TImportacao importacao(*origem, dm_->ZQueryDestino, dm_->ZSQLProcessorDestino,
-                           tsCriticas->grade, acompanhamento);
-    importacao.definirTabelas(TImportacao::tabelasPadrao(*prototipos_));
-    importacao.definirTabelaAtual(estado.tabelaAtual);
-    atual = &importacao;
-    importando_ = true;
-    struct Fim {
-        bool& importando;
-        ~Fim() { importando = false; }
-    } fim{importando_};
-    if (tipo == Passagem::Nova)
-        importacao.iniciar();
-    else
-        importacao.executarImportacao();
-    estado.tabelaAtual = TEstadoFormulario::limitar(importacao.tabelaAtual());
-    return !acompanhamento.houveErro;
+    // The pass works on a copy of the grid (the user's corrections included) and the window
+    // takes the copy back when the pass has ended. The pass keeps its own references to the
+    // prototypes.
+    struct Estado {
+        std::shared_ptr<TBaseClass> prototipos[7];
+        TGradeMemoria grade;
+        std::unique_ptr<TAcompanhamentoJanela> acompanhamento;
+        std::unique_ptr<TImportacao> importacao;
+        TResultadoPassagem resultado = TResultadoPassagem::Erro;
+    };
+    auto e = std::make_shared<Estado>();
+    const TPrototipos& p = *prototipos_;
+    e->prototipos[0] = p.cliente;
+    e->prototipos[1] = p.transportadora;
+    e->prototipos[2] = p.vendedor;
+    e->prototipos[3] = p.grupos;
+    e->prototipos[4] = p.fornecedores;
+    e->prototipos[5] = p.estoque;
+    e->prototipos[6] = p.seriais;
+    copiarGrade(tsCriticas->grade, e->grade);
+    e->acompanhamento = std::make_unique<TAcompanhamentoJanela>(*this, *tarefa_);
+    e->importacao = std::make_unique<TImportacao>(*origem, dm_->ZQueryDestino,
+                                                  dm_->ZSQLProcessorDestino, e->grade,
+                                                  *e->acompanhamento);
+    e->importacao->definirTabelas(TImportacao::tabelasPadrao(*prototipos_));
+    e->importacao->definirTabelaAtual(estado.tabelaAtual);
+    e->importacao->definirCancelamento(tarefa_->cancelamento());
+
+    // The start of the pass, here: the rejects page for the grid as it is, the label shown,
+    // "&Iniciar" and "&Executar Novamente" off.
+    comecarPassagem();
+    exibirCriticas();
+    tsProgresso->lblAndamento->show();
+    tsProgresso->btnIniciar->setEnabled(false);
+    tsCriticas->btnTentarNovamente->setEnabled(false);
+    const TFonteDaPassagem fonte(origem->connection());
+    fonte.antes();
+    tarefa_->iniciar(
+        [e, tipo, fonte] {
+            fonte.abrirNaPassagem();
+            try {
+                e->resultado = tipo == Passagem::Nova ? e->importacao->iniciar()
+                                                      : e->importacao->executarImportacao();
+            } catch (...) {
+                fonte.fecharNaPassagem();
+                throw;
+            }
+            fonte.fecharNaPassagem();
+        },
+        [this, e, depois, tipo, fonte](std::exception_ptr erro) {
+            fonte.depois();
+            copiarGrade(e->grade, tsCriticas->grade);
+            criticasDeImportacao_ = tsCriticas->possuiCriticas();
+            estado.tabelaAtual = TEstadoFormulario::limitar(e->importacao->tabelaAtual());
+            tsProgresso->btnIniciar->setEnabled(true);
+            tsCriticas->btnTentarNovamente->setEnabled(true);
+            terminarPassagem();
+            bool semErro = tratarFimComErro(erro, estado.tabelaAtual);
+            if (semErro && e->resultado == TResultadoPassagem::Erro)
+                definirFim(TFim::Erro, textoErroEm(estado.tabelaAtual));
+            if (semErro && e->acompanhamento->houveErro)
+                semErro = false;
+            exibirCriticas();
+            // A retry that went on to a later table left the rejects page; new rejects of that
+            // table bring the user back to them.
+            if (tipo == Passagem::Repetida && tsCriticas->possuiCriticas())
+                PageAssistente->setCurrentIndex(pgCriticas);
+            if (depois)
+                depois(semErro);
+            concluirPassagem();
+        });
+}
+
+void TPrincipal::concluirPassagem() {
+    // A cancel asked after the run's last safe point: the run went to its end, and says so.
+    if (tarefa_->cancelada() && fim_ != TFim::Cancelada && mensagemFinal_.isEmpty() &&
+        erroFinal_.isEmpty())
+        mensagemFinal_ = QStringLiteral("O cancelamento chegou depois do último ponto em que a "
+                                        "conversão podia parar: ela foi até o fim.");
+    // Told once the window shows the outcome, the buttons back.
+    const QString mensagem = std::exchange(mensagemFinal_, QString());
+    const QString erro = std::exchange(erroFinal_, QString());
+    if (!mensagem.isEmpty() && !fecharAoTerminar_)
+        mensagens_->mostrarMensagem(mensagem);
+    if (!erro.isEmpty())
+        mensagens_->mostrarErro(erro);
+    emit passagemTerminada();
+    if (fecharAoTerminar_) {
+        fecharAoTerminar_ = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
 }
 
 void TPrincipal::instanciarClasses() { tsSelecaoFormatacao->instanciarClasses(); }

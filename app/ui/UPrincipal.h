@@ -8,10 +8,12 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
 class TDM;
+class TTarefa;
 class TPrototipos;
 class TMensagens;
 class TPaginaSistema;
@@ -53,14 +55,37 @@ public:
     void AjustarGuias(const QString& direcao);
     bool conectarBases();
     void tsProgressoShow();
+    // Runs go on a thread of their own: these start them and return; the end of the run (the
+    // rejects page, the buttons) comes later through the event loop.
     void btnIniciarClick();
-    void executarConversao();
+    void executarConversao(std::function<void(bool paraCriticas)> depois = {});
     // The import branch of "&Iniciar" (a fresh run) and "&Executar Novamente" (one more pass).
     void iniciarImportacao();
     void executarImportacao();
     void btnTentarNovamenteClick();
     void exibirCriticas();
     void limparGridErros();
+
+    // A run is going on (started and not yet ended on this thread).
+    bool passagemEmCurso() const;
+    // "Cancelar", Escape: the run stops at its next safe point.
+    void cancelarPassagem();
+    // Stops a run still going and waits for it (the program's end).
+    void encerrarPassagem();
+    // Closes without asking: a run going on is cancelled first and the window closes once it
+    // has stopped (a signal to the program).
+    void fecharAposCancelar();
+    // Emitted on this thread when a run has ended and the window shows its outcome.
+    Q_SIGNAL void passagemTerminada();
+
+    // Called on the run's thread with each progress text as the run reaches it ("Convertendo
+    // Clientes", "Convertendo CLIENTES (5 de 27)"), before the window shows it.
+    std::function<void(const QString& andamento)> aoAndamento;
+
+    // How the last run ended, when not by itself: shown instead of the no-rejects text.
+    enum class TFim { Normal, Erro, Cancelada };
+    TFim fimPassagem() const { return fim_; }
+    const QString& avisoFim() const { return avisoFim_; }
 
     // The association page's preparation, run when it is entered going forward.
     void instanciarClasses();
@@ -85,6 +110,7 @@ public:
 protected:
     void showEvent(QShowEvent* evento) override;
     void closeEvent(QCloseEvent* evento) override;
+    void keyPressEvent(QKeyEvent* evento) override;
 
 private:
     void paginaMostrada(int indice);
@@ -93,12 +119,29 @@ private:
     void protegido(const std::function<void()>& acao);
 
     enum class Passagem { Nova, Repetida };
-    // Answers false when an error (not a message) ended the pass.
-    bool passarImportacao(Passagem tipo);
+    // `depois` receives false when an error (not a message) or a cancel ended the pass.
+    void passarImportacao(Passagem tipo, std::function<void(bool semErro)> depois = {});
+    // The frame during a run: navigation off, "Cancelar" shown; afterwards as it was.
+    void comecarPassagem();
+    void terminarPassagem();
+    void definirFim(TFim fim, const QString& aviso);
+    // What the run threw, told to the user; answers false for an error or a cancel.
+    bool tratarFimComErro(std::exception_ptr erro, const QString& onde);
+    void concluirPassagem();
 
     std::unique_ptr<TMensagens> mensagensProprias_;
     std::unique_ptr<TPrototipos> prototipos_;
-    bool importando_ = false;
+    TTarefa* tarefa_;
+    bool voltarAntes_ = false;
+    bool proximoAntes_ = false;
+    bool fecharAoTerminar_ = false;
+    // The grid holds rejects of an import (which the user may have corrected).
+    bool criticasDeImportacao_ = false;
+    TFim fim_ = TFim::Normal;
+    QString avisoFim_;
+    // What the end of the run has to tell, shown when the window is set up for after it.
+    QString mensagemFinal_;
+    QString erroFinal_;
     TMensagens* mensagens_;
     TDM* dm_ = nullptr;
     TConfigArquivo config_;

@@ -31,8 +31,10 @@ public:
     void mostrarMensagem(const QString& texto) override;
     void mostrarErro(const QString& texto) override;
     bool perguntarSimNao(const QString& titulo, const QString& texto) override;
-    QString escolherArquivo() override;
-    QString escolherPasta(const QString& titulo) override;
+    QString escolherArquivo(const QString& inicio = {}) override;
+    QString escolherPasta(const QString& titulo, const QString& inicio = {}) override;
+    // Where each dialog was opened, in order.
+    QStringList inicios;
     void limpar();
 };
 
@@ -54,6 +56,9 @@ public:
     void voltar();
     // Picks the conversion type on the first page as the user would (a click on the item).
     void escolherTipo(int tipo);
+    // A run goes on its own thread: lets the event loop turn until it has ended and the window
+    // shows its outcome.
+    void esperarPassagem();
     // Fills the connection page's paths.
     void definirCaminhos(const QString& origem, const QString& destino);
 

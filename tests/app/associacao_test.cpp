@@ -105,8 +105,14 @@ TEST(Associacao, ClientesDeArquivosDBaseDoInicioAoFim) {
     m.arquivos = {dados.file(QStringLiteral("regras/Clientes.xml"))};
     m.respostas = {true};
     clicar(s.btnImportar);
-    EXPECT_EQ(m.ditas.last(),
+    ASSERT_GE(m.ditas.size(), 2);
+    EXPECT_EQ(m.ditas.at(m.ditas.size() - 2),
               QStringLiteral("pergunta: Confirmação | Confirma a importação de regras para clientes?"));
+    // The load says which file it read.
+    EXPECT_TRUE(m.ditas.last().startsWith(QStringLiteral("msg: Associações de clientes carregadas de ")))
+        << m.ditas.last().toStdString();
+    EXPECT_TRUE(m.ditas.last().contains(QStringLiteral("Clientes.xml")));
+    m.limpar();
     EXPECT_EQ(s.tabelaDestinoSelecionada(), QStringLiteral("Clientes"));
     EXPECT_EQ(itensDe(s.listaConferencia), conferencia);
 
@@ -115,6 +121,7 @@ TEST(Associacao, ClientesDeArquivosDBaseDoInicioAoFim) {
     EXPECT_EQ(j.tsProgresso->lblOrigem->text(), pasta);
     EXPECT_EQ(j.tsProgresso->lblDestino->text(), destino);
     clicar(j.tsProgresso->btnIniciar);
+    t.esperarPassagem();
     EXPECT_EQ(j.paginaAtiva(), 5);
     EXPECT_EQ(j.tsCriticas->lblTabelaCritica->text(), QStringLiteral("Conversão não possui críticas"));
     EXPECT_EQ(j.tsCriticas->lblTabelaCritica->y(), 100);
@@ -209,6 +216,14 @@ TEST(Associacao, MensagensDaPagina) {
     clicar(s.btnSalvar);
     EXPECT_EQ(QDir(regras).entryList(QDir::Files),
               (QStringList{QStringLiteral("estoque.xml"), QStringLiteral("vendedor.xml")}));
+    // The save says where the files went, and the next dialog opens there.
+    ASSERT_EQ(m.mensagens.size(), 1) << m.ditas.join('\n').toStdString();
+    EXPECT_EQ(m.mensagens.first(), QStringLiteral("Associações gravadas em %1:\r\nvendedor.xml\r\nestoque.xml")
+                                        .arg(QDir::toNativeSeparators(regras)));
+    m.limpar();
+    m.inicios.clear();
+    clicar(s.btnSalvar);
+    EXPECT_EQ(m.inicios, QStringList{regras});
 
     // Load: a name that matches no table does nothing; the whole path is searched, customers
     // first; a No leaves the sets alone; a Yes loads into the customers' set.
@@ -216,7 +231,13 @@ TEST(Associacao, MensagensDaPagina) {
     m.limpar();
     m.arquivos = {dados.file(QStringLiteral("Estoque_loja1.xml"))};
     clicar(s.btnImportar);
-    EXPECT_TRUE(m.ditas.isEmpty());
+    // The file it did not recognise is named, with the names it knows.
+    ASSERT_EQ(m.ditas.size(), 1) << m.ditas.join('\n').toStdString();
+    EXPECT_TRUE(m.ditas.first().startsWith(
+        QStringLiteral("msg: O arquivo \"Estoque_loja1.xml\" não foi reconhecido")))
+        << m.ditas.first().toStdString();
+    EXPECT_TRUE(m.ditas.first().contains(QStringLiteral("estoque.xml")));
+    m.limpar();
     m.arquivos = {regras + QStringLiteral("/vendedor.xml")};
     m.respostas = {false};
     clicar(s.btnImportar);

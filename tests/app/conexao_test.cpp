@@ -243,28 +243,46 @@ TEST(Conexao, OrigemSqlAbertaComAsOpcoesDaPagina) {
     }
 }
 
-// A dBASE source: the path is cut to its folder, the dBASE query points there, and the folder is
-// not opened yet.
+// A dBASE source: an existing folder is taken whole (also without its closing separator), an
+// existing file gives its folder; the dBASE query points there and the folder is not opened yet.
+// A path that is neither a folder nor a file in one is told and keeps the user on the page.
 TEST(Conexao, OrigemDBaseCortadaNaPasta) {
     TempDir dados;
     const QString destino = criarBaseFirebird(dados.file(QStringLiteral("d.fdb")));
     const QString pasta = dados.path() + QStringLiteral("/loja/");
-    const std::vector<std::pair<QString, QString>> casos = {
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    gravarDbf(pasta + QStringLiteral("CLIENTES.DBF"), {{"NOME", 'C', 10}}, {});
+    struct Caso {
+        QString origem;
+        QString pasta;  // empty: refused with the message
+    };
+    const std::vector<Caso> casos = {
         {pasta + QStringLiteral("CLIENTES.DBF"), pasta},
         {pasta, pasta},
-        {dados.path() + QStringLiteral("/loja"), dados.path() + QLatin1Char('/')},
-        {QStringLiteral("C:\\dados\\clientes.dbf"), QStringLiteral("C:\\dados\\")},
+        {dados.path() + QStringLiteral("/loja"), pasta},
+        {dados.path(), dados.path() + QLatin1Char('/')},
+        {pasta + QStringLiteral("NADA.DBF"), QString()},
+        {dados.path() + QStringLiteral("/lojas"), QString()},
+        {QStringLiteral("C:\\dados\\clientes.dbf"), QString()},
     };
-    for (const auto& [origem, cortada] : casos) {
-        SCOPED_TRACE(origem.toStdString());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.origem.toStdString());
         JanelaTeste t;
         irParaConexao(t, 2);
         clicarTipoOrigem(t, 0);
-        t.definirCaminhos(origem, destino);
+        t.definirCaminhos(caso.origem, destino);
         t.avancar();
-        EXPECT_EQ(t.janela().paginaAtiva(), 3);
-        EXPECT_EQ(t.janela().tsconfigurabase->edlDiretorioOrigem->text(), cortada);
-        EXPECT_EQ(t.dm().conexaoDBase.database(), cortada);
+        if (caso.pasta.isEmpty()) {
+            EXPECT_EQ(t.janela().paginaAtiva(), 2);
+            EXPECT_EQ(t.mensagens().ditas,
+                      QStringList{QStringLiteral("msg: ") + TConexao::mensagemPastaDBase.arg(caso.origem)});
+            EXPECT_EQ(t.janela().tsconfigurabase->edlDiretorioOrigem->text(), caso.origem);
+            EXPECT_FALSE(t.dm().ZConexaoDestino.isConnected());
+            continue;
+        }
+        EXPECT_EQ(t.janela().paginaAtiva(), 3) << t.mensagens().ditas.join('\n').toStdString();
+        EXPECT_EQ(t.janela().tsconfigurabase->edlDiretorioOrigem->text(), caso.pasta);
+        EXPECT_EQ(t.dm().conexaoDBase.database(), caso.pasta);
         EXPECT_FALSE(t.dm().ZConexaoOrigem.isConnected());
         EXPECT_TRUE(t.dm().ZConexaoDestino.isConnected());
     }

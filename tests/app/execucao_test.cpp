@@ -75,6 +75,7 @@ TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
     ligar(s, QStringLiteral("DESCRICAO"), QStringLiteral("grp"));
     t.avancar();
     clicar(j.tsProgresso->btnIniciar);
+    t.esperarPassagem();
 
     // BETO's state does not fit: the pass stops at customers with him in the grid.
     TPaginaCriticas& c = *j.tsCriticas;
@@ -100,6 +101,7 @@ TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
     // The user corrects the cell and sends the row again; the groups follow in the same pass.
     c.gridCriticas->item(0, uf)->setText(QStringLiteral("SP"));
     clicar(c.btnTentarNovamente);
+    t.esperarPassagem();
     EXPECT_EQ(c.lblTabelaCritica->text(), QStringLiteral("Conversão não possui críticas"));
     EXPECT_FALSE(c.gridCriticas->isVisible());
     EXPECT_EQ(c.grade.contarColunas(), 1);
@@ -118,6 +120,7 @@ TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
     ASSERT_EQ(j.paginaAtiva(), 3);
     t.avancar();
     clicar(j.tsProgresso->btnIniciar);
+    t.esperarPassagem();
     EXPECT_EQ(c.lblTabelaCritica->text(), QStringLiteral("Clientes"));
     EXPECT_EQ(c.grade.contarLinhas(), 2);
 }
@@ -167,6 +170,7 @@ TEST(Execucao, OrigemPostgreSql) {
         ligar(s, QStringLiteral("NOME"), QStringLiteral("nome"));
         t.avancar();
         clicar(j.tsProgresso->btnIniciar);
+        t.esperarPassagem();
         EXPECT_EQ(j.tsCriticas->lblTabelaCritica->text(), QStringLiteral("Conversão não possui críticas"));
         EXPECT_TRUE(m.mensagens.isEmpty() && m.erros.isEmpty()) << m.ditas.join('\n').toStdString();
     }
@@ -253,6 +257,7 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
         QObject::connect(j.tsProgresso->pbProgresso, &QProgressBar::valueChanged,
                          [&barra](int v) { barra << v; });
         clicar(j.tsProgresso->btnIniciar);
+        t.esperarPassagem();
         ASSERT_EQ(j.paginaAtiva(), 5) << m.ditas.join('\n').toStdString();
         EXPECT_EQ(barra, (QList<int>{10, 50, 100, 0}));
         EXPECT_TRUE(m.erros.isEmpty()) << m.ditas.join('\n').toStdString();

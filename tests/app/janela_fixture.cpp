@@ -27,11 +27,13 @@ bool TMensagensTeste::perguntarSimNao(const QString& titulo, const QString& text
     return respostas.isEmpty() ? false : respostas.takeFirst();
 }
 
-QString TMensagensTeste::escolherArquivo() {
+QString TMensagensTeste::escolherArquivo(const QString& inicio) {
+    inicios << inicio;
     return arquivos.isEmpty() ? QString() : arquivos.takeFirst();
 }
 
-QString TMensagensTeste::escolherPasta(const QString& titulo) {
+QString TMensagensTeste::escolherPasta(const QString& titulo, const QString& inicio) {
+    inicios << inicio;
     ditas << QStringLiteral("pasta: ") + titulo;
     return pastas.isEmpty() ? QString() : pastas.takeFirst();
 }
@@ -77,6 +79,12 @@ void JanelaTeste::voltar() { QTest::mouseClick(janela_->btnVoltar, Qt::LeftButto
 void JanelaTeste::escolherTipo(int tipo) {
     QRadioButton* item = janela_->tsSistema->rgSistemas->botao(tipo);
     QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
+}
+
+void JanelaTeste::esperarPassagem() {
+    if (!QTest::qWaitFor([this] { return !janela_->passagemEmCurso(); }, 300000))
+        throw std::runtime_error("the run did not end");
+    QApplication::processEvents();
 }
 
 void JanelaTeste::definirCaminhos(const QString& origem, const QString& destino) {

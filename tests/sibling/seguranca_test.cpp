@@ -163,7 +163,8 @@ TEST(Seguranca, CancelamentoDesfazATabelaAberta) {
         });
         FAIL() << "a conversão não foi cancelada";
     } catch (const ECancelado& e) {
-        EXPECT_EQ(e.mensagem(), QStringLiteral("Conversão cancelada. Tabelas concluídas: %1.")
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Conversão cancelada. Tabelas concluídas: %1. A tabela SERIAL "
+                                               "ficou como estava antes de começar.")
                                     .arg(tabelas.mid(0, posicao).join(QStringLiteral(", "))));
     }
     EXPECT_EQ(testsupport::count(*par->destino, "SERIAL"), 0);
