@@ -100,24 +100,29 @@ QString campoCsv(const QString& valor)
     return QLatin1Char('"') + texto + QLatin1Char('"');
 }
 
-QString textoCsv(const TGrade& grade)
+// Title of the last column of the rejects file: the statement each row failed on. It is there to
+// be read; a retry drops it.
+const QString tituloSqlFalho = QStringLiteral("SQL com falha");
+
+QString textoCsv(const TGrade& grade, const QStringList& sqlFalho)
 {
     QString texto;
     for (int linha = 0; linha < grade.contarLinhas(); ++linha) {
         QStringList campos;
         for (int coluna = 0; coluna < grade.contarColunas(); ++coluna)
             campos << campoCsv(grade.celula(coluna, linha));
+        campos << campoCsv(linha == 0 ? tituloSqlFalho : sqlFalho.value(linha - 1));
         texto += campos.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     return texto;
 }
 
-void escreverCsv(const QString& caminho, const TGrade& grade)
+void escreverCsv(const QString& caminho, const TGrade& grade, const QStringList& sqlFalho)
 {
     QSaveFile arquivo(caminho);
     if (!arquivo.open(QIODevice::WriteOnly))
         throw std::runtime_error(("não foi possível gravar " + caminho).toStdString());
-    arquivo.write(textoCsv(grade).toUtf8());
+    arquivo.write(textoCsv(grade, sqlFalho).toUtf8());
     if (!arquivo.commit())
         throw std::runtime_error(("não foi possível gravar " + caminho).toStdString());
 }
@@ -181,8 +186,15 @@ std::vector<QStringList> lerCsv(const QString& caminho)
     return linhas;
 }
 
-void csvParaGrade(const std::vector<QStringList>& linhas, TGrade& grade)
+void csvParaGrade(std::vector<QStringList> linhas, TGrade& grade)
 {
+    if (!linhas.empty() && linhas.front().size() > 1
+        && linhas.front().last().trimmed() == tituloSqlFalho) {
+        const qsizetype coluna = linhas.front().size() - 1;
+        for (auto& linha : linhas)
+            if (linha.size() > coluna)
+                linha.remove(coluna, linha.size() - coluna);
+    }
     int colunas = 0;
     for (const auto& linha : linhas)
         colunas = std::max(colunas, static_cast<int>(linha.size()));
@@ -333,6 +345,8 @@ int executar(const QHash<QString, QString>& opcoes)
         const auto linhas = lerCsv(retry);
         if (linhas.size() >= 2 && linhas.front().size() >= 2)
             csvParaGrade(linhas, grade);
+        if (grade.contarColunas() < 2)
+            TImportacao::limparGridErros(grade);
         resultado = importacao.executarImportacao();
     } else {
         resultado = importacao.iniciar();
@@ -341,7 +355,7 @@ int executar(const QHash<QString, QString>& opcoes)
     const QString rejects = opcoes.value(QStringLiteral("rejects"), retry);
     if (resultado == TResultadoPassagem::ComCriticas) {
         if (!rejects.isEmpty()) {
-            escreverCsv(rejects, grade);
+            escreverCsv(rejects, grade, importacao.sqlCriticas());
             gravarEstado(rejects, importacao);
             QTextStream(stdout) << importacao.tabelaAtual() << ": " << grade.contarLinhas() - 1
                                 << " rejeitados gravados em " << rejects << '\n';
@@ -350,7 +364,7 @@ int executar(const QHash<QString, QString>& opcoes)
             QTextStream(stderr) << importacao.tabelaAtual() << ": " << grade.contarLinhas() - 1
                                 << " rejeitados (grave-os com --rejects ARQUIVO.csv e reenvie com"
                                    " --retry):\n"
-                                << textoCsv(grade);
+                                << textoCsv(grade, importacao.sqlCriticas());
         }
         return 3;
     }
