@@ -214,25 +214,39 @@ void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::R
                                  bool& houveRecusa, TListas& rejeitados)
 {
     DbConnection* conexao = conexaoDestino();
-    if (!houveRecusa) {
+    // Records from `inicio` to `fim` behind one savepoint; false (and nothing written) when one
+    // of them is refused.
+    auto gravarJuntos = [&](size_t inicio, size_t fim) {
         conexao->savepoint(savepointLote);
         try {
-            for (const auto& registro : lote)
-                escrita.gravar(*registro);
+            for (size_t i = inicio; i < fim; ++i)
+                escrita.gravar(*lote[i]);
             conexao->releaseSavepoint(savepointLote);
-            return;
+            return true;
         } catch (const DbError& e) {
             repassarFalhaDeRecurso(e);
-            // The batch is undone and written again record by record. Once a batch was refused
-            // the table is known to hold bad rows, spread anywhere: the later batches go record
-            // by record from the start instead of failing and being written twice.
             conexao->rollbackToSavepoint(savepointLote);
             conexao->releaseSavepoint(savepointLote);
-            houveRecusa = true;
+            return false;
         }
+    };
+    if (!houveRecusa) {
+        if (gravarJuntos(0, lote.size()))
+            return;
+        // Once a batch was refused the table is known to hold bad rows, spread anywhere: from
+        // then on the records go in small groups, and a refused group is written again record
+        // by record, each behind its own savepoint. Which records go in is the same as writing
+        // every one alone; only the savepoints are fewer.
+        houveRecusa = true;
     }
-    for (const auto& registro : lote)
-        gravarOuRejeitar(escrita, registro, rejeitados);
+    constexpr size_t grupo = 32;
+    for (size_t inicio = 0; inicio < lote.size(); inicio += grupo) {
+        const size_t fim = std::min(lote.size(), inicio + grupo);
+        if (gravarJuntos(inicio, fim))
+            continue;
+        for (size_t i = inicio; i < fim; ++i)
+            gravarOuRejeitar(escrita, lote[i], rejeitados);
+    }
 }
 
 bool TConverterClass::executarDesfazendoRecusa(const QString& texto)
