@@ -454,8 +454,10 @@ int TConverterClass::proximoCodigo()
 int TConverterClass::indiceCampo(const DbQuery& campos, const QString& propriedade) const
 {
     auto* self = const_cast<TConverterClass*>(this);
-    if (consultaIndices_ != &campos || sqlIndices_ != campos.sql()) {
+    if (consultaIndices_ != &campos
+        || (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql())) {
         self->indices_.clear();
+        self->planos_.clear();
         self->consultaIndices_ = &campos;
         self->sqlIndices_ = campos.sql();
     }
@@ -471,23 +473,10 @@ int TConverterClass::indiceCampo(const DbQuery& campos, const QString& proprieda
     return indice;
 }
 
-void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& campos,
-                                           const QString& nome) const
+namespace {
+
+void atribuirCampo(TRegistro& registro, const TPropriedade& propriedade, const DbField& campo)
 {
-    auto* self = const_cast<TConverterClass*>(this);
-    const QString chave = registro.nomeClasse() + QLatin1Char('.') + nome;
-    int posicao;
-    auto it = indicesPropriedades_.constFind(chave);
-    if (it != indicesPropriedades_.cend()) {
-        posicao = *it;
-    } else {
-        posicao = registro.indicePropriedade(nome);
-        if (posicao < 0)
-            throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
-        self->indicesPropriedades_.insert(chave, posicao);
-    }
-    const TPropriedade& propriedade = registro.propriedades()[static_cast<size_t>(posicao)];
-    const DbField campo = campos.field(indiceCampo(campos, nome));
     switch (propriedade.tipo) {
     case TTipoPropriedade::Inteiro:
         propriedade.atribuir(registro, TValor(lerInteiro(campo)));
@@ -504,11 +493,50 @@ void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& c
     }
 }
 
+}  // namespace
+
+void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& campos,
+                                           const QString& nome) const
+{
+    auto* self = const_cast<TConverterClass*>(this);
+    const QString chave = registro.nomeClasse() + QLatin1Char('.') + nome;
+    int posicao;
+    auto it = indicesPropriedades_.constFind(chave);
+    if (it != indicesPropriedades_.cend()) {
+        posicao = *it;
+    } else {
+        posicao = registro.indicePropriedade(nome);
+        if (posicao < 0)
+            throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
+        self->indicesPropriedades_.insert(chave, posicao);
+    }
+    atribuirCampo(registro, registro.propriedades()[static_cast<size_t>(posicao)],
+                  campos.field(indiceCampo(campos, nome)));
+}
+
 void TConverterClass::preencher(TRegistro& registro, const DbQuery& campos,
                                 std::initializer_list<const char*> nomes) const
 {
-    for (const char* nome : nomes)
-        preencherPropriedade(registro, campos, QString::fromLatin1(nome));
+    auto* self = const_cast<TConverterClass*>(this);
+    const auto tabela = registro.propriedades();
+    for (const char* nome : nomes) {
+        // A changed source clears the plans (indiceCampo checks it on a plan's first use).
+        if (consultaIndices_ != &campos
+            || (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql()))
+            indiceCampo(campos, QStringLiteral("CODIGO"));
+        const auto chave = std::make_pair(tabela.data(), nome);
+        auto it = planos_.find(chave);
+        if (it == planos_.end()) {
+            const QString texto = QString::fromLatin1(nome);
+            const int posicao = registro.indicePropriedade(texto);
+            if (posicao < 0)
+                throw std::out_of_range(("propriedade desconhecida: " + texto).toStdString());
+            const int campo = indiceCampo(campos, texto);
+            it = self->planos_.emplace(chave, std::make_pair(posicao, campo)).first;
+        }
+        atribuirCampo(registro, tabela[static_cast<size_t>(it->second.first)],
+                      campos.field(it->second.second));
+    }
 }
 
 int TConverterClass::lerCodigo(const DbQuery& campos)

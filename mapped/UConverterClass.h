@@ -15,8 +15,10 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DbConnection;
 class DbError;
@@ -139,6 +141,9 @@ private:
     QHash<QString, int> indices_;
     // Property positions per record kind.
     QHash<QString, int> indicesPropriedades_;
+    // Per property table and field name (the literal the kind passes): the property's position
+    // and the source column, so a row is read without building a name.
+    std::map<std::pair<const TPropriedade*, const char*>, std::pair<int, int>> planos_;
 };
 
 // The database message as it goes into ERRO: line feeds and carriage returns removed.
