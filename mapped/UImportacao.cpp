@@ -157,8 +157,10 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
     if (!criticasPendentes()) {
         acompanhamento_.ativarPaginaProgresso();
         conversor.definirTipo(tabela.tipo);
+        // Counted before the source is opened: some drivers keep one result per connection.
+        origem_.close();
+        const int total = escritaPorTexto_ ? -1 : contarOrigem(prototipo.montarSelectOrigem());
         try {
-            origem_.close();
             origem_.setSql(prototipo.montarSelectOrigem());
             origem_.open();
         } catch (const std::exception& e) {
@@ -172,7 +174,7 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
         conjunto->definirConsulta(&destino_);
         conversor.definirAssociacao(conjunto);
         lidos = escritaPorTexto_ ? importarPorTexto(tabela, conversor, rejeitados)
-                                 : importarDaOrigem(tabela, conversor, rejeitados);
+                                 : importarDaOrigem(tabela, conversor, rejeitados, total);
         if (rejeitados->contar() == 0)
             acompanhamento_.exibirAndamento(textoConcluido + tabela.legenda);
         else
@@ -233,11 +235,11 @@ void prepararTabela(TConverter& conversor, const TTabelaImportacao& tabela)
 }  // namespace
 
 int TImportacao::importarDaOrigem(const TTabelaImportacao& tabela, TConverter& conversor,
-                                  std::unique_ptr<TListas>& rejeitados)
+                                  std::unique_ptr<TListas>& rejeitados, int total)
 {
-    // Rows to come, when the source can count them cheaply; the bar then moves from 10 to 50
-    // with the rows written. Without a count it still moves, more slowly as rows add up.
-    const int total = contarOrigem(origem_.sql());
+    // `total`: the rows to come, when the source could count them cheaply; the bar then moves
+    // from 10 to 50 with the rows written. Without a count it still moves, more slowly as rows
+    // add up.
     // The whole table in one transaction: emptying, numbering sequence, every batch and the
     // final script. A cancel or an error of the machine rolls it back to what it was before.
     DbTransaction transacao(*processador_.connection());

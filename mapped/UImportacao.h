@@ -134,7 +134,7 @@ private:
     Passo importarTabela(const TTabelaImportacao& tabela, class TConverter& conversor);
     // The fresh import of a table; answers the rows read and fills `rejeitados`.
     int importarDaOrigem(const TTabelaImportacao& tabela, class TConverter& conversor,
-                         std::unique_ptr<class TListas>& rejeitados);
+                         std::unique_ptr<class TListas>& rejeitados, int total);
     int importarPorTexto(const TTabelaImportacao& tabela, class TConverter& conversor,
                          std::unique_ptr<class TListas>& rejeitados);
     int contarOrigem(const QString& select);
