@@ -1,24 +1,24 @@
-// Mapped import of 100,000 customers with both sub-records from a Firebird source into an
-// embedded Firebird destination built from the project's schema: once clean, once with 0.3% of the
-// rows planted to be refused, and a bare loop that executes the same rendered statements in one
-// transaction. Prints rows per second and peak memory; the last line is `ratio R`, the import
-// rate with refused rows divided by the bare-loop rate.
+// Mapped import of customers with both sub-records from a Firebird source into an embedded
+// Firebird destination built from the project's schema, against Firebird's own ceiling: a bare
+// loop of the same three statements (INSERT INTO CLIENTES and the UPDATEs of CLI_ADICIONAIS and
+// CLI_ENDERECOS) prepared once and bound per row, in one transaction, on the same schema.
 //
-// usage: bench-import [rows] [work folder]
+// For 100,000 and 1,000,000 customers it prints the rows per second and the peak resident memory
+// of the bare loop, of the import of a clean source and of the import of a source with 0.3% of
+// its rows planted to be refused. Each measurement runs in a child process of its own on a fresh
+// copy of the empty destination, so its peak memory is its own. The last line is `ratio R`: the
+// import with refused rows divided by the bare loop, at 100,000.
+//
+// usage: bench-import [--quick] [work folder]     (--quick skips the 1,000,000 size)
 
 #include "records/UAssociacoes.h"
 #include "mapped/UPrototipos.h"
-#include "mapped/UConverter.h"
 #include "mapped/UImportacao.h"
 #include "platform/Db.h"
 #include "records/UCliente.h"
-#include "records/UEstoque.h"
-#include "records/UFornecedores.h"
+#include "records/UClienteAdicionais.h"
+#include "records/UClienteEnderecos.h"
 #include "records/UGrade.h"
-#include "records/UGrupos.h"
-#include "records/USeriais.h"
-#include "records/UTransportadora.h"
-#include "records/UVendedor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,36 +28,40 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
 
 QTextStream saida(stdout);
 
-QString schemaPath()
+QString caminhoSchema()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(
-        QStringLiteral("../schemas/varejo_cadastros.sql"));
+    // The compiler may record this file's path relative to the build folder.
+    const QStringList candidatos{
+        QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../schemas/varejo_cadastros.sql")),
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../../schemas/varejo_cadastros.sql"),
+        QDir::currentPath() + QStringLiteral("/schemas/varejo_cadastros.sql"),
+    };
+    for (const QString& c : candidatos)
+        if (QFileInfo::exists(c))
+            return c;
+    throw DbError(QStringLiteral("schema not found: ") + candidatos.join(QStringLiteral(", ")));
 }
 
-// Peak resident memory in kB since the last reset.
-long picoMemoriaKb()
+std::unique_ptr<DbConnection> abrir(const QString& caminho)
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmHWM:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-void zerarPicoMemoria()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
+    auto c = std::make_unique<DbConnection>();
+    c->setDatabase(caminho);
+    c->setUser(QStringLiteral("SYSDBA"));
+    c->connect();
+    return c;
 }
 
 std::unique_ptr<DbConnection> criarBase(const QString& caminho)
@@ -66,11 +70,7 @@ std::unique_ptr<DbConnection> criarBase(const QString& caminho)
     p.database = caminho;
     p.user = QStringLiteral("SYSDBA");
     DbConnection::createFirebirdDatabase(p);
-    auto c = std::make_unique<DbConnection>();
-    c->setDatabase(caminho);
-    c->setUser(QStringLiteral("SYSDBA"));
-    c->connect();
-    return c;
+    return abrir(caminho);
 }
 
 void executar(DbConnection& c, const QString& script)
@@ -136,73 +136,157 @@ public:
 };
 
 struct Medida {
-    double segundos = 0;
+    double segundos = -1;
     long memoriaKb = 0;
     int rejeitados = 0;
 };
 
-// One pass of the import with customers only, from source table `tabela`.
-Medida importar(DbConnection& origem, DbConnection& destino, const QString& tabela)
+long picoMemoriaKb()
 {
+    rusage uso{};
+    getrusage(RUSAGE_SELF, &uso);
+    return uso.ru_maxrss;
+}
+
+// Runs `trabalho` in a child process (the embedded engine is never started in the parent, so
+// each child starts from the same small footprint) and answers what it measured.
+Medida emFilho(const std::function<Medida()>& trabalho)
+{
+    int canal[2];
+    if (pipe(canal) != 0)
+        return {};
+    saida.flush();
+    std::fflush(stdout);
+    const pid_t filho = fork();
+    if (filho == 0) {
+        close(canal[0]);
+        Medida m;
+        try {
+            m = trabalho();
+            m.memoriaKb = picoMemoriaKb();
+        } catch (const std::exception& e) {
+            saida << "error: " << mensagemDoErro(e) << Qt::endl;
+            m.segundos = -1;
+        }
+        saida.flush();
+        const ssize_t escrito = write(canal[1], &m, sizeof m);
+        (void)escrito;
+        close(canal[1]);
+        _exit(0);
+    }
+    close(canal[1]);
+    Medida m;
+    if (read(canal[0], &m, sizeof m) != ssize_t(sizeof m))
+        m.segundos = -1;
+    close(canal[0]);
+    int estado = 0;
+    waitpid(filho, &estado, 0);
+    return m;
+}
+
+// One pass of the import with customers only, from source table `tabela`.
+Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, const QString& tabela)
+{
+    auto origem = abrir(caminhoOrigem);
+    auto destino = abrir(caminhoDestino);
     TPrototipos prototipos;
     prototipos.instanciarClasses();
     associarClientes(*prototipos.cliente->associacoes(), tabela);
-    DbQuery consultaOrigem(&origem);
-    DbQuery consultaDestino(&destino);
-    DbScript processador(&destino);
+    DbQuery consultaOrigem(origem.get());
+    DbQuery consultaDestino(destino.get());
+    DbScript processador(destino.get());
     TGradeMemoria grade;
     Silencioso acompanhamento;
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
-    zerarPicoMemoria();
     QElapsedTimer relogio;
     relogio.start();
     const TResultadoPassagem resultado = importacao.iniciar();
     Medida m;
     m.segundos = relogio.nsecsElapsed() / 1e9;
-    m.memoriaKb = picoMemoriaKb();
     m.rejeitados = resultado == TResultadoPassagem::ComCriticas ? grade.contarLinhas() - 1 : 0;
     if (resultado == TResultadoPassagem::Erro)
-        saida << "a passagem terminou com erro: " << importacao.mensagemErro() << Qt::endl;
+        throw DbError(QStringLiteral("a passagem terminou com erro: ") + importacao.mensagemErro());
     return m;
 }
 
-// The same rendered statements, executed one record at a time in one transaction.
-Medida lacoSimples(DbConnection& origem, DbConnection& destino, const QString& tabela)
+// Firebird's ceiling for these rows: the customer's three statements prepared once and bound
+// per row with values of the same shape and sizes as the source's, one transaction.
+Medida lacoPreparado(const QString& caminhoDestino, int linhas)
 {
+    auto destino = abrir(caminhoDestino);
     TCliente cliente;
-    associarClientes(*cliente.associacoes(), tabela);
-    DbQuery consultaOrigem(&origem);
-    DbQuery consultaDestino(&destino);
-    DbScript processador(&destino);
-    TConverter conversor;
-    conversor.definirTipo(0);
-    consultaOrigem.setSql(cliente.montarSelectOrigem());
-    consultaOrigem.open();
-    conversor.definirFonte(&consultaOrigem);
-    conversor.definirProcessador(&processador);
-    conversor.prepararDestino();
-    cliente.associacoes()->definirConsulta(&consultaDestino);
-    conversor.definirAssociacao(cliente.associacoes());
-    const auto registros = conversor.lerOrigem();
-    QStringList textos;
-    for (const auto& r : registros->obterLista())
-        textos << conversor.converterAtual()->textoInsercao(*r);
-    executar(destino, TConverterClass::textoRemoverSequencia);
+    TClienteAdicionais adicionais;
+    TClienteEnderecos enderecos;
+    cliente.setDIA_ACERTO(0);
+    cliente.setCPF(QStringLiteral("00000000001"));
+    cliente.gerarInsert();
+    cliente.gerarUpdateAdicionais(adicionais);
+    cliente.gerarUpdateEnderecos(enderecos);
+    std::vector<std::unique_ptr<DbScript>> comandos;
+    std::vector<int> parametros;
+    for (const QString& forma : cliente.formasSql()) {
+        comandos.push_back(std::make_unique<DbScript>(destino.get()));
+        comandos.back()->setScript(forma);
+        parametros.push_back(comandos.back()->paramCount());
+    }
+    std::vector<QVariant> valores;
+    cliente.valoresSql(valores);
+    const int insercao = parametros[0];
+    const int adicionaisInicio = insercao;
+    const int enderecosInicio = insercao + parametros[1];
 
-    zerarPicoMemoria();
     QElapsedTimer relogio;
     relogio.start();
-    destino.startTransaction();
-    for (const QString& texto : textos) {
-        processador.setScript(texto);
-        processador.execute();
+    DbTransaction transacao(*destino);
+    for (int i = 1; i <= linhas; ++i) {
+        const QString n = QString::number(i);
+        valores[0] = qint64(i);                                                // CODIGO
+        valores[1] = QStringLiteral("CLIENTE NUMERO ") + n;                    // NOME
+        valores[2] = QStringLiteral("FANTASIA ") + n;                          // FANTASIA
+        valores[5] = n.rightJustified(14, QLatin1Char('0'));                   // CPF
+        valores[8] = QStringLiteral("SP");                                     // UF
+        valores[9] = QStringLiteral("(31)") + n.rightJustified(9, QLatin1Char('0'));  // TELEFONE
+        valores[13] = QVariant::fromValue(Decimal{qint64(i % 1000), 0});       // LIMITE_CREDITO
+        valores[size_t(adicionaisInicio)] = QStringLiteral("cliente") + n + QStringLiteral("@exemplo.com");
+        valores[size_t(adicionaisInicio + 2)] = QDate(1950, 1, 1).addDays(i % 20000);
+        valores[size_t(adicionaisInicio + 3)] = QStringLiteral("PAI DO CLIENTE ") + n;
+        valores[size_t(enderecosInicio - 1)] = qint64(i);                      // WHERE CODIGO
+        valores[size_t(enderecosInicio)] = QStringLiteral("RUA DAS FLORES ") + n;
+        valores[size_t(enderecosInicio + 2)] = QStringLiteral("CENTRO");
+        valores[size_t(enderecosInicio + 3)] = QStringLiteral("30110-000");
+        valores[size_t(enderecosInicio + 4)] = QStringLiteral("BELO HORIZONTE");
+        valores[size_t(enderecosInicio + 5)] = QStringLiteral("SP");
+        valores[size_t(enderecosInicio + 12)] = QString::number(i % 9999);
+        valores.back() = qint64(i);                                            // WHERE CODIGO
+        size_t posicao = 0;
+        for (size_t k = 0; k < comandos.size(); ++k) {
+            for (int p = 0; p < parametros[k]; ++p)
+                comandos[k]->setParam(p, valores[posicao++]);
+            comandos[k]->execute();
+        }
     }
-    destino.commit();
+    transacao.commit();
     Medida m;
     m.segundos = relogio.nsecsElapsed() / 1e9;
-    m.memoriaKb = picoMemoriaKb();
     return m;
+}
+
+void copiar(const QString& de, const QString& para)
+{
+    QFile::remove(para);
+    if (!QFile::copy(de, para))
+        throw DbError(QStringLiteral("cannot copy ") + de);
+    QFile(para).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+QString texto(const Medida& m, int linhas)
+{
+    if (m.segundos <= 0)
+        return QStringLiteral("failed");
+    return QStringLiteral("%1 rows/s, peak %2 MB")
+        .arg(linhas / m.segundos, 0, 'f', 0)
+        .arg(m.memoriaKb / 1024.0, 0, 'f', 1);
 }
 
 }  // namespace
@@ -210,52 +294,88 @@ Medida lacoSimples(DbConnection& origem, DbConnection& destino, const QString& t
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int linhas = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    bool rapido = false;
+    QString pastaDada;
+    for (int i = 1; i < argc; ++i) {
+        const QString a = QString::fromLocal8Bit(argv[i]);
+        if (a == QLatin1String("--quick"))
+            rapido = true;
+        else
+            pastaDada = a;
+    }
     QTemporaryDir temporaria;
-    const QString pasta = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temporaria.path();
+    const QString pasta = pastaDada.isEmpty() ? temporaria.path() : pastaDada;
     QDir().mkpath(pasta);
-    const QString caminhoOrigem = pasta + QStringLiteral("/bench_origem.fdb");
-    const QString caminhoDestino = pasta + QStringLiteral("/bench_destino.fdb");
-    QFile::remove(caminhoOrigem);
-    QFile::remove(caminhoDestino);
 
+    double razao = -1;
+    std::vector<int> tamanhos{100000};
+    if (!rapido)
+        tamanhos.push_back(1000000);
+    long picoMenor = 0;
     try {
-        auto origem = criarBase(caminhoOrigem);
-        // 0.3% of the rows refused: one row in 333.
-        criarOrigem(*origem, QStringLiteral("CLI_LIMPA"), linhas, 0);
-        criarOrigem(*origem, QStringLiteral("CLI_RUIM"), linhas, 333);
-        auto destino = criarBase(caminhoDestino);
-        QFile schema(schemaPath());
-        if (!schema.open(QIODevice::ReadOnly))
-            throw DbError(QStringLiteral("schema not found: ") + schemaPath());
-        executar(*destino, QString::fromUtf8(schema.readAll()));
+        const QString schema = caminhoSchema();
+        const QString modeloDestino = pasta + QStringLiteral("/bench_modelo.fdb");
+        const QString destino = pasta + QStringLiteral("/bench_destino.fdb");
+        QFile::remove(modeloDestino);
+        Medida criado = emFilho([&] {
+            auto d = criarBase(modeloDestino);
+            QFile arquivo(schema);
+            if (!arquivo.open(QIODevice::ReadOnly))
+                throw DbError(QStringLiteral("schema not readable: ") + schema);
+            executar(*d, QString::fromUtf8(arquivo.readAll()));
+            return Medida{0, 0, 0};
+        });
+        if (criado.segundos < 0)
+            return 2;
 
-        saida << "rows " << linhas << Qt::endl;
-        const Medida laco = lacoSimples(*origem, *destino, QStringLiteral("CLI_LIMPA"));
-        const Medida limpa = importar(*origem, *destino, QStringLiteral("CLI_LIMPA"));
-        const Medida ruim = importar(*origem, *destino, QStringLiteral("CLI_RUIM"));
-        auto taxa = [&](const Medida& m) { return linhas / m.segundos; };
-        saida << QStringLiteral("bare loop, one transaction: %1 rows/s, peak %2 kB")
-                     .arg(taxa(laco), 0, 'f', 0)
-                     .arg(laco.memoriaKb)
-              << Qt::endl;
-        saida << QStringLiteral("import, clean: %1 rows/s, peak %2 kB, %3 refused, ratio %4")
-                     .arg(taxa(limpa), 0, 'f', 0)
-                     .arg(limpa.memoriaKb)
-                     .arg(limpa.rejeitados)
-                     .arg(taxa(limpa) / taxa(laco), 0, 'f', 2)
-              << Qt::endl;
-        saida << QStringLiteral("import, 0.3% refused: %1 rows/s, peak %2 kB, %3 refused")
-                     .arg(taxa(ruim), 0, 'f', 0)
-                     .arg(ruim.memoriaKb)
-                     .arg(ruim.rejeitados)
-              << Qt::endl;
-        destino->disconnect();
-        origem->disconnect();
-        saida << QStringLiteral("ratio %1").arg(taxa(ruim) / taxa(laco), 0, 'f', 2) << Qt::endl;
-    } catch (const DbError& e) {
-        saida << "error: " << e.message() << Qt::endl;
+        for (int linhas : tamanhos) {
+            const QString origem = pasta + QStringLiteral("/bench_origem_%1.fdb").arg(linhas);
+            QFile::remove(origem);
+            Medida fonte = emFilho([&] {
+                auto o = criarBase(origem);
+                criarOrigem(*o, QStringLiteral("CLI_LIMPA"), linhas, 0);
+                // 0.3% of the rows refused: one row in 333.
+                criarOrigem(*o, QStringLiteral("CLI_RUIM"), linhas, 333);
+                return Medida{0, 0, 0};
+            });
+            if (fonte.segundos < 0)
+                return 2;
+
+            copiar(modeloDestino, destino);
+            const Medida laco = emFilho([&] { return lacoPreparado(destino, linhas); });
+            copiar(modeloDestino, destino);
+            const Medida limpa = emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_LIMPA")); });
+            copiar(modeloDestino, destino);
+            const Medida ruim = emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM")); });
+            QFile::remove(origem);
+
+            saida << "rows " << linhas << Qt::endl;
+            saida << "  bare prepared loop, one transaction: " << texto(laco, linhas) << Qt::endl;
+            saida << "  import, clean: " << texto(limpa, linhas) << QStringLiteral(", %1 refused").arg(limpa.rejeitados)
+                  << Qt::endl;
+            saida << "  import, 0.3% refused: " << texto(ruim, linhas)
+                  << QStringLiteral(", %1 refused").arg(ruim.rejeitados) << Qt::endl;
+            if (laco.segundos > 0 && ruim.segundos > 0 && limpa.segundos > 0) {
+                saida << QStringLiteral("  import/bare: clean %1, refused %2")
+                             .arg(laco.segundos / limpa.segundos, 0, 'f', 2)
+                             .arg(laco.segundos / ruim.segundos, 0, 'f', 2)
+                      << Qt::endl;
+                if (linhas == 100000) {
+                    razao = laco.segundos / ruim.segundos;
+                    picoMenor = std::max(limpa.memoriaKb, ruim.memoriaKb);
+                } else if (picoMenor > 0) {
+                    saida << QStringLiteral("  import peak memory / peak at 100000: %1")
+                                 .arg(double(std::max(limpa.memoriaKb, ruim.memoriaKb)) / picoMenor, 0, 'f', 2)
+                          << Qt::endl;
+                }
+            }
+        }
+        QFile::remove(modeloDestino);
+        QFile::remove(destino);
+    } catch (const std::exception& e) {
+        saida << "error: " << mensagemDoErro(e) << Qt::endl;
         return 2;
     }
-    return 0;
+    saida << QStringLiteral("ratio %1").arg(razao, 0, 'f', 2) << Qt::endl;
+    return razao > 0 ? 0 : 2;
 }

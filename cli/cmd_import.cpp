@@ -95,22 +95,27 @@ QString campoCsv(const QString& valor)
     return QLatin1Char('"') + texto + QLatin1Char('"');
 }
 
-QString textoCsv(const TGrade& grade)
+// Title of the last column of the rejects file: the statement each row failed on. It is there to
+// be read; a retry drops it.
+const QString tituloSqlFalho = QStringLiteral("SQL com falha");
+
+QString textoCsv(const TGrade& grade, const QStringList& sqlFalho)
 {
     QString texto;
     for (int linha = 0; linha < grade.contarLinhas(); ++linha) {
         QStringList campos;
         for (int coluna = 0; coluna < grade.contarColunas(); ++coluna)
             campos << campoCsv(grade.celula(coluna, linha));
+        campos << campoCsv(linha == 0 ? tituloSqlFalho : sqlFalho.value(linha - 1));
         texto += campos.join(QLatin1Char(',')) + QStringLiteral("\r\n");
     }
     return texto;
 }
 
-void escreverCsv(const QString& caminho, const TGrade& grade)
+void escreverCsv(const QString& caminho, const TGrade& grade, const QStringList& sqlFalho)
 {
     // Names, documents and phones of a shop's customers: for its owner's eyes only.
-    gravarArquivo(caminho, textoCsv(grade).toUtf8(), Visibilidade::Privado);
+    gravarArquivo(caminho, textoCsv(grade, sqlFalho).toUtf8(), Visibilidade::Privado);
 }
 
 std::vector<QStringList> lerCsv(const QString& caminho)
@@ -177,8 +182,15 @@ std::vector<QStringList> lerCsv(const QString& caminho)
     return linhas;
 }
 
-void csvParaGrade(const std::vector<QStringList>& linhas, TGrade& grade)
+void csvParaGrade(std::vector<QStringList> linhas, TGrade& grade)
 {
+    if (!linhas.empty() && linhas.front().size() > 1
+        && linhas.front().last().trimmed() == tituloSqlFalho) {
+        const qsizetype coluna = linhas.front().size() - 1;
+        for (auto& linha : linhas)
+            if (linha.size() > coluna)
+                linha.remove(coluna, linha.size() - coluna);
+    }
     int colunas = 0;
     for (const auto& linha : linhas)
         colunas = std::max(colunas, static_cast<int>(linha.size()));
@@ -465,6 +477,7 @@ int executar(const TOpcoes& opcoes)
     TRelatorio relatorio;
     TGradeMemoria primeirasCriticas;
     QString tabelaCriticas;
+    QStringList sqlCriticas = importacao.sqlCriticas();
     if (resultado == TResultadoPassagem::ComCriticas) {
         tabelaCriticas = importacao.tabelaAtual();
         copiarGrade(grade, primeirasCriticas);
@@ -504,9 +517,9 @@ int executar(const TOpcoes& opcoes)
         // Nothing was written, so there is nothing for a retry to continue: no state file.
         if (resultado == TResultadoPassagem::ComCriticas) {
             if (!rejects.isEmpty())
-                escreverCsv(rejects, grade);
+                escreverCsv(rejects, grade, sqlCriticas);
             else
-                QTextStream(stderr) << textoCsv(grade);
+                QTextStream(stderr) << textoCsv(grade, sqlCriticas);
             return 3;
         }
         return resultado == TResultadoPassagem::Erro ? 2 : 0;
@@ -514,7 +527,7 @@ int executar(const TOpcoes& opcoes)
 
     if (resultado == TResultadoPassagem::ComCriticas) {
         if (!rejects.isEmpty()) {
-            escreverCsv(rejects, grade);
+            escreverCsv(rejects, grade, sqlCriticas);
             gravarEstado(rejects, estadoDe(importacao));
             QTextStream(stdout) << importacao.tabelaAtual() << ": " << grade.contarLinhas() - 1
                                 << " rejeitados gravados em " << rejects << '\n';
@@ -523,7 +536,7 @@ int executar(const TOpcoes& opcoes)
             QTextStream(stderr) << importacao.tabelaAtual() << ": " << grade.contarLinhas() - 1
                                 << " rejeitados (grave-os com --rejects ARQUIVO.csv e reenvie com"
                                    " --retry):\n"
-                                << textoCsv(grade);
+                                << textoCsv(grade, importacao.sqlCriticas());
         }
         return 3;
     }

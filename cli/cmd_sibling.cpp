@@ -117,12 +117,10 @@ int runSibling(const QStringList& args) {
         try {
             motor.converter(erros);
         } catch (const ECancelado& e) {
-            escreverErro(e.mensagem() + QLatin1Char('
-'));
+            escreverErro(e.mensagem() + QLatin1Char('\n'));
             return 2;
         } catch (const std::exception& e) {
-            escreverErro(QStringLiteral("Erro durante a conversão: %1
-").arg(mensagemDoErro(e)));
+            escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(mensagemDoErro(e)));
             codigo = 2;
         }
         // Counted before a rehearsal is undone, so it shows what the run would leave.
@@ -130,8 +128,7 @@ int runSibling(const QStringList& args) {
         if (ensaiando)
             ensaiando->concluir();
     } catch (const DbError& e) {
-        escreverErro(QStringLiteral("Erro ao conferir a conversão: %1
-").arg(e.message()));
+        escreverErro(QStringLiteral("Erro ao conferir a conversão: %1\n").arg(e.message()));
         codigo = 2;
     }
     if (!erros.trimmed().isEmpty()) escreverErro(erros.endsWith(QLatin1Char('\n')) ? erros : erros + QLatin1Char('\n'));

@@ -40,7 +40,12 @@ TConverterClass& TConverter::atual() const
 void TConverter::definirFonte(DbQuery* fonte) { atual().definirFonte(fonte); }
 void TConverter::definirProcessador(DbScript* processador) { atual().definirProcessador(processador); }
 void TConverter::definirAssociacao(TAssocia* associacao) { atual().definirAssociacao(associacao); }
-bool TConverter::prepararDestino() { return atual().prepararDestino(); }
+void TConverter::prepararDestino() { atual().prepararDestino(); }
+std::unique_ptr<TListas> TConverter::importarFonte(const std::function<void(int)>& aposLote,
+                                                   int* lidos)
+{
+    return atual().importarFonte(aposLote, lidos);
+}
 std::unique_ptr<TListas> TConverter::lerOrigem() { return atual().lerOrigem(); }
 bool TConverter::gravarEmLotes(const TListas& registros) { return atual().gravarEmLotes(registros); }
 std::unique_ptr<TListas> TConverter::gravarUmAUm(const TListas& registros)

@@ -23,7 +23,9 @@ public:
     void definirProcessador(DbScript* processador);
     void definirAssociacao(TAssocia* associacao);
 
-    bool prepararDestino();
+    void prepararDestino();
+    std::unique_ptr<TListas> importarFonte(const std::function<void(int)>& aposLote = {},
+                                           int* lidos = nullptr);
     std::unique_ptr<TListas> lerOrigem();
     bool gravarEmLotes(const TListas& registros);
     std::unique_ptr<TListas> gravarUmAUm(const TListas& registros);

@@ -17,9 +17,66 @@ const QString TConverterClass::textoProximoCodigo =
 namespace {
 
 const QString nomeSavepoint = QStringLiteral("TRANSMUTA_REGISTRO");
+const QString savepointLote = QStringLiteral("TRANSMUTA_LOTE");
+const QString savepointPasso = QStringLiteral("TRANSMUTA_PASSO");
 
+// A failure that no correction of the record mends stops the work instead of refusing it.
+void repassarFalhaDeRecurso(const DbError& erro)
+{
+    if (erro.isResourceFailure())
+        throw erro;
+}
 
 }  // namespace
+
+// The kind's statements prepared once (one script per statement, so a failure names the
+// statement) and bound with each record's values.
+class TConverterClass::TEscrita {
+public:
+    explicit TEscrita(DbConnection* conexao) : conexao_(conexao) {}
+
+    void gravar(const TBaseClass& registro)
+    {
+        const QString chave = registro.chaveFormas();
+        if (chave != chave_)
+            preparar(registro, chave);
+        registro.valoresSql(valores_);
+        size_t posicao = 0;
+        for (size_t k = 0; k < comandos_.size(); ++k) {
+            DbScript& comando = *comandos_[k];
+            for (int p = 0; p < parametros_[k]; ++p)
+                comando.setParam(p, valores_.at(posicao++));
+            try {
+                comando.execute();
+            } catch (const DbError& e) {
+                // The text the record shows for that statement, not its prepared form.
+                const QStringList textos = DbScript::splitStatements(registro.obterSql());
+                throw DbError(e.message(), textos.value(static_cast<qsizetype>(k), e.sql()),
+                              e.sqlCode(), e.gdsCode());
+            }
+        }
+    }
+
+private:
+    void preparar(const TBaseClass& registro, const QString& chave)
+    {
+        comandos_.clear();
+        parametros_.clear();
+        for (const QString& forma : registro.formasSql()) {
+            auto comando = std::make_unique<DbScript>(conexao_);
+            comando->setScript(forma);
+            parametros_.push_back(comando->paramCount());
+            comandos_.push_back(std::move(comando));
+        }
+        chave_ = chave;
+    }
+
+    DbConnection* conexao_;
+    QString chave_;
+    std::vector<std::unique_ptr<DbScript>> comandos_;
+    std::vector<int> parametros_;
+    std::vector<QVariant> valores_;
+};
 
 QString mensagemSemQuebras(const QString& mensagem)
 {
@@ -38,25 +95,31 @@ DbConnection* TConverterClass::conexaoDestino() const
     return processador_->connection();
 }
 
-bool TConverterClass::prepararDestino()
+void TConverterClass::prepararDestino()
 {
     // A run that stopped between creating the sequence and dropping it (the program closed, a
     // source row that could not be read) leaves it behind; creating it again would fail, which
     // would refuse every later import of customers and keep the old numbers for the others.
+    DbConnection* conexao = conexaoDestino();
+    const bool emTransacao = conexao->inTransaction();
+    if (emTransacao)
+        conexao->savepoint(savepointPasso);
     try {
         processador_->setScript(textoRemoverSequencia);
         processador_->execute();
-    } catch (const DbError&) {
+        if (emTransacao)
+            conexao->releaseSavepoint(savepointPasso);
+    } catch (const DbError& e) {
+        repassarFalhaDeRecurso(e);
+        if (emTransacao) {
+            conexao->rollbackToSavepoint(savepointPasso);
+            conexao->releaseSavepoint(savepointPasso);
+        }
     }
-    try {
-        processador_->clear();
-        processador_->addScript(scriptLimpeza());
-        processador_->addScript(textoCriarSequencia);
-        processador_->execute();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    processador_->clear();
+    processador_->addScript(scriptLimpeza());
+    processador_->addScript(textoCriarSequencia);
+    processador_->execute();
 }
 
 std::unique_ptr<TListas> TConverterClass::lerOrigem()
@@ -74,13 +137,12 @@ std::unique_ptr<TListas> TConverterClass::lerOrigem()
     return lista;
 }
 
-bool TConverterClass::executarTransacao(const QString& texto)
+void TConverterClass::executarTransacao(const QString& texto)
 {
     DbTransaction transacao(*conexaoDestino());
     processador_->setScript(texto);
     processador_->execute();
     transacao.commit();
-    return true;
 }
 
 bool TConverterClass::gravarEmLotes(const TListas& registros)
@@ -110,37 +172,153 @@ bool TConverterClass::gravarEmLotes(const TListas& registros)
 }
 
 void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& registro,
-                               const QString& mensagem)
+                               const DbError& erro)
 {
-    TBaseErro erro;
-    erro.setObjeto(registro.get());
-    erro.setMensagem(mensagemSemQuebras(mensagem));
-    registroRejeitado(erro);
+    TBaseErro baseErro;
+    baseErro.setObjeto(registro.get());
+    baseErro.setMensagem(mensagemSemQuebras(erro.message()));
+    registroRejeitado(baseErro);
+    registro->definirFalha(erro);
     rejeitados.adicionar(registro);
+}
+
+void TConverterClass::gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro,
+                                       TListas& rejeitados)
+{
+    DbConnection* conexao = conexaoDestino();
+    conexao->savepoint(nomeSavepoint);
+    try {
+        escrita.gravar(*registro);
+        conexao->releaseSavepoint(nomeSavepoint);
+        return;
+    } catch (const DbError& e) {
+        repassarFalhaDeRecurso(e);
+        conexao->rollbackToSavepoint(nomeSavepoint);
+    }
+    // Refused through its parameters. The record's own text says why in the words the
+    // technician has always read (a value cut by a parameter's conversion is reported by the
+    // statement's input step, a literal by the column), and names the statement with its values.
+    try {
+        processador_->setScript(registro->obterSql());
+        processador_->execute();
+        conexao->releaseSavepoint(nomeSavepoint);
+    } catch (const DbError& e) {
+        repassarFalhaDeRecurso(e);
+        conexao->rollbackToSavepoint(nomeSavepoint);
+        conexao->releaseSavepoint(nomeSavepoint);
+        rejeitar(rejeitados, registro, e);
+    }
+}
+
+void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote,
+                                 bool& houveRecusa, TListas& rejeitados)
+{
+    DbConnection* conexao = conexaoDestino();
+    // Records from `inicio` to `fim` behind one savepoint; false (and nothing written) when one
+    // of them is refused.
+    auto gravarJuntos = [&](size_t inicio, size_t fim) {
+        conexao->savepoint(savepointLote);
+        try {
+            for (size_t i = inicio; i < fim; ++i)
+                escrita.gravar(*lote[i]);
+            conexao->releaseSavepoint(savepointLote);
+            return true;
+        } catch (const DbError& e) {
+            repassarFalhaDeRecurso(e);
+            conexao->rollbackToSavepoint(savepointLote);
+            conexao->releaseSavepoint(savepointLote);
+            return false;
+        }
+    };
+    if (!houveRecusa) {
+        if (gravarJuntos(0, lote.size()))
+            return;
+        // Once a batch was refused the table is known to hold bad rows, spread anywhere: from
+        // then on the records go in small groups, and a refused group is written again record
+        // by record, each behind its own savepoint. Which records go in is the same as writing
+        // every one alone; only the savepoints are fewer.
+        houveRecusa = true;
+    }
+    constexpr size_t grupo = 32;
+    for (size_t inicio = 0; inicio < lote.size(); inicio += grupo) {
+        const size_t fim = std::min(lote.size(), inicio + grupo);
+        if (gravarJuntos(inicio, fim))
+            continue;
+        for (size_t i = inicio; i < fim; ++i)
+            gravarOuRejeitar(escrita, lote[i], rejeitados);
+    }
+}
+
+bool TConverterClass::executarDesfazendoRecusa(const QString& texto)
+{
+    DbConnection* conexao = conexaoDestino();
+    conexao->savepoint(savepointPasso);
+    try {
+        processador_->setScript(texto);
+        processador_->execute();
+        conexao->releaseSavepoint(savepointPasso);
+        return true;
+    } catch (const DbError& e) {
+        repassarFalhaDeRecurso(e);
+        conexao->rollbackToSavepoint(savepointPasso);
+        conexao->releaseSavepoint(savepointPasso);
+        return false;
+    }
+}
+
+std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void(int)>& aposLote,
+                                                        int* lidosSaida)
+{
+    auto rejeitados = std::make_unique<TListas>();
+    DbConnection* conexao = conexaoDestino();
+    DbTransaction transacao(*conexao, DbTransaction::Mode::Join);
+    TEscrita escrita(conexao);
+
+    DbQuery* fonte = obterFonteDados();
+    if (!fonte->isOpen())
+        fonte->open();
+    fonte->first();
+    std::vector<TListas::Registro> lote;
+    lote.reserve(tamanhoLote);
+    bool houveRecusa = false;
+    int lidos = 0;
+    while (!fonte->eof()) {
+        lote.push_back(criarRegistro(*fonte));
+        fonte->next();
+        if (static_cast<int>(lote.size()) == tamanhoLote || fonte->eof()) {
+            gravarLote(escrita, lote, houveRecusa, *rejeitados);
+            lidos += static_cast<int>(lote.size());
+            lote.clear();
+            if (aposLote && !fonte->eof())
+                aposLote(lidos);
+        }
+    }
+    fonte->close();
+    if (lidosSaida)
+        *lidosSaida = lidos;
+
+    // The final script belongs to a table written without refusals; when it fails, its effects
+    // are undone, which leaves the table as a one-at-a-time pass would have left it.
+    const bool removida = executarDesfazendoRecusa(textoRemoverSequencia);
+    if (rejeitados->contar() == 0 && removida
+        && !obterAssociacao()->scriptFinal().trimmed().isEmpty())
+        executarDesfazendoRecusa(obterAssociacao()->scriptFinal());
+    transacao.commit();
+    return rejeitados;
 }
 
 std::unique_ptr<TListas> TConverterClass::gravarUmAUm(const TListas& registros)
 {
     auto rejeitados = std::make_unique<TListas>();
     DbConnection* conexao = conexaoDestino();
-    for (const auto& registro : registros.obterLista()) {
-        // A record's INSERT and its UPDATEs go in together or not at all, so a refused record
-        // leaves no row behind that would make its corrected re-run fail on a duplicate code.
-        DbTransaction transacao(*conexao);
-        try {
-            processador_->setScript(textoInsercao(*registro));
-            processador_->execute();
-            transacao.commit();
-        } catch (const DbError& e) {
-            transacao.rollback();
-            rejeitar(*rejeitados, registro, e.message());
-        }
-    }
-    try {
-        processador_->setScript(textoRemoverSequencia);
-        processador_->execute();
-    } catch (const std::exception&) {
-    }
+    // Each record behind its own savepoint: a refused record leaves no row behind that would
+    // make its corrected re-run fail on a duplicate code.
+    DbTransaction transacao(*conexao, DbTransaction::Mode::Join);
+    TEscrita escrita(conexao);
+    for (const auto& registro : registros.obterLista())
+        gravarOuRejeitar(escrita, registro, *rejeitados);
+    executarDesfazendoRecusa(textoRemoverSequencia);
+    transacao.commit();
     return rejeitados;
 }
 
@@ -162,7 +340,7 @@ std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& regis
                 conexao->releaseSavepoint(nomeSavepoint);
             } catch (const DbError& e) {
                 conexao->rollbackToSavepoint(nomeSavepoint);
-                rejeitar(*rejeitados, lista[i], e.message());
+                rejeitar(*rejeitados, lista[i], e);
             }
         }
         transacao.commit();
@@ -276,8 +454,10 @@ int TConverterClass::proximoCodigo()
 int TConverterClass::indiceCampo(const DbQuery& campos, const QString& propriedade) const
 {
     auto* self = const_cast<TConverterClass*>(this);
-    if (consultaIndices_ != &campos || sqlIndices_ != campos.sql()) {
+    if (consultaIndices_ != &campos
+        || (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql())) {
         self->indices_.clear();
+        self->planos_.clear();
         self->consultaIndices_ = &campos;
         self->sqlIndices_ = campos.sql();
     }
@@ -293,23 +473,10 @@ int TConverterClass::indiceCampo(const DbQuery& campos, const QString& proprieda
     return indice;
 }
 
-void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& campos,
-                                           const QString& nome) const
+namespace {
+
+void atribuirCampo(TRegistro& registro, const TPropriedade& propriedade, const DbField& campo)
 {
-    auto* self = const_cast<TConverterClass*>(this);
-    const QString chave = registro.nomeClasse() + QLatin1Char('.') + nome;
-    int posicao;
-    auto it = indicesPropriedades_.constFind(chave);
-    if (it != indicesPropriedades_.cend()) {
-        posicao = *it;
-    } else {
-        posicao = registro.indicePropriedade(nome);
-        if (posicao < 0)
-            throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
-        self->indicesPropriedades_.insert(chave, posicao);
-    }
-    const TPropriedade& propriedade = registro.propriedades()[static_cast<size_t>(posicao)];
-    const DbField campo = campos.field(indiceCampo(campos, nome));
     switch (propriedade.tipo) {
     case TTipoPropriedade::Inteiro:
         propriedade.atribuir(registro, TValor(lerInteiro(campo)));
@@ -326,11 +493,50 @@ void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& c
     }
 }
 
+}  // namespace
+
+void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& campos,
+                                           const QString& nome) const
+{
+    auto* self = const_cast<TConverterClass*>(this);
+    const QString chave = registro.nomeClasse() + QLatin1Char('.') + nome;
+    int posicao;
+    auto it = indicesPropriedades_.constFind(chave);
+    if (it != indicesPropriedades_.cend()) {
+        posicao = *it;
+    } else {
+        posicao = registro.indicePropriedade(nome);
+        if (posicao < 0)
+            throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
+        self->indicesPropriedades_.insert(chave, posicao);
+    }
+    atribuirCampo(registro, registro.propriedades()[static_cast<size_t>(posicao)],
+                  campos.field(indiceCampo(campos, nome)));
+}
+
 void TConverterClass::preencher(TRegistro& registro, const DbQuery& campos,
                                 std::initializer_list<const char*> nomes) const
 {
-    for (const char* nome : nomes)
-        preencherPropriedade(registro, campos, QString::fromLatin1(nome));
+    auto* self = const_cast<TConverterClass*>(this);
+    const auto tabela = registro.propriedades();
+    for (const char* nome : nomes) {
+        // A changed source clears the plans (indiceCampo checks it on a plan's first use).
+        if (consultaIndices_ != &campos
+            || (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql()))
+            indiceCampo(campos, QStringLiteral("CODIGO"));
+        const auto chave = std::make_pair(tabela.data(), nome);
+        auto it = planos_.find(chave);
+        if (it == planos_.end()) {
+            const QString texto = QString::fromLatin1(nome);
+            const int posicao = registro.indicePropriedade(texto);
+            if (posicao < 0)
+                throw std::out_of_range(("propriedade desconhecida: " + texto).toStdString());
+            const int campo = indiceCampo(campos, texto);
+            it = self->planos_.emplace(chave, std::make_pair(posicao, campo)).first;
+        }
+        atribuirCampo(registro, tabela[static_cast<size_t>(it->second.first)],
+                      campos.field(it->second.second));
+    }
 }
 
 int TConverterClass::lerCodigo(const DbQuery& campos)

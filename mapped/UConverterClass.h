@@ -14,10 +14,14 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class DbConnection;
+class DbError;
 class DbQuery;
 class DbScript;
 class TAssocia;
@@ -59,20 +63,40 @@ public:
     void definirAssociacao(TAssocia* associacao) { associacao_ = associacao; }
 
     // Empties the destination tables and creates GEN_TRANSMUTA (dropping one left by an interrupted
-    // run first); false when anything fails.
-    bool prepararDestino();
+    // run first). Throws the DbError of the statement that failed; the statements before it stay
+    // done (inside the caller's transaction, when there is one).
+    void prepararDestino();
+
+    // The import of a table: reads the open source forward, converts and writes one batch of 500
+    // records at a time, each record through the kind's statements prepared once for the table
+    // and bound with its values; a refused batch is undone and written again record by record,
+    // each behind a savepoint, and from then on every batch goes record by record. Then drops
+    // GEN_TRANSMUTA and, when nothing was refused, runs the set's final script (undone when it
+    // fails). Answers the refused records, ERRO and the full error set. Runs inside the
+    // destination transaction the caller holds (or one of its own, committed at the end).
+    // `aposLote` hears the number of source rows written or refused so far between batches;
+    // what it throws (a cancel) ends the import with the caller's transaction still open.
+    // An error of the database or the machine (DbError::isResourceFailure) is thrown, never
+    // taken for a refusal.
+    // `lidos`, when given, receives the number of source rows read.
+    std::unique_ptr<TListas> importarFonte(const std::function<void(int)>& aposLote = {},
+                                           int* lidos = nullptr);
+    // Writes each record alone, its statements all or none, through the prepared statements;
+    // answers the refused ones with ERRO and the full error set, and drops GEN_TRANSMUTA at the
+    // end. Resource failures are thrown as in importarFonte.
+    std::unique_ptr<TListas> gravarUmAUm(const TListas& registros);
+
+    // The text path, kept as the reference the prepared path is checked against: each record's
+    // rendered SQL run as script text.
     // One record per source row, in source order. Conversion errors pass to the caller.
     std::unique_ptr<TListas> lerOrigem();
     // Writes every record in batches of 500, each batch in a transaction of its own, then drops
     // GEN_TRANSMUTA and runs the set's final script; false at the first failure (the batch that
     // failed is rolled back, the ones before stay).
     bool gravarEmLotes(const TListas& registros);
-    // Writes each record alone, its statements all or none; answers the refused ones with ERRO
-    // set, and drops GEN_TRANSMUTA at the end.
-    std::unique_ptr<TListas> gravarUmAUm(const TListas& registros);
-    // The fast path with the outcome of gravarUmAUm: batches of 500 in one transaction each; a
-    // refused batch is rolled back and written again record by record, each behind a savepoint.
-    // Drops GEN_TRANSMUTA; runs the final script only when nothing was refused.
+    // Batches of 500 in one transaction each; a refused batch is rolled back and written again
+    // record by record, each behind a savepoint. Drops GEN_TRANSMUTA; runs the final script
+    // only when nothing was refused.
     std::unique_ptr<TListas> gravarComCriticas(const TListas& registros);
     // One record per data row of the rejects grid, rebuilt through the association set.
     std::unique_ptr<TListas> lerGridCriticas(const TGrade& grade);
@@ -94,9 +118,17 @@ protected:
     int lerCodigo(const DbQuery& campos);
 
 private:
-    bool executarTransacao(const QString& texto);
+    class TEscrita;
+    void executarTransacao(const QString& texto);
     DbConnection* conexaoDestino() const;
-    void rejeitar(TListas& rejeitados, const TListas::Registro& registro, const QString& mensagem);
+    void rejeitar(TListas& rejeitados, const TListas::Registro& registro, const DbError& erro);
+    // One record behind a savepoint: written, or undone and refused.
+    void gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro,
+                          TListas& rejeitados);
+    void gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote,
+                    bool& houveRecusa, TListas& rejeitados);
+    // Runs `texto` behind a savepoint; a refusal is undone and answered false.
+    bool executarDesfazendoRecusa(const QString& texto);
 
     DbQuery* fonteDados_ = nullptr;
     TAssocia* associacao_ = nullptr;
@@ -109,6 +141,9 @@ private:
     QHash<QString, int> indices_;
     // Property positions per record kind.
     QHash<QString, int> indicesPropriedades_;
+    // Per property table and field name (the literal the kind passes): the property's position
+    // and the source column, so a row is read without building a name.
+    std::map<std::pair<const TPropriedade*, const char*>, std::pair<int, int>> planos_;
 };
 
 // The database message as it goes into ERRO: line feeds and carriage returns removed.

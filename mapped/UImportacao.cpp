@@ -1,6 +1,7 @@
 #include "mapped/UImportacao.h"
 #include "mapped/UPrototipos.h"
 
+#include "platform/Cancelamento.h"
 #include "platform/Dbf.h"
 
 #include "records/UAssociacoes.h"
@@ -18,6 +19,8 @@
 #include "records/UUnidades.h"
 #include "records/UVendedor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 const QString TImportacao::legendaUnidades = QStringLiteral("Unidades de Medida");
@@ -46,12 +49,14 @@ TAssocia* TTabelaImportacao::conjunto() const { return prototipo ? prototipo->as
 
 TImportacao::TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino,
                          DbScript& processadorDestino, TGrade& grade,
-                         TAcompanhamentoImportacao& acompanhamento)
+                         TAcompanhamentoImportacao& acompanhamento,
+                         TCancelamento* cancelamento)
     : origem_(consultaOrigem),
       destino_(consultaDestino),
       processador_(processadorDestino),
       grade_(grade),
-      acompanhamento_(acompanhamento)
+      acompanhamento_(acompanhamento),
+      cancelamento_(cancelamento)
 {
 }
 
@@ -105,6 +110,7 @@ TResultadoPassagem TImportacao::executarImportacao()
 {
     TConverter conversor;
     mensagemErro_.clear();
+    sqlCriticas_.clear();
     acompanhamento_.exibirCriticas();
     acompanhamento_.definirProgresso(0);
     acompanhamento_.iniciarPassagem();
@@ -156,13 +162,16 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
     tabelaAtual_ = tabela.legenda;
     andamento(textoConvertendo + tabela.legenda);
 
-    std::unique_ptr<TListas> registros;
+    verificarCancelamento();
+    int lidos = 0;
     std::unique_ptr<TListas> rejeitados;
     if (!criticasPendentes()) {
         acompanhamento_.ativarPaginaProgresso();
         conversor.definirTipo(tabela.tipo);
+        // Counted before the source is opened: some drivers keep one result per connection.
+        origem_.close();
+        const int total = escritaPorTexto_ ? -1 : contarOrigem(prototipo.montarSelectOrigem());
         try {
-            origem_.close();
             origem_.setSql(prototipo.montarSelectOrigem());
             origem_.open();
         } catch (const std::exception& e) {
@@ -173,17 +182,10 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
         }
         conversor.definirFonte(&origem_);
         conversor.definirProcessador(&processador_);
-        if (!conversor.prepararDestino() && tabela.tipo == 0)
-            throw ErroPassagem(QStringLiteral("Erro ao tentar limpar tabelas destino de clientes"));
-        progresso(10);
         conjunto->definirConsulta(&destino_);
         conversor.definirAssociacao(conjunto);
-        registros = conversor.lerOrigem();
-        avisarValoresIlegiveis();
-        progresso(50);
-        // Batches of 500 in one transaction each; a refused batch is written again record by
-        // record inside it, which leaves the outcome of the one-at-a-time pass.
-        rejeitados = conversor.gravarComCriticas(*registros);
+        lidos = escritaPorTexto_ ? importarPorTexto(tabela, conversor, rejeitados)
+                                 : importarDaOrigem(tabela, conversor, rejeitados, total);
         if (rejeitados->contar() == 0)
             acompanhamento_.exibirAndamento(textoConcluido + tabela.legenda);
         else
@@ -195,7 +197,8 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
         // process (the command line) has none yet, and it is the same destination query.
         conjunto->definirConsulta(&destino_);
         conversor.definirAssociacao(conjunto);
-        registros = conversor.lerGridCriticas(grade_);
+        const auto registros = conversor.lerGridCriticas(grade_);
+        lidos = registros->contar();
         rejeitados = conversor.gravarUmAUm(*registros);
     }
     progresso(90);
@@ -209,10 +212,12 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
     destino_.setSql(prototipo.montarReinicioSequencia() + QString::number(maior));
     destino_.execSql();
 
-    acompanhamento_.informarTabela(tabela.legenda, registros->contar() - rejeitados->contar(),
+    acompanhamento_.informarTabela(tabela.legenda, lidos - rejeitados->contar(),
                                    rejeitados->contar());
     if (rejeitados->contar() > 0) {
         preencherGridErros(rejeitados->obterLista(), grade_);
+        for (const auto& registro : rejeitados->obterLista())
+            sqlCriticas_ << (registro->falha() ? registro->falha()->sql() : registro->obterSql());
         return Passo::Parar;
     }
     conjunto->definirConvertida(true);
@@ -220,6 +225,104 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
     if (tabela.unidades)
         cadastrarUnidades();
     return Passo::Continuar;
+}
+
+namespace {
+
+void prepararTabela(TConverter& conversor, const TTabelaImportacao& tabela)
+{
+    try {
+        conversor.prepararDestino();
+    } catch (const DbError& e) {
+        if (e.isResourceFailure())
+            throw;
+        // Only the customers stop here; for the other tables the writing meets whatever state
+        // the failed preparation left.
+        if (tabela.tipo == 0)
+            throw ErroPassagem(QStringLiteral("Erro ao tentar limpar tabelas destino de clientes"));
+    }
+}
+
+}  // namespace
+
+int TImportacao::importarDaOrigem(const TTabelaImportacao& tabela, TConverter& conversor,
+                                  std::unique_ptr<TListas>& rejeitados, int total)
+{
+    // `total`: the rows to come, when the source could count them cheaply; the bar then moves
+    // from 10 to 50 with the rows written. Without a count it still moves, more slowly as rows
+    // add up.
+    // The whole table in one transaction: emptying, numbering sequence, every batch and the
+    // final script. A cancel or an error of the machine rolls it back to what it was before.
+    DbTransaction transacao(*processador_.connection());
+    prepararTabela(conversor, tabela);
+    progresso(10);
+    int lidos = 0;
+    int ultimaPosicao = 10;
+    rejeitados = conversor.importarFonte([&](int gravados) {
+        acompanhamento_.informarGravados(tabela.legenda, gravados);
+        const double fracao = total > 0 ? std::min(1.0, double(gravados) / total)
+                                        : 1.0 - 1.0 / (1.0 + std::log1p(gravados / 500.0) / 3.0);
+        const int posicao = 10 + std::min(39, int(40 * fracao));
+        if (posicao != ultimaPosicao) {
+            ultimaPosicao = posicao;
+            progresso(posicao);
+        } else {
+            acompanhamento_.processarMensagens();
+        }
+        verificarCancelamento();
+    }, &lidos);
+    transacao.commit();
+    avisarValoresIlegiveis();
+    progresso(50);
+    return lidos;
+}
+
+int TImportacao::importarPorTexto(const TTabelaImportacao& tabela, TConverter& conversor,
+                                  std::unique_ptr<TListas>& rejeitados)
+{
+    prepararTabela(conversor, tabela);
+    progresso(10);
+    const auto registros = conversor.lerOrigem();
+    avisarValoresIlegiveis();
+    progresso(50);
+    rejeitados = conversor.gravarComCriticas(*registros);
+    return registros->contar();
+}
+
+int TImportacao::contarOrigem(const QString& select)
+{
+    // Only an SQL source counts cheaply (the dBASE reader would read the file twice).
+    if (!origem_.connection() || origem_.connection()->protocol().startsWith(QLatin1String("dbase"),
+                                                                              Qt::CaseInsensitive))
+        return -1;
+    try {
+        DbQuery contagem(origem_.connection());
+        contagem.setSql(QStringLiteral("SELECT COUNT(*) FROM (") + select
+                        + QStringLiteral(") TRANSMUTA_CONTAGEM"));
+        contagem.open();
+        const int total = contagem.eof() ? -1 : contagem.field(0).asInt();
+        contagem.close();
+        return total;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
+void TImportacao::verificarCancelamento()
+{
+    if (!cancelamento_ || !cancelamento_->solicitado())
+        return;
+    QStringList concluidas;
+    for (const auto& tabela : tabelas_)
+        if (TAssocia* conjunto = tabela.conjunto(); conjunto && conjunto->contar() > 0
+                                                    && conjunto->convertida())
+            concluidas << tabela.legenda;
+    QString texto = QStringLiteral("Importação cancelada. ");
+    texto += concluidas.isEmpty()
+                 ? QStringLiteral("Nenhuma tabela foi concluída. ")
+                 : QStringLiteral("Tabelas concluídas: %1. ").arg(concluidas.join(QStringLiteral(", ")));
+    texto += QStringLiteral("A tabela %1 ficou como estava antes de começar.").arg(tabelaAtual_);
+    throw ECancelado(texto);
 }
 
 void TImportacao::cadastrarUnidades()

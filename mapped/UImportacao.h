@@ -9,11 +9,14 @@
 // messages to a TAcompanhamentoImportacao, which the wizard and the command line implement.
 
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <vector>
 
 class DbQuery;
 class DbScript;
+class TCancelamento;
 class TAssocia;
 class TBaseClass;
 class TCancelamento;
@@ -55,6 +58,13 @@ public:
         (void)registros;
         (void)rejeitados;
     }
+    // Rows of the table being imported that were written (or refused) so far; told after every
+    // batch, between the bar's fixed positions.
+    virtual void informarGravados(const QString& legenda, int registros)
+    {
+        (void)legenda;
+        (void)registros;
+    }
     // A simple message box with an OK button.
     virtual void mostrarMensagem(const QString& texto) = 0;
     // An error message box: an error ended the pass and the run.
@@ -85,8 +95,12 @@ public:
 
     // The data module's pieces: the source query the source kind chose, the destination query
     // and the destination script processor; the rejects grid.
+    // A cancel, when given, is honoured between batches and between tables: the table being
+    // imported is rolled back whole (emptying included), the tables completed before stay, and
+    // the pass throws ECancelado after its end step.
     TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino, DbScript& processadorDestino,
-                TGrade& grade, TAcompanhamentoImportacao& acompanhamento);
+                TGrade& grade, TAcompanhamentoImportacao& acompanhamento,
+                TCancelamento* cancelamento = nullptr);
 
     // The seven tables in their order: customers, carriers, sellers, groups, suppliers, stock
     // items, serials.
@@ -102,12 +116,19 @@ public:
     // Caption of the table the pass is on, or stopped at.
     const QString& tabelaAtual() const { return tabelaAtual_; }
     void definirTabelaAtual(const QString& legenda) { tabelaAtual_ = legenda; }
-    // Asked between tables: the pass stops before the next one and throws ECancelado.
+    // The cancel of the constructor, given later (the window's pass is built before its task).
     void definirCancelamento(TCancelamento* cancelamento) { cancelamento_ = cancelamento; }
 
     // The message of the error that ended the last pass.
     const QString& mensagemErro() const { return mensagemErro_; }
     bool criticasPendentes() const;
+    // The statement each reject of the last pass failed on, as its record renders it, in the
+    // order of the grid's rows (empty when the pass left no rejects).
+    const QStringList& sqlCriticas() const { return sqlCriticas_; }
+
+    // Writes each table as its records' SQL text, the whole table read first: the way the
+    // prepared, streamed import is checked against. Off by default.
+    void definirEscritaPorTexto(bool porTexto) { escritaPorTexto_ = porTexto; }
 
     // Empties the grid: every cell, then one fixed row, 2 rows, 1 column.
     static void limparGridErros(TGrade& grade);
@@ -115,6 +136,13 @@ public:
 private:
     enum class Passo { Continuar, Parar };
     Passo importarTabela(const TTabelaImportacao& tabela, class TConverter& conversor);
+    // The fresh import of a table; answers the rows read and fills `rejeitados`.
+    int importarDaOrigem(const TTabelaImportacao& tabela, class TConverter& conversor,
+                         std::unique_ptr<class TListas>& rejeitados, int total);
+    int importarPorTexto(const TTabelaImportacao& tabela, class TConverter& conversor,
+                         std::unique_ptr<class TListas>& rejeitados);
+    int contarOrigem(const QString& select);
+    void verificarCancelamento();
     void cadastrarUnidades();
     void avisarValoresIlegiveis();
     void andamento(const QString& texto);
@@ -125,8 +153,10 @@ private:
     DbScript& processador_;
     TGrade& grade_;
     TAcompanhamentoImportacao& acompanhamento_;
+    TCancelamento* cancelamento_;
+    bool escritaPorTexto_ = false;
     std::vector<TTabelaImportacao> tabelas_;
     QString tabelaAtual_;
     QString mensagemErro_;
-    TCancelamento* cancelamento_ = nullptr;
+    QStringList sqlCriticas_;
 };

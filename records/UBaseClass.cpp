@@ -181,14 +181,124 @@ QString TBaseClass::montarColunasValores() const
 
 void TBaseClass::gerarInsert(const TBaseClass& registro)
 {
-    sqlGerado_ = QStringLiteral("INSERT INTO ") + nomeTabela() + registro.montarColunasValores();
+    atualizacoes_.clear();
+    insereProprio_ = &registro == this;
+    sqlGerado_ = insereProprio_ ? QString()
+                                : QStringLiteral("INSERT INTO ") + nomeTabela()
+                                      + registro.montarColunasValores();
 }
 
-void TBaseClass::acrescentarUpdate(const QString& tabela, const TSubRegistro& subregistro)
+QString TBaseClass::obterSql() const
 {
-    sqlGerado_ += QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ")
-                  + montarAtribuicoes(subregistro) + QStringLiteral(" WHERE CODIGO = ")
-                  + QString::number(subregistro.codigoPrincipal()) + QStringLiteral("; ");
+    QString texto = insereProprio_
+                        ? QStringLiteral("INSERT INTO ") + nomeTabela() + montarColunasValores()
+                        : sqlGerado_;
+    for (const auto& [tabela, subregistro] : atualizacoes_)
+        texto += QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ")
+                 + montarAtribuicoes(*subregistro) + QStringLiteral(" WHERE CODIGO = ")
+                 + QString::number(subregistro->codigoPrincipal()) + QStringLiteral("; ");
+    return texto;
+}
+
+namespace {
+
+// The parameter in the place of a rendered value: the same cast, so the destination converts a
+// bound value exactly as it converts the literal (a number is rounded to 4 decimals first, then
+// to the column).
+QString parametroSql(const TPropriedade& p, int numero)
+{
+    const QString nome = QStringLiteral(":v") + QString::number(numero);
+    switch (p.tipo) {
+    case TTipoPropriedade::Inteiro:
+        return QStringLiteral("CAST(") + nome + QStringLiteral(" AS INTEGER)");
+    case TTipoPropriedade::Texto:
+        return nome;
+    case TTipoPropriedade::Flutuante:
+        break;
+    }
+    if (p.data)
+        return nome;
+    return QStringLiteral("CAST(") + nome + QStringLiteral(" AS NUMERIC(15,4))");
+}
+
+}  // namespace
+
+QVariant valorParametro(const TPropriedade& propriedade, const TValor& valor)
+{
+    switch (propriedade.tipo) {
+    case TTipoPropriedade::Inteiro:
+        return QVariant(qint64(valorComoInteiro(valor)));
+    case TTipoPropriedade::Texto:
+        return QVariant(valorComoTexto(valor));
+    case TTipoPropriedade::Flutuante:
+        break;
+    }
+    if (propriedade.data) {
+        const QDateTime data = valorComoData(valor);
+        return dataPreenchida(data) ? QVariant(data.date()) : QVariant();
+    }
+    // The digits the text would carry: exact, never a double on the way. Values the text writes
+    // with an exponent (beyond 1E15 or below 1E-5) are doubles there too.
+    const double numero = valorComoFlutuante(valor);
+    if (const auto exato = Decimal::parse(textoNumeroGeral(numero)))
+        return QVariant::fromValue(*exato);
+    return QVariant(std::isfinite(numero) ? numero : 0.0);
+}
+
+QStringList TBaseClass::formasSql() const
+{
+    if (!insereProprio_)
+        throw std::logic_error("formasSql: the INSERT lists another record");
+    int numero = 0;
+    QStringList colunas;
+    QStringList parametros;
+    for (const TPropriedade& p : propriedades()) {
+        if (eCampoInterno(QLatin1String(p.nome)))
+            continue;
+        colunas << p.nomeTexto();
+        parametros << parametroSql(p, numero++);
+    }
+    QStringList formas{QStringLiteral("INSERT INTO ") + nomeTabela() + QStringLiteral(" (")
+                       + colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                       + parametros.join(QStringLiteral(", ")) + QStringLiteral(")")};
+    for (const auto& [tabela, subregistro] : atualizacoes_) {
+        QStringList itens;
+        for (const TPropriedade& p : subregistro->propriedades()) {
+            if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0)
+                continue;
+            itens << p.nomeTexto() + QStringLiteral(" = ") + parametroSql(p, numero++);
+        }
+        formas << QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ")
+                      + itens.join(QStringLiteral(", ")) + QStringLiteral(" WHERE CODIGO = :v")
+                      + QString::number(numero++);
+    }
+    return formas;
+}
+
+void TBaseClass::valoresSql(std::vector<QVariant>& valores) const
+{
+    valores.clear();
+    for (const TPropriedade& p : propriedades()) {
+        if (eCampoInterno(QLatin1String(p.nome)))
+            continue;
+        valores.push_back(valorParametro(p, p.obter(*this)));
+    }
+    for (const auto& [tabela, subregistro] : atualizacoes_) {
+        for (const TPropriedade& p : subregistro->propriedades()) {
+            if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0)
+                continue;
+            valores.push_back(valorParametro(p, p.obter(*subregistro)));
+        }
+        valores.push_back(QVariant(qint64(subregistro->codigoPrincipal())));
+    }
+}
+
+QString TBaseClass::chaveFormas() const
+{
+    QString chave = nomeClasse();
+    for (const auto& atualizacao : atualizacoes_)
+        chave += QLatin1Char(';') + atualizacao.first;
+    return chave;
 }
 
 QString TBaseClass::montarSelectOrigem() const { return associacoes_->montarSelectOrigem(); }

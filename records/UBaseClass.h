@@ -10,9 +10,12 @@
 
 #include "records/UGrade.h"
 
+#include "platform/Db.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <initializer_list>
 #include <memory>
@@ -154,10 +157,28 @@ public:
     // " (" + columns + ") VALUES (" + values + ");"
     QString montarColunasValores() const;
 
-    // sqlGerado := "INSERT INTO " + table + the column and value lists of `registro`.
+    // The record's SQL: "INSERT INTO " + table + the column and value lists of `registro`, then
+    // the UPDATE of each sub-record added since. The text is rendered when asked for (it is what
+    // messages and the rejects show), from the values the record holds then; the writer binds
+    // the same values to the prepared form below instead.
     void gerarInsert(const TBaseClass& registro);
     void gerarInsert() { gerarInsert(*this); }
-    QString obterSql() const { return sqlGerado_; }
+    QString obterSql() const;
+
+    // The record's statements in prepared form, in the order of obterSql(): the INSERT, then one
+    // UPDATE per sub-record, each value replaced by a ":vN" parameter under the same cast the
+    // text gives it. Records of one kind with the same sub-records have the same forms.
+    QStringList formasSql() const;
+    // The parameters of formasSql(), statement after statement: integers as integers, texts as
+    // texts, numbers exact (the digits the text shows), dates as dates, no date as NULL.
+    void valoresSql(std::vector<QVariant>& valores) const;
+    // A key that is equal for records with equal formasSql().
+    QString chaveFormas() const;
+
+    // The full error of a refused record (message, the SQL that failed, the server's codes);
+    // nullptr while it is not refused.
+    const DbError* falha() const { return falha_.get(); }
+    void definirFalha(const DbError& erro) { falha_ = std::make_shared<const DbError>(erro); }
 
     // Texts of the table as a whole.
     virtual QString montarSelectOrigem() const;
@@ -173,12 +194,19 @@ public:
     bool temListasAdicionais() const;
 
 protected:
-    // sqlGerado += "UPDATE " + tabela + " SET " + assignments + " WHERE CODIGO = " + code + "; "
-    void acrescentarUpdate(const QString& tabela, const TSubRegistro& subregistro);
-
-    QString sqlGerado_;
+    // Adds "UPDATE " + tabela + " SET " + assignments + " WHERE CODIGO = " + code + "; " to the
+    // record's SQL; the record keeps a copy of the sub-record to render and bind it.
+    template <class S> void acrescentarUpdate(const QString& tabela, const S& subregistro)
+    {
+        atualizacoes_.push_back({tabela, std::make_shared<const S>(subregistro)});
+    }
 
 private:
+    // Set when the INSERT lists another record's columns (rendered at once, never prepared).
+    QString sqlGerado_;
+    bool insereProprio_ = false;
+    std::vector<std::pair<QString, std::shared_ptr<const TSubRegistro>>> atualizacoes_;
+    std::shared_ptr<const DbError> falha_;
     QString ERRO_;
     std::unique_ptr<TAssocia> associacoesProprias_;
     TAssocia* associacoes_ = nullptr;
@@ -210,6 +238,8 @@ QStringList valoresDe(const TRegistro& registro);
 QString listarValores(const TRegistro& registro);
 
 QString valorSql(const TPropriedade& propriedade, const TValor& valor);
+// The value bound in the place of valorSql's text (see TBaseClass::valoresSql).
+QVariant valorParametro(const TPropriedade& propriedade, const TValor& valor);
 QString valorExibicao(const TPropriedade& propriedade, const TValor& valor);
 // 'text' with inner single quotes doubled.
 QString textoSql(const QString& texto);

@@ -4,6 +4,7 @@
 #include "tests/mapped/import_fixture.h"
 
 #include "records/UCliente.h"
+#include "mapped/UConverterClass.h"
 #include "records/UGrupos.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,32 @@ TEST(GravacaoEmLotes, FastPathLeavesTheRecordByRecordOutcome)
         EXPECT_EQ(rapido->item(i)->ERRO(), sequencial->item(i)->ERRO()) << i;
     }
     EXPECT_EQ(conteudo(b), conteudoSequencial);
+
+    // Streamed through the prepared statements: the same rows, the same rejects, and each
+    // reject keeps the full error: the message with its line breaks, the statement as its
+    // record renders it (the one the text path ran), the server's codes.
+    std::unique_ptr<TListas> preparado;
+    ASSERT_DB(preparado = importarTabela(b, cliente, 0, Escrita::Preparada));
+    EXPECT_EQ(conteudo(b), conteudoSequencial);
+    ASSERT_EQ(preparado->contar(), rapido->contar());
+    for (int i = 0; i < preparado->contar(); ++i) {
+        const TBaseClass& p = *preparado->item(i);
+        const TBaseClass& t = *rapido->item(i);
+        EXPECT_TRUE(registrosIguais(p, t)) << i;
+        EXPECT_EQ(p.ERRO().toStdString(), t.ERRO().toStdString()) << i;
+        ASSERT_NE(p.falha(), nullptr);
+        ASSERT_NE(t.falha(), nullptr);
+        EXPECT_EQ(p.falha()->sql().toStdString(), t.falha()->sql().toStdString()) << i;
+        EXPECT_EQ(p.falha()->message().toStdString(), t.falha()->message().toStdString()) << i;
+        EXPECT_EQ(p.falha()->gdsCode(), t.falha()->gdsCode()) << i;
+        EXPECT_NE(p.falha()->gdsCode(), 0);
+        EXPECT_TRUE(p.falha()->message().contains(QLatin1Char('\n'))) << i;
+        EXPECT_EQ(mensagemSemQuebras(p.falha()->message()), p.ERRO()) << i;
+        EXPECT_TRUE(t.obterSql().contains(p.falha()->sql())) << i;
+    }
+    // The refused e-mail failed on the UPDATE of the additional data, the state on the INSERT.
+    EXPECT_TRUE(preparado->item(0)->falha()->sql().startsWith(QStringLiteral("INSERT INTO CLIENTES")));
+    EXPECT_TRUE(preparado->item(2)->falha()->sql().startsWith(QStringLiteral("UPDATE CLI_ADICIONAIS")));
     // A record is written whole or not at all: the refused e-mail left no customer row.
     EXPECT_EQ(b.contar(QStringLiteral("CLIENTES")), 1600 - 6);
     EXPECT_EQ(b.valor(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = 1100")),

@@ -105,6 +105,12 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
     EXPECT_TRUE(linhas[0].startsWith(QStringLiteral("Erro,CODIGO,NOME,FANTASIA,"))) << linhas[0].toStdString();
     EXPECT_TRUE(linhas[1].startsWith(QLatin1Char('"'))) << linhas[1].toStdString();  // message quoted
     EXPECT_TRUE(linhas[1].contains(QStringLiteral(",2,BETO,"))) << linhas[1].toStdString();
+    // The last column holds the statement the row failed on, with its values; a retry drops it.
+    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(",SQL com falha"))) << linhas[0].toStdString();
+    EXPECT_TRUE(linhas[1].endsWith(QLatin1Char('"'))) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[1].contains(QStringLiteral(",\"INSERT INTO CLIENTES (CODIGO, NOME")))
+        << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[1].contains(QStringLiteral("'SPX'"))) << linhas[1].toStdString();
     EXPECT_TRUE(QFile::exists(rejeitos + QStringLiteral(".estado.json")));
 
     // Correct the state in the file and send it back.

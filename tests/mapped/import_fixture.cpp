@@ -132,9 +132,14 @@ std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, qui
     conversor.definirProcessador(&bases.processador());
     // As for every table but customers, a failed preparation is not looked at (after a failed
     // batch pass GEN_TRANSMUTA still exists and only the emptying succeeds).
-    conversor.prepararDestino();
+    try {
+        conversor.prepararDestino();
+    } catch (const DbError&) {
+    }
     prototipo.associacoes()->definirConsulta(&bases.consultaDestino());
     conversor.definirAssociacao(prototipo.associacoes());
+    if (escrita == Escrita::Preparada)
+        return conversor.importarFonte();
     auto registros = conversor.lerOrigem();
     switch (escrita) {
     case Escrita::Lotes: {
@@ -146,6 +151,7 @@ std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, qui
     case Escrita::UmAUm:
         return conversor.gravarUmAUm(*registros);
     case Escrita::ComCriticas:
+    case Escrita::Preparada:
         break;
     }
     return conversor.gravarComCriticas(*registros);

@@ -77,7 +77,9 @@ private:
     std::unique_ptr<DbScript> processador_;
 };
 
-enum class Escrita { Lotes, UmAUm, ComCriticas };
+// ComCriticas and Lotes write the records' SQL text (the reference); Preparada streams the source
+// through the prepared statements; UmAUm writes record by record through them.
+enum class Escrita { Lotes, UmAUm, ComCriticas, Preparada };
 
 // One table through the converter facade as the import pass drives it: the prototype's source
 // SELECT opened on the source, destination prepared, source read, records written in the given

@@ -16,11 +16,44 @@
 #include "records/UUnidades.h"
 #include "records/UVendedor.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 std::string s(const QString& t) { return t.toStdString(); }
+
+// The prepared forms with each parameter replaced by its bound value written as the text writes
+// it: they must give back the record's statements, value for value.
+QStringList formasComValores(const TBaseClass& registro)
+{
+    std::vector<QVariant> valores;
+    registro.valoresSql(valores);
+    QStringList textos;
+    static const QRegularExpression parametro(QStringLiteral(":v(\\d+)"));
+    for (QString forma : registro.formasSql()) {
+        QRegularExpressionMatch m;
+        while ((m = parametro.match(forma)).hasMatch()) {
+            const QVariant& v = valores.at(m.captured(1).toULongLong());
+            QString texto;
+            if (!v.isValid())
+                texto = QStringLiteral("NULL");
+            else if (v.userType() == qMetaTypeId<Decimal>())
+                texto = v.value<Decimal>().toString();
+            else if (v.typeId() == QMetaType::QDate)
+                texto = QLatin1Char('\'') + v.toDate().toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char('\'');
+            else if (v.typeId() == QMetaType::QString)
+                texto = textoSql(v.toString());
+            else
+                texto = QString::number(v.toLongLong());
+            forma.replace(m.capturedStart(), m.capturedLength(), texto);
+        }
+        textos << forma;
+    }
+    EXPECT_EQ(valores.size(), size_t(registro.formasSql().join(QString()).count(QStringLiteral(":v"))));
+    return textos;
+}
 
 TEST(TextosSql, Cliente)
 {
@@ -76,6 +109,14 @@ TEST(TextosSql, Cliente)
               "CEP_ENT = '', CIDADE_ENT = '', UF_ENT = '', NUMERO = '', NUMERO_ENT = '', PAIS = '', "
               "ENDERECO_COB = '', NUMERO_COB = '', COMPLEMENTO_COB = '', BAIRRO_COB = '', CEP_COB = '', "
               "CIDADE_COB = '', UF_COB = 'SP' WHERE CODIGO = 7; ");
+    // The prepared form binds the same values: the apostrophe as it is, the number exact, the
+    // date as a date, no date as NULL.
+    EXPECT_EQ(formasComValores(c), DbScript::splitStatements(c.obterSql()));
+    EXPECT_EQ(c.chaveFormas(), QStringLiteral("TCliente;CLI_ADICIONAIS;CLI_ENDERECOS"));
+    std::vector<QVariant> valores;
+    c.valoresSql(valores);
+    EXPECT_EQ(valores[1].toString(), QStringLiteral("JOSE D'ARC"));
+    EXPECT_EQ(valores[13].value<Decimal>(), (Decimal{15005, 1}));
     EXPECT_EQ(s(c.montarSelectMaxCodigo()), "select max(codigo) from CLIENTES");
     EXPECT_EQ(s(c.montarReinicioSequencia()), "ALTER SEQUENCE gen_clientes RESTART WITH ");
 }
@@ -119,6 +160,7 @@ TEST(TextosSql, Estoque)
     e.gerarInsert(e);
     e.gerarUpdateAdicionais(a);
     const QString hoje = QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"));
+    EXPECT_EQ(formasComValores(e), DbScript::splitStatements(e.obterSql()));
     EXPECT_EQ(s(e.obterSql()),
               "INSERT INTO ESTOQUE (CODIGO, BARRAS, NOME, DESCRICAO, UND_V, GRUPO, QTD, PRECO_CUSTO, "
               "PRECO_CONS, PRECO_PZ_CONS, OBS, QTD_MINIMO, QTD_MAXIMO, LOCALIZACAO, DIAS_VALIDADE, "
@@ -167,6 +209,7 @@ TEST(TextosSql, GruposESeriais)
     g.setCONTROLE(QStringLiteral("Y"));
     g.setIMPRESSORA_AVANCO(3);
     g.gerarInsert(g);
+    EXPECT_EQ(formasComValores(g), DbScript::splitStatements(g.obterSql()));
     EXPECT_EQ(s(g.obterSql()),
               "INSERT INTO GRUPOS (CODIGO, DESCRICAO, GRUPO, CONTROLE, IMPRESSORA_GRUPO, "
               "IMPRESSORA_AVANCO) VALUES (CAST(7 AS INTEGER), 'BEBIDAS', '0007', '', '', "
@@ -184,6 +227,7 @@ TEST(TextosSql, GruposESeriais)
     sr.setSerial(QStringLiteral("SN-01"));
     sr.setGRUPO(0);
     sr.gerarInsert();
+    EXPECT_EQ(formasComValores(sr), DbScript::splitStatements(sr.obterSql()));
     EXPECT_EQ(s(sr.obterSql()),
               "INSERT INTO SERIAL (CODIGO, Serial, GRUPO) VALUES (CAST(1 AS INTEGER), 'SN-01', "
               "CAST(0 AS INTEGER));");
@@ -217,6 +261,7 @@ TEST(TextosSql, Fornecedor)
     f.gerarInsert(f);
     f.gerarUpdateAdicionais(a);
     f.gerarUpdateEnderecos(e);
+    EXPECT_EQ(formasComValores(f), DbScript::splitStatements(f.obterSql()));
     EXPECT_EQ(s(f.obterSql()),
               "INSERT INTO FORNECEDORES (CODIGO, NOME, FANTASIA, CONTATO, CNPJ, CPF, IE, RG, UF, TELEFONE, "
               "FAX, CELULAR, DIA_ACERTO, OBSERVACOES, ATIVO, OPERADOR, A_PAGAR, ATRASADO, PAGO, JUROS) "
@@ -243,6 +288,7 @@ TEST(TextosSql, Transportadora)
     t.setCPF(QStringLiteral("12.345.678/0001-90"));
     t.setATIVO(0);
     t.gerarInsert();
+    EXPECT_EQ(formasComValores(t), DbScript::splitStatements(t.obterSql()));
     EXPECT_EQ(s(t.obterSql()),
               "INSERT INTO TRANSPORTADORA (CODIGO, NOME, ENDERECO, CIDADE, BAIRRO, COMPLEMENTO, UF, "
               "TELEFONE, CNPJ, IE, PLACA, OBS, RESPONSAVEL, CELULAR, FAX, SITE, EMAIL, DATA_CADASTRO, CEP, "
@@ -266,6 +312,7 @@ TEST(TextosSql, Vendedor)
     v.setTIPO_COMISSAO(QStringLiteral("X"));
     v.setTOTAL_COMANDA(9);
     v.gerarInsert();
+    EXPECT_EQ(formasComValores(v), DbScript::splitStatements(v.obterSql()));
     EXPECT_EQ(s(v.obterSql()),
               "INSERT INTO VENDEDOR (CODIGO, NOME, TELEFONE, CELULAR, COMISSAO, REGIAO, EMAIL, "
               "DATA_CADASTRO, RG, IE, CPF, CNPJ, TIPO_COMISSAO, RECEBER, A_PAGAR, ATRASADO, PAGO, ATIVO, "
