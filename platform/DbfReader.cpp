@@ -1184,8 +1184,8 @@ QStringList DbfReader::takeWarnings() {
     if (decimal) {
         Decimal d{units, scale};
         if (scale < f.decimals) {
-            const Decimal wider = d.rescaled(f.decimals);
-            if (wider.rescaled(scale) == d) d = wider;  // no overflow
+            // Too many digits for the declared decimals in 64 bits: keep the value at its own scale.
+            if (const auto wider = d.tryRescaled(f.decimals)) d = *wider;
         }
         out.setValue(d);
         return;

@@ -181,13 +181,7 @@ Decimal toDecimal(const QVariant& v) {
     return Decimal{v.toLongLong(), 0};
 }
 
-int compareDecimal(const Decimal& a, const Decimal& b) {
-    const int s = std::max(a.scale, b.scale);
-    __int128 x = a.units, y = b.units;
-    for (int k = a.scale; k < s; ++k) x *= 10;
-    for (int k = b.scale; k < s; ++k) y *= 10;
-    return x < y ? -1 : x > y ? 1 : 0;
-}
+int compareDecimal(const Decimal& a, const Decimal& b) { return Decimal::compare(a, b); }
 
 std::optional<QDateTime> textAsDateTime(const QString& text) {
     const QString t = text.trimmed();

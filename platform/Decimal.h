@@ -16,8 +16,12 @@ struct Decimal {
     QString toString() const;
     double toDouble() const;
     // The same value expressed with another scale; digits beyond the new scale are rounded half
-    // away from zero.
+    // away from zero. tryRescaled answers nothing when a finer scale does not fit 64 bits;
+    // rescaled throws std::overflow_error then (for scales the caller knows are sane).
+    std::optional<Decimal> tryRescaled(int newScale) const;
     Decimal rescaled(int newScale) const;
+    // -1, 0 or 1, exact at any two scales.
+    static int compare(const Decimal& a, const Decimal& b);
     // Accepts an optional sign, digits, and an optional "." or "," followed by digits.
     // Answers nothing for anything else (blanks around the number are allowed).
     static std::optional<Decimal> parse(QStringView text);

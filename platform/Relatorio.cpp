@@ -51,10 +51,14 @@ void TRelatorio::compararValores(const QString& secao, const QString& tabela, co
     const Decimal b = ler(destino);
     // Both at the finer scale, so the difference is exact.
     const int escala = std::max(a.scale, b.scale);
-    Decimal d{b.rescaled(escala).units - a.rescaled(escala).units, escala};
+    const auto x = a.tryRescaled(escala);
+    const auto y = b.tryRescaled(escala);
+    qint64 unidades = 0;
     QString diferenca;
-    if (d.units != 0)
-        diferenca = (d.units < 0 ? QString() : QStringLiteral("+")) + d.toString();
+    if (!x || !y || __builtin_sub_overflow(y->units, x->units, &unidades))
+        diferenca = QStringLiteral("?");  // beyond 18 digits: the columns above still show both
+    else if (unidades != 0)
+        diferenca = (unidades < 0 ? QString() : QStringLiteral("+")) + Decimal{unidades, escala}.toString();
     adicionar({secao, tabela, item, origem, destino, diferenca, {}});
 }
 

@@ -148,6 +148,23 @@ TEST(DbfReader, NumericWidthsAndDecimalsAreExact) {
     EXPECT_EQ(dbfWarnings(o->connection).size(), 2);
 }
 
+// Eighteen digits in a field declared with fifteen decimals cannot be held at that scale in 64
+// bits: the value keeps its own scale, whole and unwarned, instead of overflowing.
+TEST(DbfReader, DigitsBeyondTheDeclaredScaleKeepTheirValue) {
+    TempDir dir;
+    DbfWriter w(0x03);
+    w.field("V", 'N', 20, 15);
+    w.record({num("200000000000000000", 20)});
+    w.record({num("1.5", 20)});
+    w.save(dir.file(QStringLiteral("G.DBF")));
+    auto o = openTable(dir.path(), QStringLiteral("g.dbf"));
+    DbQuery& q = o->query;
+    EXPECT_EQ(q.field(0).asDecimal(), (Decimal{200000000000000000, 0}));
+    EXPECT_EQ(q.field(0).asDecimal().toString(), QStringLiteral("200000000000000000"));
+    q.next();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("1.500000000000000"));
+}
+
 // Every shape of number in fields short enough to be read sixteen bytes at a time and in wider
 // ones, right or left aligned, a short field starting the record and one ending it: the same
 // values every way.
