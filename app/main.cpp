@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
     vigia.start(200);
 
     principal.show();
+    // A settings file others can read gives away the database passwords it holds.
+    const QString aviso = TConfiguracoes::avisoPermissoes();
+    if (!aviso.isEmpty())
+        QTimer::singleShot(0, &principal, [&principal, aviso] { principal.mensagens().mostrarMensagem(aviso); });
     const int codigo = app.exec();
     // The data module goes first: a run still working on it stops before.
     principal.encerrarPassagem();

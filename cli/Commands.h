@@ -13,3 +13,4 @@ int runDbf(const QStringList& args);
 int runImport(const QStringList& args);
 int runSibling(const QStringList& args);
 int runSuggest(const QStringList& args);
+int runConfig(const QStringList& args);

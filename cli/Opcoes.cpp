@@ -1,6 +1,9 @@
 #include "cli/Opcoes.h"
 
+#include "platform/ArquivoSeguro.h"
+#include "platform/Cancelamento.h"
 #include "platform/Db.h"
+#include "records/UAssociacoes.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -14,6 +17,34 @@ void escreverErro(const QString& texto)
     const QByteArray bytes = texto.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
+}
+
+int executarComando(TOpcoes& opcoes, const QStringList& args, const std::function<int()>& trabalho)
+{
+    const QString prefixo = QStringLiteral("transmuta-cli %1: ").arg(opcoes.comando());
+    const auto falha = [&](const QString& mensagem) {
+        escreverErro(prefixo + mensagem + QLatin1Char('\n'));
+        return 2;
+    };
+    try {
+        if (!opcoes.ler(args))
+            return 0;
+        return trabalho();
+    } catch (const ErroUso& e) {
+        // Only what the parser says is echoed: an option's value may be a password.
+        escreverErro(prefixo + e.texto() + QLatin1Char('\n') + opcoes.ajuda());
+        return 2;
+    } catch (const ECancelado& e) {
+        return falha(e.mensagem());
+    } catch (const DbError& e) {
+        return falha(e.message().simplified());
+    } catch (const EAssociacao& e) {
+        return falha(e.mensagem());
+    } catch (const EArquivo& e) {
+        return falha(e.mensagem());
+    } catch (const std::exception& e) {
+        return falha(QString::fromUtf8(e.what()));
+    }
 }
 
 TOpcoes::TOpcoes(const QString& comando, const QString& descricao) : comando_(comando)

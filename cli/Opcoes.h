@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 class DbConnection;
@@ -44,6 +45,7 @@ public:
     QString valor(const QString& nome) const { return parser_.value(nome); }
     QStringList posicionais() const { return parser_.positionalArguments(); }
     QString ajuda() const;
+    const QString& comando() const { return comando_; }
 
     // The connection options of `prefixo` applied to `conexao` (host "H" or "H/PORT", port,
     // user, password). The password comes from --PREFIX-password-file, then
@@ -61,3 +63,8 @@ private:
 
 // Writes text to stderr as UTF-8, whatever the locale.
 void escreverErro(const QString& texto);
+
+// Reads the options and runs one subcommand's work; every error it throws becomes one line on
+// stderr, "transmuta-cli COMANDO: message" (the help after a usage error), and exit code 2.
+// --help prints the help and answers 0.
+int executarComando(TOpcoes& opcoes, const QStringList& args, const std::function<int()>& trabalho);

@@ -558,32 +558,12 @@ int runImport(const QStringList& args)
                    QStringLiteral("Uma passagem da importação por associações para uma base Varejo R7.\n"
                                   "Saída: 0 concluída, 3 rejeitados pendentes, 2 erro."));
     definirOpcoes(opcoes);
-    try {
-        if (!opcoes.ler(args))
-            return 0;
+    return executarComando(opcoes, args, [&] {
         validarOpcoes(opcoes);
         if (!adquirirInstanciaUnica(QStringLiteral("Transmuta"))) {
-            QTextStream(stderr) << "transmuta-cli import: outra cópia do Transmuta já está em execução.\n";
+            escreverErro(QStringLiteral("transmuta-cli import: outra cópia do Transmuta já está em execução.\n"));
             return 2;
         }
         return executar(opcoes);
-    } catch (const ErroUso& e) {
-        QTextStream(stderr) << "transmuta-cli import: " << e.texto() << '\n' << opcoes.ajuda();
-        return 2;
-    } catch (const ECancelado& e) {
-        QTextStream(stderr) << "transmuta-cli import: " << e.mensagem() << '\n';
-        return 2;
-    } catch (const DbError& e) {
-        QTextStream(stderr) << "transmuta-cli import: " << e.message().simplified() << '\n';
-        return 2;
-    } catch (const EAssociacao& e) {
-        QTextStream(stderr) << "transmuta-cli import: " << e.mensagem() << '\n';
-        return 2;
-    } catch (const EArquivo& e) {
-        QTextStream(stderr) << "transmuta-cli import: " << e.mensagem() << '\n';
-        return 2;
-    } catch (const std::exception& e) {
-        QTextStream(stderr) << "transmuta-cli import: " << QString::fromUtf8(e.what()) << '\n';
-        return 2;
-    }
+    });
 }

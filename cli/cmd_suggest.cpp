@@ -143,22 +143,8 @@ int runSuggest(const QStringList& args)
                    QStringLiteral("Associações sugeridas pelos nomes das colunas de uma tabela de origem,\n"
                                   "gravadas como arquivo de associações. Saída: 0 concluída, 2 erro."));
     definirOpcoes(opcoes);
-    try {
-        if (!opcoes.ler(args))
-            return 0;
+    return executarComando(opcoes, args, [&] {
         validarOpcoes(opcoes);
         return executar(opcoes);
-    } catch (const ErroUso& e) {
-        escreverErro(QStringLiteral("transmuta-cli suggest: ") + e.texto() + QLatin1Char('\n') + opcoes.ajuda());
-        return 2;
-    } catch (const DbError& e) {
-        escreverErro(QStringLiteral("transmuta-cli suggest: ") + e.message().simplified() + QLatin1Char('\n'));
-        return 2;
-    } catch (const EAssociacao& e) {
-        escreverErro(QStringLiteral("transmuta-cli suggest: ") + e.mensagem() + QLatin1Char('\n'));
-        return 2;
-    } catch (const std::exception& e) {
-        escreverErro(QStringLiteral("transmuta-cli suggest: ") + QString::fromUtf8(e.what()) + QLatin1Char('\n'));
-        return 2;
-    }
+    });
 }

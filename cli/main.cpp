@@ -64,13 +64,15 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("sibling")) return runSibling(args);
     if (command == QLatin1String("suggest")) return runSuggest(args);
     if (command == QLatin1String("demo")) return runDemo(args);
+    if (command == QLatin1String("config")) return runConfig(args);
     const char* const comandos =
         "uso: transmuta-cli COMANDO [opções]   (transmuta-cli COMANDO --help para as opções)\n"
         "  import   importação por associações para uma base Varejo R7\n"
         "  sibling  conversão entre os produtos Varejo R7 e Balcao R7\n"
         "  suggest  associações sugeridas pelos nomes das colunas, gravadas em arquivo\n"
         "  dbf      um arquivo dBASE (ou um SELECT sobre uma pasta) como CSV\n"
-        "  demo     bases de demonstração\n";
+        "  demo     bases de demonstração\n"
+        "  config   configurações do programa (conexão de destino do assistente)\n";
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         QTextStream(stdout) << comandos;
         return 0;

@@ -23,7 +23,9 @@ if [ -d "$samples" ]; then
   done < <(find "$samples" -type f \( -iname '*.dbf' \) -print0)
 fi
 mkdir -p "$work/artifacts"
-"$fuzzer" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+# A fixed seed: the short run of the test command walks the same inputs on every machine, so a
+# red run is reproducible (DBF_FUZZ_SEED=0 lets libFuzzer pick one, for longer hunts).
+"$fuzzer" -seed="${DBF_FUZZ_SEED:-1}" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
   -artifact_prefix="$work/artifacts/" -print_final_stats=1 "$corpus" 2>"$work/fuzz.log" || {
   tail -n 60 "$work/fuzz.log"
   echo "dbf fuzz: failure; the input is in $work/artifacts/" >&2

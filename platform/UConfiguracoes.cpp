@@ -1,10 +1,13 @@
 #include "platform/UConfiguracoes.h"
 
+#include "platform/ArquivoSeguro.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 QString TConfiguracoes::arquivoPadrao() {
     const QString env = qEnvironmentVariable("TRANSMUTA_SETTINGS");
@@ -36,16 +39,18 @@ TConfiguracoes TConfiguracoes::carregar(const QString& arquivo) {
 }
 
 void TConfiguracoes::salvar(const QString& arquivo) const {
-    QDir().mkpath(QFileInfo(arquivo).absolutePath());
-    // The file holds passwords: it is made readable by its owner only before anything is
-    // written into it (the settings writer keeps an existing file's permissions).
-    if (!QFile::exists(arquivo)) {
-        QFile vazio(arquivo);
-        if (vazio.open(QIODevice::WriteOnly)) vazio.close();
-    }
-    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The settings writer writes in place without telling of a failure; it writes into a private
+    // folder here instead, and the bytes reach the real file through the checked, all-or-nothing
+    // write, made readable by its owner only (the file holds passwords).
+    QTemporaryDir rascunho;
+    if (!rascunho.isValid())
+        throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(QDir::toNativeSeparators(arquivo), rascunho.errorString()));
+    const QString temporario = rascunho.filePath(QStringLiteral("transmuta.ini"));
+    if (QFile::exists(arquivo))
+        QFile::copy(arquivo, temporario);  // keeps what this version does not know of
     {
-        QSettings s(arquivo, QSettings::IniFormat);
+        QSettings s(temporario, QSettings::IniFormat);
         s.setValue(QStringLiteral("destino/usuario"), usuarioDestino);
         s.setValue(QStringLiteral("destino/senha"), senhaDestino);
         s.setValue(QStringLiteral("destino/host"), hostDestino);
@@ -64,7 +69,39 @@ void TConfiguracoes::salvar(const QString& arquivo) const {
             s.setValue(QStringLiteral("pagina"), it.value());
         }
         s.endArray();
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: o texto das "
+                                          "configurações não pôde ser composto")
+                               .arg(QDir::toNativeSeparators(arquivo)));
     }
+    QFile composto(temporario);
+    if (!composto.open(QIODevice::ReadOnly))
+        throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(QDir::toNativeSeparators(arquivo), composto.errorString()));
+    const QByteArray conteudo = composto.readAll();
+    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
+        throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não pôde ser criada")
+                           .arg(QDir::toNativeSeparators(arquivo)));
+    gravarArquivo(arquivo, conteudo, Visibilidade::Privado);
+}
+
+QString TConfiguracoes::avisoPermissoes(const QString& arquivo) {
+    const QFileInfo info(arquivo);
+    if (!info.exists())
+        return {};
+    const auto outros = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    if (!(info.permissions() & outros))
+        return {};
+    QSettings s(arquivo, QSettings::IniFormat);
+    const bool comSenha = !s.value(QStringLiteral("destino/senha")).toString().isEmpty()
+                          || !s.value(QStringLiteral("origem/senha")).toString().isEmpty();
+    if (!comSenha)
+        return {};
+    const QString nome = QDir::toNativeSeparators(info.absoluteFilePath());
+    return QStringLiteral("O arquivo de configurações %1 guarda senhas e pode ser lido por outros "
+                          "usuários desta máquina. Deixe-o legível só pelo dono (chmod 600 %1).")
+        .arg(nome);
 }
 
 QString TConfiguracoes::chaveDaPasta(const QString& pasta) {

@@ -34,5 +34,9 @@ public:
     // folder's transmuta.ini.
     static QString arquivoPadrao();
     static TConfiguracoes carregar(const QString& arquivo = arquivoPadrao());
+    // Readable and writable by its owner only; all or nothing. Throws EArquivo.
     void salvar(const QString& arquivo = arquivoPadrao()) const;
+    // A warning to show when the file holds a password and other users can read it; empty
+    // otherwise.
+    static QString avisoPermissoes(const QString& arquivo = arquivoPadrao());
 };

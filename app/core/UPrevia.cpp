@@ -169,8 +169,9 @@ QString TPrevia::paginaDaPasta(const QString& pasta) {
     return TConfiguracoes::carregar().paginaCodigoDaPasta(pasta);
 }
 
-void TPrevia::aplicarPaginaDaPasta(TDM& dm) {
-    const QString pagina = paginaDaPasta(dm.conexaoDBase.database());
+namespace {
+
+void usarPagina(TDM& dm, const QString& pagina) {
     if (dm.conexaoDBase.params().charset == pagina)
         return;
     const bool conectada = dm.conexaoDBase.isConnected();
@@ -181,9 +182,17 @@ void TPrevia::aplicarPaginaDaPasta(TDM& dm) {
         dm.garantirDBase();
 }
 
+}  // namespace
+
+void TPrevia::aplicarPaginaDaPasta(TDM& dm) {
+    usarPagina(dm, paginaDaPasta(dm.conexaoDBase.database()));
+}
+
 void TPrevia::escolherPaginaDaPasta(TDM& dm, const QString& pagina) {
     TConfiguracoes configuracoes = TConfiguracoes::carregar();
-    configuracoes.definirPaginaCodigoDaPasta(dm.conexaoDBase.database(), pagina);
+    const QString pasta = dm.conexaoDBase.database();
+    configuracoes.definirPaginaCodigoDaPasta(pasta, pagina);
+    // The folder is read with the new page even when the choice cannot be kept for next time.
+    usarPagina(dm, configuracoes.paginaCodigoDaPasta(pasta));
     configuracoes.salvar();
-    aplicarPaginaDaPasta(dm);
 }

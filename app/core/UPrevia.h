@@ -64,7 +64,8 @@ public:
     // connection reopened with it, so that the column list and the import read with that page.
     static void aplicarPaginaDaPasta(TDM& dm);
     // The technician's choice for the data module's dBASE folder: kept in the settings for that
-    // folder and applied at once.
+    // folder and applied at once. Throws EArquivo when the settings cannot be written (the page
+    // is applied all the same).
     static void escolherPaginaDaPasta(TDM& dm, const QString& pagina);
     // The page the folder is read with now ("" = as each file says).
     static QString paginaDaPasta(const QString& pasta);

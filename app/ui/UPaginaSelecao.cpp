@@ -1,5 +1,7 @@
 #include "app/ui/UPaginaSelecao.h"
 
+#include "platform/ArquivoSeguro.h"
+
 #include <QFileInfo>
 
 #include "app/core/UAssociacaoPagina.h"
@@ -550,7 +552,11 @@ void TPaginaSelecaoFormatacao::cbPaginaCodigoChange() {
     TDM* dm = principal_.dm();
     if (!dm)
         return;
-    TPrevia::escolherPaginaDaPasta(*dm, dlgPrevia->cbPaginaCodigo->currentData().toString());
+    try {
+        TPrevia::escolherPaginaDaPasta(*dm, dlgPrevia->cbPaginaCodigo->currentData().toString());
+    } catch (const EArquivo& e) {
+        principal_.mensagens().mostrarErro(e.mensagem());
+    }
     CarregarListaCamposOrigem();
     atualizarPrevia();
 }
