@@ -1,5 +1,6 @@
 #include "platform/UConfiguracoes.h"
 #include "app/core/UDM.h"
+#include "app/core/UMensagens.h"
 #include "platform/UInstancia.h"
 #include "app/ui/UPrincipal.h"
 

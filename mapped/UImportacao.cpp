@@ -19,8 +19,11 @@
 #include "records/UUnidades.h"
 #include "records/UVendedor.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 
 const QString TImportacao::legendaUnidades = QStringLiteral("Unidades de Medida");
@@ -111,12 +114,14 @@ TResultadoPassagem TImportacao::executarImportacao()
     TConverter conversor;
     mensagemErro_.clear();
     sqlCriticas_.clear();
+    reparos_.clear();
     acompanhamento_.exibirCriticas();
     acompanhamento_.definirProgresso(0);
     acompanhamento_.iniciarPassagem();
 
     TResultadoPassagem resultado = TResultadoPassagem::SemCriticas;
     try {
+        repararDestino();
         for (const auto& tabela : tabelas_) {
             TAssocia* conjunto = tabela.conjunto();
             if (!conjunto || conjunto->contar() == 0 || conjunto->convertida())
@@ -152,6 +157,68 @@ TResultadoPassagem TImportacao::executarImportacao()
     acompanhamento_.exibirCriticas();
     acompanhamento_.definirProgresso(0);
     return resultado;
+}
+
+// What a pass stopped by a crash or a kill leaves in the destination: the numbering sequence of
+// the table it was filling (harmless: the next table drops it before creating it), and a table's
+// sequence still below the highest code of its column (the shop's next record would take a code
+// already used). Both are put right before anything is written, and said. Inside a rehearsal the
+// repairs are rolled back with everything else, and the message says so.
+void TImportacao::repararDestino()
+{
+    DbConnection* destino = processador_.connection();
+    if (!destino || !destino->isConnected() || !destino->isFirebird())
+        return;
+    static const QRegularExpression sequencia(QStringLiteral("SEQUENCE\\s+(\\S+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList feitos;
+    const auto tentar = [&](const QString& objeto, const std::function<void()>& reparo) {
+        try {
+            reparo();
+        } catch (const DbError& e) {
+            if (e.isResourceFailure())
+                throw;
+            feitos << QStringLiteral("%1 não pôde ser reparada (%2)")
+                          .arg(objeto, e.message().section(QLatin1Char('\n'), 0, 0));
+        }
+    };
+    tentar(QStringLiteral("a sequência GEN_TRANSMUTA"), [&] {
+        if (destino->scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS "
+                                           "WHERE RDB$GENERATOR_NAME = 'GEN_TRANSMUTA'")).toInt() == 0)
+            return;
+        destino->execute(QStringLiteral("DROP SEQUENCE GEN_TRANSMUTA"));
+        feitos << QStringLiteral("a sequência temporária GEN_TRANSMUTA foi removida");
+    });
+    for (const auto& tabela : tabelas_) {
+        if (!tabela.prototipo)
+            continue;
+        const QString reinicio = tabela.prototipo->montarReinicioSequencia();
+        const auto achado = sequencia.match(reinicio);
+        if (!achado.hasMatch())
+            continue;
+        const QString gerador = achado.captured(1);
+        tentar(QStringLiteral("a sequência ") + gerador, [&] {
+            const qint64 maior = destino->scalar(tabela.prototipo->montarSelectMaxCodigo()).toLongLong();
+            const qint64 valor =
+                destino->scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador)).toLongLong();
+            if (valor >= maior)
+                return;
+            destino->execute(reinicio + QString::number(maior));
+            feitos << QStringLiteral("a sequência %1 estava em %2, abaixo do maior código %3 de %4, e passou a %3")
+                          .arg(gerador)
+                          .arg(valor)
+                          .arg(maior)
+                          .arg(tabela.legenda);
+        });
+    }
+    if (feitos.isEmpty())
+        return;
+    const QString inicio = destino->inRehearsal()
+                               ? QStringLiteral("O destino guarda restos de uma importação interrompida; a "
+                                                "importação real os reparará (no ensaio nada fica gravado): ")
+                               : QStringLiteral("O destino guardava restos de uma importação interrompida; reparado: ");
+    reparos_ = feitos;
+    acompanhamento_.mostrarMensagem(inicio + feitos.join(QStringLiteral("; ")) + QLatin1Char('.'));
 }
 
 TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,

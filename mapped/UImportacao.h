@@ -126,6 +126,9 @@ public:
     // order of the grid's rows (empty when the pass left no rejects).
     const QStringList& sqlCriticas() const { return sqlCriticas_; }
 
+    // What the last pass found left by an interrupted run and put right (one text each).
+    const QStringList& reparos() const { return reparos_; }
+
     // Writes each table as its records' SQL text, the whole table read first: the way the
     // prepared, streamed import is checked against. Off by default.
     void definirEscritaPorTexto(bool porTexto) { escritaPorTexto_ = porTexto; }
@@ -143,6 +146,7 @@ private:
                          std::unique_ptr<class TListas>& rejeitados);
     int contarOrigem(const QString& select);
     void verificarCancelamento();
+    void repararDestino();
     void cadastrarUnidades();
     void avisarValoresIlegiveis();
     void andamento(const QString& texto);
@@ -159,4 +163,5 @@ private:
     QString tabelaAtual_;
     QString mensagemErro_;
     QStringList sqlCriticas_;
+    QStringList reparos_;
 };

@@ -232,6 +232,13 @@ void DbConnection::releaseSavepoint(const QString& name) {
 }
 void DbConnection::execute(const QString& sql) { requireBackend(*this).execute(sql); }
 
+QString DbConnection::scalar(const QString& sql) {
+    DbQuery q(this);
+    q.setSql(sql);
+    q.open();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // DbField
 

@@ -134,6 +134,9 @@ public:
 
     // Runs one statement that returns no rows.
     void execute(const QString& sql);
+    // The first column of the first row as text ("" when there is no row): counts, highest
+    // codes, a generator's value.
+    QString scalar(const QString& sql);
 
     // The protocol names the connection page offers, in their order.
     static QStringList supportedProtocols();

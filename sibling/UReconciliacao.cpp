@@ -19,14 +19,6 @@ QStringList linhas(const QString& texto)
     return l;
 }
 
-QString escalar(DbConnection& c, const QString& sql)
-{
-    DbQuery q(&c);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
-}
-
 // The exact numeric columns of a destination table: where money lives.
 QStringList colunasMonetarias(DbConnection& destino, const QString& tabela)
 {
@@ -87,7 +79,7 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
         QString detalhe = QStringLiteral("gravadas %1, recusadas %2").arg(t.gravadas).arg(t.recusadas);
         qint64 noDestino = 0;
         try {
-            noDestino = escalar(destino, QStringLiteral("SELECT COUNT(*) FROM %1").arg(sqlIdentifier(nome))).toLongLong();
+            noDestino = destino.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(sqlIdentifier(nome))).toLongLong();
         } catch (const DbError& e) {
             detalhe += QStringLiteral("; não foi possível contar no destino: ") + e.message().simplified();
         }
@@ -112,10 +104,10 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
             for (const QString& coluna : colunasMonetarias(destino, tabela)) {
                 if (!copiadas.contains(coluna.toUpper()))
                     continue;
-                const QString naOrigem = escalar(
-                    origem, QStringLiteral("SELECT SUM(%1) FROM (%2)").arg(sqlIdentifier(coluna.toUpper()), select));
-                const QString noDestino = escalar(
-                    destino, QStringLiteral("SELECT SUM(%1) FROM %2").arg(sqlIdentifier(coluna), sqlIdentifier(tabela.toUpper())));
+                const QString naOrigem = origem.scalar(
+                    QStringLiteral("SELECT SUM(%1) FROM (%2)").arg(sqlIdentifier(coluna.toUpper()), select));
+                const QString noDestino = destino.scalar(
+                    QStringLiteral("SELECT SUM(%1) FROM %2").arg(sqlIdentifier(coluna), sqlIdentifier(tabela.toUpper())));
                 relatorio.compararValores(QStringLiteral("Valores"), tabela, QStringLiteral("soma de ") + coluna,
                                           naOrigem, noDestino);
             }
@@ -131,10 +123,10 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
     const QStringList geradores = linhas(sql.retornarGeradores());
     for (int i = 0; i < tabelasGeradores.size() && i < campos.size() && i < geradores.size(); ++i) {
         try {
-            const qint64 maior = escalar(destino, QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
+            const qint64 maior = destino.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
                                                       .arg(campos[i], tabelasGeradores[i]))
                                      .toLongLong();
-            const qint64 valor = escalar(destino, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(geradores[i]))
+            const qint64 valor = destino.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(geradores[i]))
                                      .toLongLong();
             TLinhaRelatorio linha{QStringLiteral("Geradores"), tabelasGeradores[i], geradores[i],
                                   QString::number(maior), QString::number(valor), {},

@@ -151,10 +151,12 @@ TEST(Passagem, CancelarImportacaoMantemTabelasConcluidas) {
     numerar(i.s());
     ligar(i.s(), QStringLiteral("NOME"), QStringLiteral("nome"));
     i.t.avancar();
-    // A carrier written before the run: the cancelled run must leave it where it is.
+    // A carrier written before the run (its sequence beside it, as the shop's program leaves
+    // it): the cancelled run must leave it where it is.
     {
         i.t.dm().ZConexaoDestino.execute(
             QStringLiteral("INSERT INTO TRANSPORTADORA (CODIGO, NOME) VALUES (77, 'ANTIGA')"));
+        i.t.dm().ZConexaoDestino.execute(QStringLiteral("ALTER SEQUENCE GEN_TRANSPORTADORA RESTART WITH 77"));
     }
 
     std::atomic<bool> pedido{false};

@@ -4,6 +4,7 @@
 #include "tests/mapped/import_fixture.h"
 #include "mapped/UPrototipos.h"
 
+#include "platform/Ensaio.h"
 #include "records/UBaseClass.h"
 #include "records/UCliente.h"
 #include "records/UEstoque.h"
@@ -15,6 +16,8 @@
 #include "records/UVendedor.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace importfixture;
 
@@ -209,6 +212,53 @@ TEST(Importacao, ASequenceLeftByAnInterruptedRunDoesNotBlockTheNextOne)
                                        "RDB$GENERATOR_NAME = 'GEN_TRANSMUTA'")),
               QStringLiteral("0"));
     EXPECT_TRUE(p.acompanhamento.erros.isEmpty());
+}
+
+// A pass killed after a table's rows were committed but before its sequence followed them leaves
+// the sequence below the codes in use: the shop's next seller would take code 2 again. The next
+// pass puts that right before it writes anything, whatever tables it imports, and says so; a
+// rehearsal says what the real run will repair and keeps nothing.
+TEST(Importacao, WhatAnInterruptedRunLeftIsRepairedAndSaidAtTheStart)
+{
+    for (const bool ensaio : {true, false}) {
+        SCOPED_TRACE(ensaio ? "rehearsal" : "real run");
+        Passagem p;
+        ASSERT_DB(testsupport::runScript(p.b.destino(),
+                                         QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;"
+                                                        "INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (1, 'A');"
+                                                        "INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (7, 'B');"
+                                                        "ALTER SEQUENCE GEN_VENDEDOR RESTART WITH 2;")));
+        p.b.naOrigem(QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(80));"
+                                    "INSERT INTO CLI VALUES ('ANA');"));
+        associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
+                 {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
+        std::optional<TEnsaio> ensaiando;
+        if (ensaio)
+            ensaiando.emplace(std::vector<DbConnection*>{&p.b.destino()});
+        ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
+            << p.importacao.mensagemErro().toStdString();
+        if (ensaiando)
+            ensaiando->concluir();
+        ASSERT_EQ(p.acompanhamento.mensagens.size(), 1) << p.acompanhamento.mensagens.join(QStringLiteral("\n")).toStdString();
+        const QString mensagem = p.acompanhamento.mensagens.first();
+        EXPECT_TRUE(mensagem.contains(QStringLiteral("GEN_VENDEDOR estava em 2, abaixo do maior código 7 de Vendedores")))
+            << mensagem.toStdString();
+        EXPECT_TRUE(mensagem.contains(QStringLiteral("GEN_TRANSMUTA"))) << mensagem.toStdString();
+        EXPECT_EQ(mensagem.contains(QStringLiteral("a importação real os reparará")), ensaio) << mensagem.toStdString();
+        EXPECT_EQ(p.importacao.reparos().size(), 2);
+        EXPECT_EQ(p.sequencia(QStringLiteral("GEN_VENDEDOR")), ensaio ? QStringLiteral("2") : QStringLiteral("7"));
+        EXPECT_EQ(p.b.valor(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+                                           "RDB$GENERATOR_NAME = 'GEN_TRANSMUTA'")),
+                  ensaio ? QStringLiteral("1") : QStringLiteral("0"));
+
+        // Nothing left to repair: the next pass says nothing of it.
+        if (!ensaio) {
+            p.acompanhamento.mensagens.clear();
+            ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas);
+            EXPECT_TRUE(p.acompanhamento.mensagens.isEmpty()) << p.acompanhamento.mensagens.join(QStringLiteral("\n")).toStdString();
+            EXPECT_TRUE(p.importacao.reparos().isEmpty());
+        }
+    }
 }
 
 TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage)

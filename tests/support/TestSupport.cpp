@@ -40,12 +40,7 @@ void runScriptFile(DbConnection& connection, const QString& file) {
     runScript(connection, QString::fromUtf8(f.readAll()));
 }
 
-QString scalar(DbConnection& connection, const QString& sql) {
-    DbQuery q(&connection);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
-}
+QString scalar(DbConnection& connection, const QString& sql) { return connection.scalar(sql); }
 
 int count(DbConnection& connection, const QString& table) {
     return scalar(connection, QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt();
