@@ -81,6 +81,46 @@ struct Charset {
     }
 };
 
+// The engine says why a database cannot be opened in English and in its own terms; the
+// technician reads which database, and what is wrong with it in words of the program, the
+// engine's text kept after it for whoever supports them.
+QString mensagemDeAbertura(const DbParams& params, const DbError& erro) {
+    const QString motor = erro.message().simplified();
+    QString motivo;
+    switch (erro.gdsCode()) {
+    case 335544344:  // isc_io_error
+        if (motor.contains(QLatin1String("No such file"), Qt::CaseInsensitive))
+            motivo = QStringLiteral("o arquivo não existe");
+        else if (motor.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))
+            motivo = QStringLiteral("sem permissão para abrir o arquivo");
+        else if (motor.contains(QLatin1String("less than expected"), Qt::CaseInsensitive))
+            motivo = QStringLiteral("o arquivo não é uma base Firebird ou está danificado");
+        else
+            motivo = QStringLiteral("o arquivo não pôde ser lido");
+        break;
+    case 335544323:  // isc_bad_db_format
+        motivo = QStringLiteral("o arquivo não é uma base Firebird");
+        break;
+    case 335544472:  // isc_login
+        motivo = QStringLiteral("usuário ou senha recusados");
+        break;
+    case 335544721:  // isc_network_error
+        motivo = QStringLiteral("o servidor não responde");
+        break;
+    case 335544379:  // isc_wrong_ods
+        motivo = QStringLiteral("a base é de outra versão do Firebird");
+        break;
+    default:
+        break;
+    }
+    const QString onde = params.host.trimmed().isEmpty()
+                             ? QStringLiteral("\"%1\"").arg(params.database)
+                             : QStringLiteral("\"%1\" em %2").arg(params.database, params.host);
+    if (motivo.isEmpty())
+        return QStringLiteral("Não foi possível abrir a base %1: %2").arg(onde, motor);
+    return QStringLiteral("Não foi possível abrir a base %1: %2 (%3)").arg(onde, motivo, motor);
+}
+
 [[noreturn]] void raise(const FbException& e, const QString& sql, const Charset& cs) {
     char buffer[2048];
     master()->getUtilInterface()->formatStatus(buffer, sizeof buffer, e.getStatus());
@@ -1319,7 +1359,11 @@ public:
             dpb->dispose();
         } catch (const FbException& e) {
             if (dpb) dpb->dispose();
-            raise(e, {}, session->charset);
+            try {
+                raise(e, {}, session->charset);
+            } catch (const DbError& erro) {
+                throw DbError(mensagemDeAbertura(params, erro), {}, erro.sqlCode(), erro.gdsCode());
+            }
         }
         session_ = session;
     }

@@ -153,12 +153,29 @@ public:
             name_.clear();
             throw DbError(QStringLiteral("Arquivo \"%1\" não encontrado.").arg(params.database));
         }
+        // A connection that fails names the database it was for: the technician may have typed
+        // several. SQLite opens any file lazily, so a file that is no database is found out by
+        // reading its catalog here rather than by the first SELECT of the run.
+        const QString onde = params.host.isEmpty()
+                                 ? QStringLiteral("\"%1\"").arg(params.database)
+                                 : QStringLiteral("\"%1\" em %2").arg(params.database, params.host);
+        QSqlError falha;
         if (!db.open()) {
-            const QSqlError e = db.lastError();
+            falha = db.lastError();
+        } else if (driver == QLatin1String("QSQLITE")) {
+            QSqlQuery sonda(db);
+            if (!sonda.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+                falha = sonda.lastError();
+        }
+        if (falha.isValid()) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
             name_.clear();
-            raise(e, {});
+            QString motivo = falha.databaseText().trimmed();
+            if (motivo.isEmpty()) motivo = falha.driverText().trimmed();
+            if (motivo.isEmpty()) motivo = falha.text().trimmed();
+            throw DbError(QStringLiteral("Não foi possível abrir a base %1: %2").arg(onde, motivo), {}, 0,
+                          falha.nativeErrorCode().toLongLong());
         }
         if (driver == QLatin1String("QMYSQL")) {
             // The composed SELECTs quote identifiers with double quotes and write literals with

@@ -55,14 +55,22 @@ void TConexao::desconectarTudo() {
     dm_.ZConexaoDestino.disconnect();
 }
 
+QString TConexao::comMotivo(const QString& mensagem, const std::exception& e) {
+    // The fixed sentence first, as always; then which database and what is wrong with it, so the
+    // technician does not have to guess among a path, a protocol, a user and a password.
+    const auto* erro = dynamic_cast<const DbError*>(&e);
+    const QString motivo = erro ? erro->message().trimmed() : QString::fromUtf8(e.what()).trimmed();
+    return motivo.isEmpty() ? mensagem : mensagem + QStringLiteral("\n\n") + motivo;
+}
+
 bool TConexao::conectarBases(TDadosConexao& dados) {
     try {
         dm_.ZConexaoDestino.disconnect();
         dm_.ZConexaoDestino.setDatabase(dados.destino);
         dm_.ZConexaoDestino.connect();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         desconectarTudo();
-        mensagens_.mostrarMensagem(mensagemDestino);
+        mensagens_.mostrarMensagem(comMotivo(mensagemDestino, e));
         return false;
     }
 
@@ -78,9 +86,9 @@ bool TConexao::conectarBases(TDadosConexao& dados) {
             dm_.ZConexaoOrigem.setPort(lerPorta(dados.porta));
             dm_.ZConexaoOrigem.connect();
             dm_.ZConexaoDestino.connect();
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             desconectarTudo();
-            mensagens_.mostrarMensagem(mensagemOrigem);
+            mensagens_.mostrarMensagem(comMotivo(mensagemOrigem, e));
             return false;
         }
         return true;

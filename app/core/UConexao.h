@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+
 #include <QString>
 
 class TDM;
@@ -37,6 +39,8 @@ public:
         QStringLiteral("Não foi possível conectar na base de dados destino selecionada, verifique!");
     static inline const QString mensagemOrigem =
         QStringLiteral("Não foi possível conectar na base de dados origem selecionada, verifique!");
+    // One of the two messages above followed by the reason the connection gave.
+    static QString comMotivo(const QString& mensagem, const std::exception& e);
     // %1: the path as typed.
     static inline const QString mensagemPastaDBase =
         QStringLiteral("A pasta de origem \"%1\" não existe, verifique!");

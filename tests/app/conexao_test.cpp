@@ -185,7 +185,12 @@ TEST(Conexao, DestinoInvalido) {
                       dados.file(QStringLiteral("nao-existe.fdb")));
     t.avancar();
     EXPECT_EQ(t.janela().paginaAtiva(), 2);
-    EXPECT_EQ(t.mensagens().ditas, QStringList{QStringLiteral("msg: ") + mensagemDestino});
+    ASSERT_EQ(t.mensagens().ditas.size(), 1);
+    // The fixed sentence, then which database and why.
+    EXPECT_TRUE(t.mensagens().ditas.first().startsWith(QStringLiteral("msg: ") + mensagemDestino + QStringLiteral("\n\n")))
+        << t.mensagens().ditas.first().toStdString();
+    EXPECT_TRUE(t.mensagens().ditas.first().contains(QStringLiteral("nao-existe.fdb\": o arquivo não existe")))
+        << t.mensagens().ditas.first().toStdString();
     EXPECT_EQ(t.dm().ZConexaoOrigem.protocol(), QStringLiteral("firebird-2.0"));
     EXPECT_FALSE(t.dm().ZConexaoOrigem.isConnected());
     EXPECT_FALSE(t.dm().ZConexaoDestino.isConnected());
@@ -207,7 +212,9 @@ TEST(Conexao, OrigemSqlInvalida) {
         t.definirCaminhos(origem, destino);
         t.avancar();
         EXPECT_EQ(t.janela().paginaAtiva(), 2);
-        EXPECT_EQ(t.mensagens().ditas, QStringList{QStringLiteral("msg: ") + mensagemOrigem});
+        ASSERT_EQ(t.mensagens().ditas.size(), 1);
+        EXPECT_TRUE(t.mensagens().ditas.first().startsWith(QStringLiteral("msg: ") + mensagemOrigem))
+            << t.mensagens().ditas.first().toStdString();
         EXPECT_FALSE(t.dm().ZConexaoOrigem.isConnected());
         EXPECT_FALSE(t.dm().ZConexaoDestino.isConnected());
         EXPECT_EQ(t.dm().ZConexaoOrigem.params().host, QStringLiteral("localhost"));

@@ -3,6 +3,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 #include <algorithm>
 
@@ -453,6 +454,42 @@ TEST(FirebirdConnection, BadPathAndUnknownProtocolGiveMessages) {
     }
     EXPECT_EQ(DbConnection::supportedProtocols().size(), 26);
     EXPECT_EQ(DbConnection::supportedProtocols().at(15), QStringLiteral("firebird-2.0"));
+}
+
+// A database that cannot be opened is named, with what is wrong with it in the program's words.
+TEST(FirebirdConnection, OpeningFailuresSayWhichDatabaseAndWhy) {
+    TempDir dir;
+    const QString texto = dir.file(QStringLiteral("texto.fdb"));
+    {
+        QFile f(texto);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("isto não é uma base de dados\n");
+    }
+    const QString textoSqlite = dir.file(QStringLiteral("texto.db"));
+    QFile::copy(texto, textoSqlite);
+    struct Caso {
+        QString protocolo, base, motivo;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("firebird-2.0"), dir.file(QStringLiteral("falta.fdb")), QStringLiteral("o arquivo não existe")},
+        {QStringLiteral("firebird-2.0"), texto, QStringLiteral("não é uma base Firebird")},
+        {QStringLiteral("sqlite-3"), textoSqlite, QStringLiteral("file is not a database")},
+        {QStringLiteral("sqlite-3"), dir.file(QStringLiteral("falta.db")), QStringLiteral("não encontrado")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE((c.protocolo + QLatin1Char(' ') + c.base).toStdString());
+        DbConnection conexao;
+        conexao.setProtocol(c.protocolo);
+        conexao.setDatabase(c.base);
+        try {
+            conexao.connect();
+            ADD_FAILURE() << "opened";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(c.base)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.motivo)) << e.message().toStdString();
+        }
+        EXPECT_FALSE(conexao.isConnected());
+    }
 }
 
 }  // namespace
