@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 #include "cli/Opcoes.h"
 
+#include "platform/Csv.h"
 #include "platform/DbBackend.h"
 #include "platform/Dbf.h"
 #include "platform/DbfCharsets.h"
@@ -38,19 +39,6 @@ QString csvText(const QVariant& v) {
 
 // RFC 4180: a field with a comma, a double quote or a line break goes between double quotes,
 // its double quotes doubled.
-QString csvField(const QString& text) {
-    bool quote = false;
-    for (QChar c : text)
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
-            quote = true;
-            break;
-        }
-    if (!quote) return text;
-    QString out = text;
-    out.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + out + QLatin1Char('"');
-}
-
 void writeOut(const QString& line) {
     const QByteArray bytes = line.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
@@ -80,10 +68,8 @@ void writeCharsets(const QString& path, int rows) {
     for (const DbfCharsetRow& r : s.rows) {
         if (!r.nonAscii) continue;
         for (int c = 0; c < s.textColumns.size(); ++c)
-            writeOut(QStringList{QString::number(r.record), csvField(s.textColumns[c]), csvField(r.cp850[size_t(c)]),
-                                 csvField(r.windows1252[size_t(c)])}
-                         .join(QLatin1Char(',')) +
-                     QLatin1String("\r\n"));
+            writeOut(linhaCsv({QString::number(r.record), s.textColumns[c], r.cp850[size_t(c)],
+                               r.windows1252[size_t(c)]}));
     }
 }
 
@@ -164,15 +150,15 @@ int runDbf(const QStringList& args) {
             cursor = dbfOpenFileCursor(target, options, warnings);
         }
         QStringList header;
-        for (const ColumnInfo& c : cursor->columns()) header << csvField(c.name);
-        writeOut(header.join(QLatin1Char(',')) + QLatin1String("\r\n"));
+        for (const ColumnInfo& c : cursor->columns()) header << c.name;
+        writeOut(linhaCsv(header));
         std::vector<QVariant> row;
         QString line;
         for (qint64 written = 0; (sample < 0 || written < sample) && cursor->fetch(row); ++written) {
             line.clear();
             for (size_t i = 0; i < row.size(); ++i) {
                 if (i) line += QLatin1Char(',');
-                line += csvField(csvText(row[i]));
+                line += campoCsv(csvText(row[i]));
             }
             line += QLatin1String("\r\n");
             writeOut(line);

@@ -12,6 +12,7 @@
 #include "mapped/UImportacao.h"
 #include "platform/ArquivoSeguro.h"
 #include "platform/Cancelamento.h"
+#include "platform/Csv.h"
 #include "platform/Db.h"
 #include "platform/Ensaio.h"
 #include "platform/Relatorio.h"
@@ -85,16 +86,6 @@ void validarOpcoes(const TOpcoes& opcoes)
 
 // ---- CSV (RFC 4180, UTF-8) ----------------------------------------------------------------
 
-QString campoCsv(const QString& valor)
-{
-    if (!valor.contains(QLatin1Char(',')) && !valor.contains(QLatin1Char('"'))
-        && !valor.contains(QLatin1Char('\n')) && !valor.contains(QLatin1Char('\r')))
-        return valor;
-    QString texto = valor;
-    texto.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + texto + QLatin1Char('"');
-}
-
 // Title of the last column of the rejects file: the statement each row failed on. It is there to
 // be read; a retry drops it.
 const QString tituloSqlFalho = QStringLiteral("SQL com falha");
@@ -105,9 +96,9 @@ QString textoCsv(const TGrade& grade, const QStringList& sqlFalho)
     for (int linha = 0; linha < grade.contarLinhas(); ++linha) {
         QStringList campos;
         for (int coluna = 0; coluna < grade.contarColunas(); ++coluna)
-            campos << campoCsv(grade.celula(coluna, linha));
-        campos << campoCsv(linha == 0 ? tituloSqlFalho : sqlFalho.value(linha - 1));
-        texto += campos.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+            campos << grade.celula(coluna, linha);
+        campos << (linha == 0 ? tituloSqlFalho : sqlFalho.value(linha - 1));
+        texto += linhaCsv(campos);
     }
     return texto;
 }

@@ -47,7 +47,7 @@ std::unique_ptr<TListas> TConverter::importarFonte(const std::function<void(int)
     return atual().importarFonte(aposLote, lidos);
 }
 std::unique_ptr<TListas> TConverter::lerOrigem() { return atual().lerOrigem(); }
-bool TConverter::gravarEmLotes(const TListas& registros) { return atual().gravarEmLotes(registros); }
+void TConverter::gravarEmLotes(const TListas& registros) { atual().gravarEmLotes(registros); }
 std::unique_ptr<TListas> TConverter::gravarUmAUm(const TListas& registros)
 {
     return atual().gravarUmAUm(registros);

@@ -27,7 +27,7 @@ public:
     std::unique_ptr<TListas> importarFonte(const std::function<void(int)>& aposLote = {},
                                            int* lidos = nullptr);
     std::unique_ptr<TListas> lerOrigem();
-    bool gravarEmLotes(const TListas& registros);
+    void gravarEmLotes(const TListas& registros);
     std::unique_ptr<TListas> gravarUmAUm(const TListas& registros);
     std::unique_ptr<TListas> gravarComCriticas(const TListas& registros);
     std::unique_ptr<TListas> lerGridCriticas(const TGrade& grade);

@@ -145,30 +145,25 @@ void TConverterClass::executarTransacao(const QString& texto)
     transacao.commit();
 }
 
-bool TConverterClass::gravarEmLotes(const TListas& registros)
+void TConverterClass::gravarEmLotes(const TListas& registros)
 {
-    try {
-        const auto& lista = registros.obterLista();
-        QString texto;
-        int contador = 0;
-        for (size_t i = 0; i < lista.size(); ++i) {
-            texto += textoInsercao(*lista[i]);
-            texto += QStringLiteral("\r\n");
-            ++contador;
-            if (contador == tamanhoLote || i + 1 == lista.size()) {
-                executarTransacao(texto);
-                texto.clear();
-                contador = 0;
-            }
+    const auto& lista = registros.obterLista();
+    QString texto;
+    int contador = 0;
+    for (size_t i = 0; i < lista.size(); ++i) {
+        texto += textoInsercao(*lista[i]);
+        texto += QStringLiteral("\r\n");
+        ++contador;
+        if (contador == tamanhoLote || i + 1 == lista.size()) {
+            executarTransacao(texto);
+            texto.clear();
+            contador = 0;
         }
-        processador_->setScript(textoRemoverSequencia);
-        processador_->execute();
-        if (!obterAssociacao()->scriptFinal().trimmed().isEmpty())
-            executarTransacao(obterAssociacao()->scriptFinal());
-        return true;
-    } catch (const std::exception&) {
-        return false;
     }
+    processador_->setScript(textoRemoverSequencia);
+    processador_->execute();
+    if (!obterAssociacao()->scriptFinal().trimmed().isEmpty())
+        executarTransacao(obterAssociacao()->scriptFinal());
 }
 
 void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& registro,

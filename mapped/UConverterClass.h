@@ -91,9 +91,9 @@ public:
     // One record per source row, in source order. Conversion errors pass to the caller.
     std::unique_ptr<TListas> lerOrigem();
     // Writes every record in batches of 500, each batch in a transaction of its own, then drops
-    // GEN_TRANSMUTA and runs the set's final script; false at the first failure (the batch that
-    // failed is rolled back, the ones before stay).
-    bool gravarEmLotes(const TListas& registros);
+    // GEN_TRANSMUTA and runs the set's final script. Throws the first failure's DbError (the
+    // batch that failed is rolled back, the ones before stay).
+    void gravarEmLotes(const TListas& registros);
     // Batches of 500 in one transaction each; a refused batch is rolled back and written again
     // record by record, each behind a savepoint. Drops GEN_TRANSMUTA; runs the final script
     // only when nothing was refused.

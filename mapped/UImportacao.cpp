@@ -126,16 +126,6 @@ TResultadoPassagem TImportacao::executarImportacao()
             TAssocia* conjunto = tabela.conjunto();
             if (!conjunto || conjunto->contar() == 0 || conjunto->convertida())
                 continue;
-            if (cancelamento_ && cancelamento_->solicitado()) {
-                QStringList concluidas;
-                for (const auto& t : tabelas_)
-                    if (t.conjunto() && t.conjunto()->contar() > 0 && t.conjunto()->convertida())
-                        concluidas << t.legenda;
-                throw ECancelado(QStringLiteral("Importação cancelada antes de %1. Tabelas concluídas: %2.")
-                                     .arg(tabela.legenda,
-                                          concluidas.isEmpty() ? QStringLiteral("nenhuma")
-                                                               : concluidas.join(QStringLiteral(", "))));
-            }
             if (importarTabela(tabela, conversor) == Passo::Parar) {
                 resultado = criticasPendentes() ? TResultadoPassagem::ComCriticas
                                                 : TResultadoPassagem::Erro;

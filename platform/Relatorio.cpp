@@ -1,5 +1,7 @@
 #include "platform/Relatorio.h"
 
+#include "platform/Csv.h"
+
 #include "platform/ArquivoSeguro.h"
 #include "platform/Decimal.h"
 
@@ -9,16 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-QString campoCsv(const QString& valor)
-{
-    if (!valor.contains(QLatin1Char(',')) && !valor.contains(QLatin1Char('"'))
-        && !valor.contains(QLatin1Char('\n')) && !valor.contains(QLatin1Char('\r')))
-        return valor;
-    QString texto = valor;
-    texto.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + texto + QLatin1Char('"');
-}
 
 const QStringList cabecalho = {QStringLiteral("Seção"),   QStringLiteral("Tabela"),
                                QStringLiteral("Item"),    QStringLiteral("Origem"),
@@ -90,15 +82,9 @@ QString TRelatorio::textoConsole() const
 QByteArray TRelatorio::textoCsv() const
 {
     QString texto;
-    const auto linha = [&texto](const QStringList& campos) {
-        QStringList c;
-        for (const QString& v : campos)
-            c << campoCsv(v);
-        texto += c.join(QLatin1Char(',')) + QStringLiteral("\r\n");
-    };
-    linha(cabecalho);
+    texto += linhaCsv(cabecalho);
     for (const auto& l : linhas_)
-        linha(camposDe(l));
+        texto += linhaCsv(camposDe(l));
     return texto.toUtf8();
 }
 

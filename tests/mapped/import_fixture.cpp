@@ -143,7 +143,12 @@ std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, qui
     auto registros = conversor.lerOrigem();
     switch (escrita) {
     case Escrita::Lotes: {
-        const bool aceito = conversor.gravarEmLotes(*registros);
+        bool aceito = true;
+        try {
+            conversor.gravarEmLotes(*registros);
+        } catch (const DbError&) {
+            aceito = false;
+        }
         if (loteAceito)
             *loteAceito = aceito;
         return std::make_unique<TListas>();

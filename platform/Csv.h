@@ -1,0 +1,13 @@
+#pragma once
+
+// RFC 4180 text, the one way every file and stream of the program writes CSV: the rejects file,
+// the run report, a dBASE table printed by the command line.
+
+#include <QString>
+#include <QStringList>
+
+// The value as one field: quoted (inner quotes doubled) only when it holds a comma, a quote or a
+// line break.
+QString campoCsv(const QString& valor);
+// The fields of one record joined by commas, ended by CRLF.
+QString linhaCsv(const QStringList& valores);
