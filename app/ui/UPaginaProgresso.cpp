@@ -15,10 +15,11 @@ const QAbstractItemView::EditTriggers edicaoDaGrade = QAbstractItemView::DoubleC
 const QString TPaginaCriticas::textoInfo =
     QStringLiteral("Ajuste as críticas listadas acima e clique em \"Executar Novamente\", para "
                    "executar apenas essa parte da conversão.");
-const QString TPaginaCriticas::textoInfoEnsaio =
-    TEnsaio::mensagemNadaGravado +
-    QStringLiteral(" Estas são as críticas que a conversão encontraria; corrija a origem ou as "
-                   "associações e clique em \"Iniciar\".");
+QString TPaginaCriticas::textoInfoEnsaio() {
+    return TEnsaio::mensagemNadaGravado +
+           QStringLiteral(" Estas são as críticas que a conversão encontraria; corrija a origem ou "
+                          "as associações e clique em \"Iniciar\".");
+}
 
 TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
     using namespace controles;
@@ -70,7 +71,7 @@ TPaginaCriticas::TPaginaCriticas(QWidget* pai)
 void TPaginaCriticas::definirEnsaio(bool ensaio) {
     ensaio_ = ensaio;
     gridCriticas->setEditTriggers(ensaio ? QAbstractItemView::NoEditTriggers : edicaoDaGrade);
-    lblInfo->setText(ensaio ? textoInfoEnsaio : textoInfo);
+    lblInfo->setText(ensaio ? textoInfoEnsaio() : textoInfo);
 }
 
 void TPaginaCriticas::limparGridErros() {

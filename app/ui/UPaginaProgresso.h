@@ -53,7 +53,9 @@ public:
     void definirEnsaio(bool ensaio);
     bool ensaio() const { return ensaio_; }
     static const QString textoInfo;
-    static const QString textoInfoEnsaio;
+    // Built when asked: it starts with a text of another unit, which may not be set up yet
+    // while this one's statics are.
+    static QString textoInfoEnsaio();
 
     QLabel* lblTabelaCritica;
     QTableWidget* gridCriticas;

@@ -481,9 +481,13 @@ void TPrincipal::iniciarExecucao(bool ensaio) {
         btnVoltar->setEnabled(true);
         tsProgresso->btnIniciar->setEnabled(true);
         QApplication::restoreOverrideCursor();
-        if (paraCriticas)
-            PageAssistente->setCurrentIndex(TNavegacao::paginaAoTerminar(
-                tsCriticas->possuiCriticas(), fim_ == TFim::Normal, !resultado_.vazio()));
+        if (!paraCriticas)
+            return;
+        // The rejects page is set up (and the bar emptied) even when the conference is shown
+        // instead: one step back reaches it as it would have been.
+        exibirCriticas();
+        PageAssistente->setCurrentIndex(TNavegacao::paginaAoTerminar(
+            tsCriticas->possuiCriticas(), fim_ == TFim::Normal, !resultado_.vazio()));
     };
     try {
         limparGridErros();
