@@ -28,7 +28,7 @@ TPaginaResultado::TPaginaResultado(QWidget* pai)
     gridResultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
     gridResultado->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridResultado->setWordWrap(false);
-    const int larguras[] = {72, 118, 118, 70, 70, 70};
+    const int larguras[] = {72, 110, 140, 62, 62, 70};
     for (int c = 0; c < 6; ++c)
         gridResultado->setColumnWidth(c, larguras[c]);
     gridResultado->horizontalHeader()->setStretchLastSection(true);

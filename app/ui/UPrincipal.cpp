@@ -303,7 +303,7 @@ void TPrincipal::definirFim(TFim fim, const QString& aviso) {
     avisoFim_ = aviso;
 }
 
-bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde) {
+bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde, bool ensaio) {
     if (!erro)
         return true;
     try {
@@ -314,6 +314,8 @@ bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde) 
         tsProgresso->lblAndamento->show();
         exibirCriticas();
         mensagemFinal_ = e.mensagem();
+        if (ensaio)
+            mensagemFinal_ += QStringLiteral("\n\n") + TEnsaio::mensagemNadaGravado;
     } catch (const std::exception& e) {
         definirFim(TFim::Erro, textoErroEm(onde));
         tsProgresso->lblAndamento->setText(avisoFim_);
@@ -596,7 +598,7 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio
             bool paraCriticas = true;
             if (!erro)
                 tsProgresso->lblAndamento->hide();
-            if (!tratarFimComErro(erro, e->tabela)) {
+            if (!tratarFimComErro(erro, e->tabela, ensaio)) {
                 paraCriticas = false;
             } else {
                 if (e->houveMensagem)
@@ -740,7 +742,7 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
             tsProgresso->btnIniciar->setEnabled(true);
             tsCriticas->btnTentarNovamente->setEnabled(true);
             terminarPassagem();
-            bool semErro = tratarFimComErro(erro, estado.tabelaAtual);
+            bool semErro = tratarFimComErro(erro, estado.tabelaAtual, ensaio);
             if (semErro && e->resultado == TResultadoPassagem::Erro)
                 definirFim(TFim::Erro, textoErroEm(estado.tabelaAtual));
             if (semErro && e->acompanhamento->houveErro)

@@ -141,7 +141,9 @@ private:
     void terminarPassagem();
     void definirFim(TFim fim, const QString& aviso);
     // What the run threw, told to the user; answers false for an error or a cancel.
-    bool tratarFimComErro(std::exception_ptr erro, const QString& onde);
+    // A rehearsal's cancel also says that nothing was written (the tables the message names as
+    // completed were undone with the rest).
+    bool tratarFimComErro(std::exception_ptr erro, const QString& onde, bool ensaio = false);
     void concluirPassagem();
 
     std::unique_ptr<TMensagens> mensagensProprias_;

@@ -20,6 +20,8 @@
 #include <QMap>
 #include <QTest>
 
+#include <atomic>
+
 using testsupport::TempDir;
 
 namespace {
@@ -260,7 +262,53 @@ TEST(Resultado, EnsaioDaImportacaoComCriticasEmDuasTabelas) {
     EXPECT_TRUE(c.btnTentarNovamente->isVisible());
     EXPECT_NE(c.gridCriticas->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(j.resultado().ensaio());
-    EXPECT_NE(retratoDoDestino(i.t, i.destino).value(QStringLiteral("CLIENTES")), antes.value(QStringLiteral("CLIENTES")));
+    const auto escrito = retratoDoDestino(i.t, i.destino);
+    EXPECT_NE(escrito.value(QStringLiteral("CLIENTES")), antes.value(QStringLiteral("CLIENTES")));
+
+    // With those rejects pending (perhaps corrected), "&Simular" asks before it replaces them;
+    // No keeps the grid and runs nothing.
+    i.t.voltar();
+    ASSERT_EQ(j.paginaAtiva(), pgProgresso);
+    m.respostas = {false};
+    clicar(j.tsProgresso->btnSimular);
+    ASSERT_EQ(m.ditas.size(), 1);
+    EXPECT_TRUE(m.ditas.first().startsWith(
+        QStringLiteral("pergunta: Confirmação | Há críticas pendentes de \"Clientes\". Simular")))
+        << m.ditas.first().toStdString();
+    EXPECT_FALSE(j.passagemEmCurso());
+    EXPECT_EQ(celulasDaGrade(c.grade), ensaiada);
+    EXPECT_TRUE(c.btnTentarNovamente->isVisibleTo(&c));
+}
+
+// A rehearsal cancelled after the customers were done: a real run would keep them, a rehearsal
+// undoes them with the rest, says so, and leaves no conference behind.
+TEST(Resultado, EnsaioCanceladoNaoDeixaNadaGravado) {
+    Importacao i(linhas(QStringLiteral("cli"), 300, 0) + linhas(QStringLiteral("transp"), 300, 0));
+    TPrincipal& j = i.j();
+    TMensagensTeste& m = i.t.mensagens();
+    ASSERT_EQ(j.paginaAtiva(), pgProgresso) << m.ditas.join('\n').toStdString();
+    const auto antes = retratoDoDestino(i.t, i.destino);
+
+    std::atomic<bool> pedido{false};
+    j.aoAndamento = [&](const QString& texto) {
+        if (texto == QStringLiteral("Convertendo Transportadoras") && !pedido.exchange(true))
+            QMetaObject::invokeMethod(&j, [&j] { QTest::keyClick(&j, Qt::Key_Escape); },
+                                      Qt::BlockingQueuedConnection);
+    };
+    clicar(j.tsProgresso->btnSimular);
+    i.t.esperarPassagem();
+    j.aoAndamento = nullptr;
+
+    ASSERT_TRUE(pedido);
+    EXPECT_EQ(j.fimPassagem(), TPrincipal::TFim::Cancelada);
+    ASSERT_EQ(m.mensagens.size(), 1) << m.ditas.join('\n').toStdString();
+    EXPECT_TRUE(m.mensagens.first().endsWith(TEnsaio::mensagemNadaGravado)) << m.mensagens.first().toStdString();
+    EXPECT_TRUE(j.resultado().vazio());
+    EXPECT_FALSE(j.tsCriticas->btnResultado->isVisibleTo(j.tsCriticas));
+    EXPECT_EQ(j.paginaAtiva(), pgProgresso);
+    EXPECT_TRUE(j.tsProgresso->btnSimular->isVisible());
+    EXPECT_TRUE(j.tsProgresso->btnIniciar->isEnabled());
+    EXPECT_EQ(retratoDoDestino(i.t, i.destino), antes);
 }
 
 // Balcao R7 into a Varejo R7 that already holds data, rehearsed: the destination keeps every row
