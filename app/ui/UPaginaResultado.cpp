@@ -39,6 +39,11 @@ void TPaginaResultado::exibir(const TResultadoExecucao& resultado) {
     lblTitulo->setText(resultado.titulo());
     lblAviso->setText(resultado.aviso());
     lblAviso->setVisible(!resultado.aviso().isEmpty());
+    // The table takes the note's line when there is none.
+    if (resultado.aviso().isEmpty())
+        gridResultado->setGeometry(3, 24, 742, 234);
+    else
+        gridResultado->setGeometry(3, 44, 742, 214);
     gridResultado->clearContents();
     gridResultado->setRowCount(resultado.contarLinhas());
     QFont negrito = gridResultado->font();
