@@ -45,13 +45,20 @@ TResultadoExecucao::TResultadoExecucao(TRelatorio relatorio, bool importacao, bo
 }
 
 QString TResultadoExecucao::resumo() const {
+    if (relatorio_.vazio())
+        return QStringLiteral("Nenhuma tabela foi conferida.");
     const auto diferencas = relatorio_.diferencas();
     return diferencas.empty() ? QStringLiteral("Nenhuma diferença.")
                               : QStringLiteral("%1 diferença(s).").arg(diferencas.size());
 }
 
 QString TResultadoExecucao::aviso() const {
-    return ensaio_ ? TEnsaio::mensagemNadaGravado : QString();
+    QStringList partes;
+    if (!avisoFim_.isEmpty())
+        partes << avisoFim_;
+    if (ensaio_)
+        partes << TEnsaio::mensagemNadaGravado;
+    return partes.join(QLatin1Char(' '));
 }
 
 QStringList TResultadoExecucao::celulas(int linha) const {

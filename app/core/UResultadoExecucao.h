@@ -40,9 +40,15 @@ public:
     // "Importação", "Ensaio da importação", "Conversão entre produtos", "Ensaio da conversão
     // entre produtos": the page's heading and the saved page's title.
     const QString& titulo() const { return titulo_; }
-    // "Nenhuma diferença." or "N diferença(s).", as the command line ends its conference.
+    // "Nenhuma diferença." or "N diferença(s).", as the command line ends its conference; a
+    // conference without lines says that nothing was compared, never that nothing differs.
     QString resumo() const;
-    // For a rehearsal, that nothing was written; otherwise empty.
+    // How the run ended when not by itself ("A conversão terminou com erro em Clientes."): the
+    // conference then shows only what arrived before that.
+    void definirAvisoFim(const QString& aviso) { avisoFim_ = aviso; }
+    const QString& avisoFim() const { return avisoFim_; }
+    // The end's note, then for a rehearsal that nothing was written; empty for a real run that
+    // ended by itself.
     QString aviso() const;
 
     const TRelatorio& relatorio() const { return relatorio_; }
@@ -63,6 +69,7 @@ public:
 private:
     TRelatorio relatorio_;
     QString titulo_;
+    QString avisoFim_;
     bool ensaio_ = false;
     bool existe_ = false;
 };

@@ -46,6 +46,8 @@ TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
     pbTabelas->setGeometry(47, 214, 650, 12);
     pbTabelas->setTextVisible(false);
     pbTabelas->hide();
+    btnResultado = botao(this, QStringLiteral("Ver &resultado"), 47, 278, 125, 25);
+    btnResultado->hide();
 }
 
 TPaginaCriticas::TPaginaCriticas(QWidget* pai)

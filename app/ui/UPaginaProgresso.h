@@ -29,6 +29,9 @@ public:
     QPushButton* btnCancelar;
     // Tables done of a product-to-product run, under the main bar while it runs.
     QProgressBar* pbTabelas;
+    // Opens the page "Resultado" once a run has left its conference (also one that an error
+    // ended, which stays on this page).
+    QPushButton* btnResultado;
 };
 
 // Page "Críticas": the rows the destination refused, editable, and the retry button.

@@ -17,7 +17,6 @@ TPaginaResultado::TPaginaResultado(QWidget* pai)
     negrito.setBold(true);
     lblAviso->setFont(negrito);
     lblAviso->setAlignment(Qt::AlignCenter);
-    lblAviso->setStyleSheet(QStringLiteral("color: #1f4e79;"));
     lblAviso->hide();
     lblResumo->setFont(negrito);
 
@@ -39,6 +38,8 @@ void TPaginaResultado::exibir(const TResultadoExecucao& resultado) {
     lblTitulo->setText(resultado.titulo());
     lblAviso->setText(resultado.aviso());
     lblAviso->setVisible(!resultado.aviso().isEmpty());
+    lblAviso->setStyleSheet(resultado.avisoFim().isEmpty() ? QStringLiteral("color: #1f4e79;")
+                                                           : QStringLiteral("color: #a00000;"));
     // The table takes the note's line when there is none.
     if (resultado.aviso().isEmpty())
         gridResultado->setGeometry(3, 24, 742, 234);
@@ -65,7 +66,8 @@ void TPaginaResultado::exibir(const TResultadoExecucao& resultado) {
     }
     gridResultado->resizeRowsToContents();
     lblResumo->setText(resultado.vazio() ? QString() : resultado.resumo());
-    lblResumo->setStyleSheet(resultado.relatorio().diferencas().empty() ? QString()
-                                                                        : QStringLiteral("color: #a00000;"));
+    lblResumo->setStyleSheet(resultado.relatorio().diferencas().empty() && !resultado.relatorio().vazio()
+                                 ? QString()
+                                 : QStringLiteral("color: #a00000;"));
     btnSalvar->setEnabled(!resultado.vazio());
 }

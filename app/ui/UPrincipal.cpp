@@ -240,6 +240,8 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
             [this] { protegido([this] { btnTentarNovamenteClick(); }); });
     connect(tsCriticas->btnResultado, &QPushButton::clicked, this,
             [this] { protegido([this] { btnResultadoClick(); }); });
+    connect(tsProgresso->btnResultado, &QPushButton::clicked, this,
+            [this] { protegido([this] { btnResultadoClick(); }); });
     connect(tsResultado->btnSalvar, &QPushButton::clicked, this,
             [this] { protegido([this] { btnSalvarRelatorioClick(); }); });
     connect(tsProgresso->btnCancelar, &QPushButton::clicked, this, [this] { cancelarPassagem(); });
@@ -286,6 +288,9 @@ void TPrincipal::comecarPassagem() {
     btnProximo->setEnabled(false);
     definirFim(TFim::Normal, QString());
     tsProgresso->btnSimular->hide();
+    // The page changes only by the run until it ends; the end shows the new conference.
+    tsProgresso->btnResultado->hide();
+    tsCriticas->btnResultado->hide();
     tsProgresso->btnCancelar->setEnabled(true);
     tsProgresso->btnCancelar->show();
 }
@@ -511,6 +516,14 @@ void TPrincipal::definirResultado(TResultadoExecucao resultado) {
     resultado_ = std::move(resultado);
     tsResultado->exibir(resultado_);
     tsCriticas->btnResultado->setVisible(!resultado_.vazio());
+    tsProgresso->btnResultado->setVisible(!resultado_.vazio());
+}
+
+TResultadoExecucao TPrincipal::conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const {
+    TResultadoExecucao resultado(std::move(relatorio), importacao, ensaio);
+    if (fim_ != TFim::Normal)
+        resultado.definirAvisoFim(avisoFim_);
+    return resultado;
 }
 
 void TPrincipal::btnResultadoClick() {
@@ -592,8 +605,6 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio
         [this, e, depois, fonte, ensaio](std::exception_ptr erro) {
             fonte.depois();
             copiarGrade(e->grade, tsCriticas->grade);
-            definirResultado(e->conferida ? TResultadoExecucao(std::move(e->relatorio), false, ensaio)
-                                          : TResultadoExecucao());
             terminarPassagem();
             bool paraCriticas = true;
             if (!erro)
@@ -612,6 +623,8 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio
                 tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
                 tsProgresso->lblAndamento->show();
             }
+            definirResultado(e->conferida ? conferencia(std::move(e->relatorio), false, ensaio)
+                                          : TResultadoExecucao());
             if (depois)
                 depois(paraCriticas);
             concluirPassagem();
@@ -735,9 +748,6 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
                 contagens_.limpar();
             else
                 contagens_ = e->contagens;
-            definirResultado(e->conferida && !erro
-                                 ? TResultadoExecucao(std::move(e->relatorio), true, ensaio)
-                                 : TResultadoExecucao());
             estado.tabelaAtual = TEstadoFormulario::limitar(e->importacao->tabelaAtual());
             tsProgresso->btnIniciar->setEnabled(true);
             tsCriticas->btnTentarNovamente->setEnabled(true);
@@ -747,6 +757,8 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
                 definirFim(TFim::Erro, textoErroEm(estado.tabelaAtual));
             if (semErro && e->acompanhamento->houveErro)
                 semErro = false;
+            definirResultado(e->conferida && !erro ? conferencia(std::move(e->relatorio), true, ensaio)
+                                                   : TResultadoExecucao());
             if (ensaio && !erro) {
                 tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
                 tsProgresso->lblAndamento->show();

@@ -136,6 +136,8 @@ private:
     void iniciarExecucao(bool ensaio);
     // The conference of the run that just ended goes to the result page.
     void definirResultado(TResultadoExecucao resultado);
+    // The conference of the run that just ended, with how it ended when not by itself.
+    TResultadoExecucao conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const;
     // The frame during a run: navigation off, "Cancelar" shown; afterwards as it was.
     void comecarPassagem();
     void terminarPassagem();

@@ -436,3 +436,33 @@ TEST(Resultado, ExecucaoCorrigidaSemDiferencaEGravacao) {
         EXPECT_TRUE(texto.contains(QStringLiteral("Nenhuma diferença.")));
     }
 }
+
+// A run that an error ended stays on the progress page, as before; its conference is one click
+// away there and says how the run ended, and a conference with nothing in it never reads as
+// "Nenhuma diferença.".
+TEST(Resultado, ErroDeixaAConferenciaAoAlcanceEDizComoTerminou) {
+    Importacao i(linhas(QStringLiteral("cli"), 3, 0));
+    TPrincipal& j = i.j();
+    TMensagensTeste& m = i.t.mensagens();
+    ASSERT_EQ(j.paginaAtiva(), pgProgresso) << m.ditas.join('\n').toStdString();
+    EXPECT_FALSE(j.tsProgresso->btnResultado->isVisible()) << "no run yet";
+    // A destination without the tables: emptying the customers fails.
+    i.t.dm().ZConexaoDestino.disconnect();
+    QFile::remove(i.destino);
+    criarBaseFirebird(i.destino);
+    i.t.dm().ZConexaoDestino.connect();
+    clicar(j.tsProgresso->btnIniciar);
+    i.t.esperarPassagem();
+
+    ASSERT_EQ(m.erros.size(), 1) << m.ditas.join('\n').toStdString();
+    EXPECT_EQ(j.fimPassagem(), TPrincipal::TFim::Erro);
+    ASSERT_EQ(j.paginaAtiva(), pgProgresso);
+    ASSERT_TRUE(j.tsProgresso->btnResultado->isVisible());
+    clicar(j.tsProgresso->btnResultado);
+    ASSERT_EQ(j.paginaAtiva(), pgResultado);
+    TPaginaResultado& p = *j.tsResultado;
+    EXPECT_TRUE(p.lblAviso->isVisible());
+    EXPECT_EQ(p.lblAviso->text(), QStringLiteral("A conversão terminou com erro em Clientes."));
+    EXPECT_EQ(p.lblResumo->text(), QStringLiteral("Nenhuma tabela foi conferida."));
+    EXPECT_EQ(p.gridResultado->rowCount(), 0);
+}
