@@ -9,6 +9,7 @@
 
 #include "records/UAssociacoes.h"
 #include "mapped/UConferenciaImportacao.h"
+#include "mapped/UEnsaioImportacao.h"
 #include "mapped/UImportacao.h"
 #include "platform/ArquivoSeguro.h"
 #include "platform/Cancelamento.h"
@@ -349,30 +350,6 @@ private:
     QString pendente_;
 };
 
-void copiarGrade(const TGrade& de, TGrade& para)
-{
-    para.definirColunas(de.contarColunas());
-    para.definirLinhas(de.contarLinhas());
-    para.definirLinhasFixas(1);
-    for (int r = 0; r < de.contarLinhas(); ++r)
-        for (int c = 0; c < de.contarColunas(); ++c)
-            para.definirCelula(c, r, de.celula(c, r));
-}
-
-// The refused rows of one table as lines of the report: the message and the row's code.
-void acrescentarCriticas(const QString& tabela, const TGrade& grade, TRelatorio& relatorio)
-{
-    int colunaCodigo = -1;
-    for (int c = 0; c < grade.contarColunas(); ++c)
-        if (grade.celula(c, 0).compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0)
-            colunaCodigo = c;
-    for (int r = 1; r < grade.contarLinhas(); ++r)
-        relatorio.adicionar({QStringLiteral("Rejeitados"), tabela,
-                             colunaCodigo >= 0 ? QStringLiteral("código ") + grade.celula(colunaCodigo, r)
-                                               : QStringLiteral("linha %1").arg(r),
-                             {}, {}, {}, grade.celula(0, r).simplified()});
-}
-
 int executar(const TOpcoes& opcoes)
 {
     DbConnection destino;
@@ -466,32 +443,15 @@ int executar(const TOpcoes& opcoes)
         resultado = importacao.iniciar();
 
     TRelatorio relatorio;
-    TGradeMemoria primeirasCriticas;
-    QString tabelaCriticas;
     QStringList sqlCriticas = importacao.sqlCriticas();
-    if (resultado == TResultadoPassagem::ComCriticas) {
-        tabelaCriticas = importacao.tabelaAtual();
-        copiarGrade(grade, primeirasCriticas);
-    }
-    for (TResultadoPassagem ultima = resultado; ensaio && ultima == TResultadoPassagem::ComCriticas;) {
-        acrescentarCriticas(importacao.tabelaAtual(), grade, relatorio);
-        for (const auto& tabela : importacao.tabelas())
-            if (tabela.legenda == importacao.tabelaAtual())
-                tabela.conjunto()->definirConvertida(true);
-        TImportacao::limparGridErros(grade);
-        ultima = importacao.executarImportacao();
-        // The first table's rejects still stand; an error later on is the pass's outcome.
-        if (ultima == TResultadoPassagem::Erro)
-            resultado = ultima;
+    if (ensaio) {
+        const TEnsaioImportacao ensaiado = prosseguirEnsaio(importacao, grade, resultado, relatorio);
+        resultado = ensaiado.resultado;
+        sqlCriticas = ensaiado.sqlCriticas;
     }
     conferirImportacao(destino, importacao.tabelas(), acompanhamento.contagens, relatorio);
     if (ensaiando)
         ensaiando->concluir();
-    if (!tabelaCriticas.isEmpty()) {
-        // What a real run leaves for the retry: the first table's rejects.
-        copiarGrade(primeirasCriticas, grade);
-        importacao.definirTabelaAtual(tabelaCriticas);
-    }
     {
         QTextStream saida(stdout);
         saida << "Conferência:\n" << relatorio.textoConsole();

@@ -1,10 +1,18 @@
 #include "app/core/UExecucaoConversao.h"
 
 #include "app/core/UDM.h"
+#include "platform/Cancelamento.h"
+#include "platform/Ensaio.h"
+#include "platform/Relatorio.h"
 #include "records/UGrade.h"
 #include "sibling/UConverterQuorvix.h"
+#include "sibling/UReconciliacao.h"
 
 #include <QRegularExpression>
+
+#include <exception>
+#include <optional>
+#include <vector>
 
 bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
     const auto posicao = [this](int p) {
@@ -25,10 +33,33 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
         motor.aoIniciarTabela = tabela;
     motor.definirCancelamento(cancelamento);
     posicao(50);
-    QString relatorio;
-    motor.converter(relatorio);
+    std::optional<TEnsaio> ensaiando;
+    if (ensaio)
+        ensaiando.emplace(std::vector<DbConnection*>{&dm.ZConexaoOrigem, &dm.ZConexaoDestino});
+    QString criticas;
+    std::exception_ptr falha;
+    try {
+        motor.converter(criticas);
+    } catch (const ECancelado&) {
+        throw;  // the rehearsal, if any, is undone on the way out
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    if (relatorio) {
+        try {
+            reconciliacao::conversao(dm.ZConexaoOrigem, dm.ZConexaoDestino, motor, *relatorio);
+        } catch (const DbError& e) {
+            relatorio->adicionar({QStringLiteral("Conferência"), {}, {}, {}, {}, QStringLiteral("?"),
+                                  QStringLiteral("não foi possível conferir a conversão: ") +
+                                      e.message().simplified()});
+        }
+    }
+    if (ensaiando)
+        ensaiando->concluir();
+    if (falha)
+        std::rethrow_exception(falha);
     posicao(100);
-    return preencherGrade(relatorio, grade);
+    return preencherGrade(criticas, grade);
 }
 
 bool TExecucaoConversao::preencherGrade(const QString& relatorio, TGrade& grade) {

@@ -7,6 +7,7 @@
 class TCancelamento;
 class TDM;
 class TGrade;
+class TRelatorio;
 
 // The product-to-product run as the wizard drives it: the engine with the mode and direction of
 // the first two pages on the data module's queries and script processors, and its report turned
@@ -24,6 +25,13 @@ public:
     std::function<void(const QString& texto)> mensagem;
     // Given to the engine: a cancel stops it between tables or batches (ECancelado).
     TCancelamento* cancelamento = nullptr;
+    // A rehearsal: the run goes inside a transaction of each database (this direction may write
+    // into its source too) that is rolled back at its end, with the generators put back.
+    bool ensaio = false;
+    // When given, receives the conference of the run (counted before a rehearsal is undone, so
+    // it shows what the run would leave), also when the engine failed midway. A conference that
+    // cannot be made is a line of its own, never an empty report that reads as no difference.
+    TRelatorio* relatorio = nullptr;
 
     // executarConversao: `tipo` 0 or 1, `modo` 0 to 2. Answers true when the report had lines,
     // which are then in `grade`. Errors the engine does not handle itself reach the caller.

@@ -21,4 +21,7 @@ public:
     // The folder-picking dialog with `titulo`, opened at `inicio` or the user's home; empty when
     // the user cancelled.
     virtual QString escolherPasta(const QString& titulo, const QString& inicio = {}) = 0;
+    // The file-save dialog with `titulo`, offering `sugestao` (a path) and CSV files; empty when
+    // the user cancelled.
+    virtual QString escolherArquivoGravar(const QString& titulo, const QString& sugestao) = 0;
 };

@@ -10,6 +10,7 @@ QString TNavegacao::tituloPagina(int pagina) {
         QStringLiteral("Seleção e Formatação"),
         QStringLiteral("Progresso"),
         QStringLiteral("Críticas"),
+        QStringLiteral("Resultado"),
     };
     return pagina >= 0 && pagina < titulos.size() ? titulos.at(pagina) : QString();
 }
@@ -39,7 +40,11 @@ TEstadoGuias TNavegacao::ajustarGuias(int pagina, int tipo, const QString& direc
     }
     estado.pagina = pagina;
     estado.voltarHabilitado = pagina != pgSistema;
-    estado.proximoHabilitado = pagina != pgProgresso && pagina != pgCriticas;
+    estado.proximoHabilitado = pagina != pgProgresso && pagina != pgCriticas && pagina != pgResultado;
     estado.titulo = tituloPagina(pagina);
     return estado;
+}
+
+int TNavegacao::paginaAoTerminar(bool comCriticas, bool terminouBem, bool comResultado) {
+    return !comCriticas && terminouBem && comResultado ? pgResultado : pgCriticas;
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The six wizard pages in the order the forward and back steps count them.
+// The wizard pages in the order the forward and back steps count them.
 enum TPagina : int {
     pgSistema = 0,
     pgModoConversao = 1,
@@ -10,6 +10,8 @@ enum TPagina : int {
     pgSelecaoFormatacao = 3,
     pgProgresso = 4,
     pgCriticas = 5,
+    // The conference of the last run; reached by the end of a run or from "Críticas".
+    pgResultado = 6,
 };
 
 // Conversion type: the item index of the first page.
@@ -34,7 +36,7 @@ struct TEstadoGuias {
 // import only.
 class TNavegacao {
 public:
-    static constexpr int totalPaginas = 6;
+    static constexpr int totalPaginas = 7;
     static inline const QString proximo = QStringLiteral("PROXIMO");
     static inline const QString anterior = QStringLiteral("ANTERIOR");
 
@@ -47,4 +49,9 @@ public:
     // AjustarGuias: `pagina` is the page made active by the raw step (or the current page when
     // `direcao` is neither "PROXIMO" nor "ANTERIOR").
     static TEstadoGuias ajustarGuias(int pagina, int tipo, const QString& direcao);
+
+    // Where a run that ended by itself leaves the user: the rejects while any are pending (they
+    // are the work left to do), otherwise its conference when it produced one; "Críticas" when
+    // it ended with an error or a message, which that page tells.
+    static int paginaAoTerminar(bool comCriticas, bool terminouBem, bool comResultado);
 };

@@ -48,3 +48,8 @@ QString TMensagensCaixa::escolherArquivo(const QString& inicio) {
 QString TMensagensCaixa::escolherPasta(const QString& titulo, const QString& inicio) {
     return QFileDialog::getExistingDirectory(janela_, titulo, pastaInicial(inicio));
 }
+
+QString TMensagensCaixa::escolherArquivoGravar(const QString& titulo, const QString& sugestao) {
+    return QFileDialog::getSaveFileName(janela_, titulo, sugestao,
+                                        QStringLiteral("Planilha CSV (*.csv)"));
+}

@@ -15,6 +15,7 @@ public:
     bool perguntarSimNao(const QString& titulo, const QString& texto) override;
     QString escolherArquivo(const QString& inicio = {}) override;
     QString escolherPasta(const QString& titulo, const QString& inicio = {}) override;
+    QString escolherArquivoGravar(const QString& titulo, const QString& sugestao) override;
 
 private:
     QWidget* janela_;

@@ -2,6 +2,25 @@
 
 #include "app/ui/UControles.h"
 
+#include "platform/Ensaio.h"
+
+namespace {
+
+const QAbstractItemView::EditTriggers edicaoDaGrade = QAbstractItemView::DoubleClicked |
+                                                      QAbstractItemView::EditKeyPressed |
+                                                      QAbstractItemView::AnyKeyPressed;
+
+}  // namespace
+
+const QString TPaginaCriticas::textoInfo =
+    QStringLiteral("Ajuste as críticas listadas acima e clique em \"Executar Novamente\", para "
+                   "executar apenas essa parte da conversão.");
+QString TPaginaCriticas::textoInfoEnsaio() {
+    return TEnsaio::mensagemNadaGravado +
+           QStringLiteral(" Estas são as críticas que a conversão encontraria; corrija a origem ou "
+                          "as associações e clique em \"Iniciar\".");
+}
+
 TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
     using namespace controles;
     lbl6 = rotulo(this, QStringLiteral("Origem:"), 23, 48);
@@ -18,12 +37,17 @@ TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
     btnPausa = botao(this, QStringLiteral("Pau&sa"), 581, 277, 75, 25);
     btnPausa->hide();
     btnIniciar = botao(this, QStringLiteral("&Iniciar"), 662, 278, 75, 25);
+    btnSimular = botao(this, QStringLiteral("&Simular"), 581, 278, 75, 25);
+    btnSimular->setToolTip(QStringLiteral("Executa a conversão inteira e desfaz tudo no fim: "
+                                          "nada é gravado."));
     btnCancelar = botao(this, QStringLiteral("&Cancelar"), 581, 277, 75, 25);
     btnCancelar->hide();
     pbTabelas = new QProgressBar(this);
     pbTabelas->setGeometry(47, 214, 650, 12);
     pbTabelas->setTextVisible(false);
     pbTabelas->hide();
+    btnResultado = botao(this, QStringLiteral("Ver &resultado"), 47, 278, 125, 25);
+    btnResultado->hide();
 }
 
 TPaginaCriticas::TPaginaCriticas(QWidget* pai)
@@ -36,17 +60,20 @@ TPaginaCriticas::TPaginaCriticas(QWidget* pai)
     gridCriticas->setGeometry(3, 24, 742, 234);
     gridCriticas->setShowGrid(true);
     gridCriticas->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    gridCriticas->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                  QAbstractItemView::EditKeyPressed |
-                                  QAbstractItemView::AnyKeyPressed);
+    gridCriticas->setEditTriggers(edicaoDaGrade);
     grade.definirColunas(1);
     grade.definirLinhas(2);
-    lblInfo = rotulo(this,
-                     QStringLiteral("Ajuste as críticas listadas acima e clique em \"Executar "
-                                    "Novamente\", para executar apenas essa parte da conversão."),
-                     16, 268, 393, 26);
+    lblInfo = rotulo(this, textoInfo, 16, 262, 400, 40);
     lblInfo->setWordWrap(true);
     btnTentarNovamente = botao(this, QStringLiteral("&Executar Novamente"), 581, 264, 156, 25);
+    btnResultado = botao(this, QStringLiteral("Ver &resultado"), 440, 264, 125, 25);
+    btnResultado->hide();
+}
+
+void TPaginaCriticas::definirEnsaio(bool ensaio) {
+    ensaio_ = ensaio;
+    gridCriticas->setEditTriggers(ensaio ? QAbstractItemView::NoEditTriggers : edicaoDaGrade);
+    lblInfo->setText(ensaio ? textoInfoEnsaio() : textoInfo);
 }
 
 void TPaginaCriticas::limparGridErros() {
@@ -61,7 +88,7 @@ void TPaginaCriticas::limparGridErros() {
 
 void TPaginaCriticas::exibirCriticas(bool importacao, const QString& tabelaAtual,
                                      const QString& aviso) {
-    btnTentarNovamente->setVisible(importacao);
+    btnTentarNovamente->setVisible(importacao && !ensaio_);
     if (!possuiCriticas()) {
         btnTentarNovamente->setEnabled(false);
         gridCriticas->hide();

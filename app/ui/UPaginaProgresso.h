@@ -22,10 +22,16 @@ public:
     QProgressBar* pbProgresso;
     QPushButton* btnPausa;
     QPushButton* btnIniciar;
+    // "&Simular": the same run as "&Iniciar", rolled back at its end. During a run the cancel
+    // button takes its place.
+    QPushButton* btnSimular;
     // Shown while a run goes on, in the place of the pause button that is never shown.
     QPushButton* btnCancelar;
     // Tables done of a product-to-product run, under the main bar while it runs.
     QProgressBar* pbTabelas;
+    // Opens the page "Resultado" once a run has left its conference (also one that an error
+    // ended, which stays on this page).
+    QPushButton* btnResultado;
 };
 
 // Page "Críticas": the rows the destination refused, editable, and the retry button.
@@ -45,9 +51,23 @@ public:
     // heading is `aviso` (how the run ended, when not by itself), or the no-rejects text.
     void exibirCriticas(bool importacao, const QString& tabelaAtual, const QString& aviso = {});
 
+    // The grid holds what a rehearsal found: nothing was written, so there is nothing to send
+    // again; the grid can be read, not edited, and the retry button is not offered.
+    void definirEnsaio(bool ensaio);
+    bool ensaio() const { return ensaio_; }
+    static const QString textoInfo;
+    // Built when asked: it starts with a text of another unit, which may not be set up yet
+    // while this one's statics are.
+    static QString textoInfoEnsaio();
+
     QLabel* lblTabelaCritica;
     QTableWidget* gridCriticas;
     TGradeTabela grade;
     QLabel* lblInfo;
     QPushButton* btnTentarNovamente;
+    // Opens the page "Resultado"; shown once a run has left its conference.
+    QPushButton* btnResultado;
+
+private:
+    bool ensaio_ = false;
 };

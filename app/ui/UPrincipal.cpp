@@ -4,13 +4,18 @@
 #include "app/core/UDM.h"
 #include "app/core/UExecucaoConversao.h"
 #include "mapped/UPrototipos.h"
+#include "mapped/UConferenciaImportacao.h"
+#include "mapped/UEnsaioImportacao.h"
 #include "mapped/UImportacao.h"
+#include "platform/Ensaio.h"
+#include "platform/Relatorio.h"
 #include "app/core/UMensagens.h"
 #include "app/core/UNavegacao.h"
 #include "app/ui/UControles.h"
 #include "app/ui/UMensagensCaixa.h"
 #include "app/ui/UPaginaConfiguraBase.h"
 #include "app/ui/UPaginaProgresso.h"
+#include "app/ui/UPaginaResultado.h"
 #include "app/ui/UPaginaSelecao.h"
 #include "app/ui/UPaginaSistema.h"
 
@@ -27,11 +32,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 #include <utility>
+#include <vector>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -153,8 +161,15 @@ public:
         tarefa_.naJanela([j, texto] { j->mensagens().mostrarErro(texto); });
     }
 
+    void informarTabela(const QString& legenda, int registros, int rejeitados) override {
+        if (aoInformarTabela)
+            aoInformarTabela(legenda, registros, rejeitados);
+    }
+
     // An error, not a message, ended the pass: the run ends where it is. Read after the run.
     std::atomic<bool> houveErro{false};
+    // Called on the run's thread with what each table came to.
+    std::function<void(const QString&, int, int)> aoInformarTabela;
 
 private:
     TPrincipal& janela_;
@@ -199,8 +214,10 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
     tsSelecaoFormatacao = new TPaginaSelecaoFormatacao(*this);
     tsProgresso = new TPaginaProgresso;
     tsCriticas = new TPaginaCriticas;
+    tsResultado = new TPaginaResultado;
     const QList<QWidget*> paginas = {tsSistema,           tsModoConversao, tsconfigurabase,
-                                     tsSelecaoFormatacao, tsProgresso,     tsCriticas};
+                                     tsSelecaoFormatacao, tsProgresso,     tsCriticas,
+                                     tsResultado};
     for (int i = 0; i < paginas.size(); ++i)
         PageAssistente->addTab(paginas.at(i), TNavegacao::tituloPagina(i));
 
@@ -217,8 +234,16 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
             [this] { protegido([this] { btnVoltarClick(); }); });
     connect(tsProgresso->btnIniciar, &QPushButton::clicked, this,
             [this] { protegido([this] { btnIniciarClick(); }); });
+    connect(tsProgresso->btnSimular, &QPushButton::clicked, this,
+            [this] { protegido([this] { btnSimularClick(); }); });
     connect(tsCriticas->btnTentarNovamente, &QPushButton::clicked, this,
             [this] { protegido([this] { btnTentarNovamenteClick(); }); });
+    connect(tsCriticas->btnResultado, &QPushButton::clicked, this,
+            [this] { protegido([this] { btnResultadoClick(); }); });
+    connect(tsProgresso->btnResultado, &QPushButton::clicked, this,
+            [this] { protegido([this] { btnResultadoClick(); }); });
+    connect(tsResultado->btnSalvar, &QPushButton::clicked, this,
+            [this] { protegido([this] { btnSalvarRelatorioClick(); }); });
     connect(tsProgresso->btnCancelar, &QPushButton::clicked, this, [this] { cancelarPassagem(); });
 }
 
@@ -262,12 +287,17 @@ void TPrincipal::comecarPassagem() {
     btnVoltar->setEnabled(false);
     btnProximo->setEnabled(false);
     definirFim(TFim::Normal, QString());
+    tsProgresso->btnSimular->hide();
+    // The page changes only by the run until it ends; the end shows the new conference.
+    tsProgresso->btnResultado->hide();
+    tsCriticas->btnResultado->hide();
     tsProgresso->btnCancelar->setEnabled(true);
     tsProgresso->btnCancelar->show();
 }
 
 void TPrincipal::terminarPassagem() {
     tsProgresso->btnCancelar->hide();
+    tsProgresso->btnSimular->show();
     tsProgresso->pbTabelas->hide();
     btnVoltar->setEnabled(voltarAntes_);
     btnProximo->setEnabled(proximoAntes_);
@@ -278,7 +308,7 @@ void TPrincipal::definirFim(TFim fim, const QString& aviso) {
     avisoFim_ = aviso;
 }
 
-bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde) {
+bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde, bool ensaio) {
     if (!erro)
         return true;
     try {
@@ -289,6 +319,8 @@ bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde) 
         tsProgresso->lblAndamento->show();
         exibirCriticas();
         mensagemFinal_ = e.mensagem();
+        if (ensaio)
+            mensagemFinal_ += QStringLiteral("\n\n") + TEnsaio::mensagemNadaGravado;
     } catch (const std::exception& e) {
         definirFim(TFim::Erro, textoErroEm(onde));
         tsProgresso->lblAndamento->setText(avisoFim_);
@@ -401,6 +433,7 @@ void TPrincipal::paginaMostrada(int indice) {
     case pgConfiguraBase: tsconfigurabaseShow(); break;
     case pgProgresso: tsProgressoShow(); break;
     case pgCriticas: tsCriticasShow(); break;
+    case pgResultado: lblstatus->setText(TNavegacao::tituloPagina(pgResultado)); break;
     default: break;
     }
 }
@@ -428,16 +461,24 @@ void TPrincipal::exibirCriticas() {
 
 void TPrincipal::limparGridErros() { tsCriticas->limparGridErros(); }
 
-void TPrincipal::btnIniciarClick() {
+void TPrincipal::btnIniciarClick() { iniciarExecucao(false); }
+
+void TPrincipal::btnSimularClick() { iniciarExecucao(true); }
+
+void TPrincipal::iniciarExecucao(bool ensaio) {
     if (tarefa_->emAndamento())
         return;
-    // Starting over empties the destination tables again and throws the grid away.
+    // Starting over empties the destination tables again and throws the grid away; a rehearsal
+    // leaves the destination alone but fills the grid with its own rejects.
     if (criticasDeImportacao_ && tsCriticas->possuiCriticas() &&
         !mensagens_->perguntarSimNao(
             QStringLiteral("Confirmação"),
-            QStringLiteral("Há críticas pendentes de \"%1\". Iniciar novamente esvazia as tabelas de "
-                           "destino e descarta as correções feitas na grade. Deseja iniciar novamente?")
-                .arg(estado.tabelaAtual)))
+            ensaio ? QStringLiteral("Há críticas pendentes de \"%1\". Simular não altera as bases, mas "
+                                    "descarta as correções feitas na grade. Deseja simular?")
+                         .arg(estado.tabelaAtual)
+                   : QStringLiteral("Há críticas pendentes de \"%1\". Iniciar novamente esvazia as tabelas de "
+                                    "destino e descarta as correções feitas na grade. Deseja iniciar novamente?")
+                         .arg(estado.tabelaAtual)))
         return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     tsProgresso->btnIniciar->setEnabled(false);
@@ -447,23 +488,58 @@ void TPrincipal::btnIniciarClick() {
         btnVoltar->setEnabled(true);
         tsProgresso->btnIniciar->setEnabled(true);
         QApplication::restoreOverrideCursor();
-        if (paraCriticas)
-            PageAssistente->setCurrentIndex(pgCriticas);
+        if (!paraCriticas)
+            return;
+        // The rejects page is set up (and the bar emptied) even when the conference is shown
+        // instead: one step back reaches it as it would have been.
+        exibirCriticas();
+        PageAssistente->setCurrentIndex(TNavegacao::paginaAoTerminar(
+            tsCriticas->possuiCriticas(), fim_ == TFim::Normal, !resultado_.vazio()));
     };
     try {
         limparGridErros();
         criticasDeImportacao_ = false;
+        contagens_.limpar();
+        tsCriticas->definirEnsaio(ensaio);
+        definirResultado({});
         if (tipoConversao() == tcOutrosArquivos)
-            passarImportacao(Passagem::Nova, fim);
+            passarImportacao(Passagem::Nova, fim, ensaio);
         else
-            executarConversao(fim);
+            executarConversao(fim, ensaio);
     } catch (...) {
         fim(false);
         throw;
     }
 }
 
-void TPrincipal::executarConversao(std::function<void(bool)> depois) {
+void TPrincipal::definirResultado(TResultadoExecucao resultado) {
+    resultado_ = std::move(resultado);
+    tsResultado->exibir(resultado_);
+    tsCriticas->btnResultado->setVisible(!resultado_.vazio());
+    tsProgresso->btnResultado->setVisible(!resultado_.vazio());
+}
+
+TResultadoExecucao TPrincipal::conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const {
+    TResultadoExecucao resultado(std::move(relatorio), importacao, ensaio);
+    if (fim_ != TFim::Normal)
+        resultado.definirAvisoFim(avisoFim_);
+    return resultado;
+}
+
+void TPrincipal::btnResultadoClick() {
+    if (!resultado_.vazio())
+        PageAssistente->setCurrentIndex(pgResultado);
+}
+
+void TPrincipal::btnSalvarRelatorioClick() {
+    if (resultado_.vazio())
+        return;
+    // Offered beside the destination, when it is a file of this machine.
+    const QString destino = tsconfigurabase->edlDiretorioDestino->text().trimmed();
+    resultado_.salvar(*mensagens_, destino.isEmpty() ? QString() : QFileInfo(destino).absolutePath());
+}
+
+void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio) {
     if (!dm_)
         throw std::logic_error("o módulo de dados não foi criado");
     if (tarefa_->emAndamento())
@@ -474,9 +550,13 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois) {
         QString tabela;  // where the engine is: written by the run, read after it
         std::atomic<bool> houveMensagem{false};
         bool comCriticas = false;
+        TRelatorio relatorio;
+        bool conferida = false;
     };
     auto e = std::make_shared<Estado>();
     copiarGrade(tsCriticas->grade, e->grade);
+    e->execucao.ensaio = ensaio;
+    e->execucao.relatorio = &e->relatorio;
     TTarefa* tarefa = tarefa_;
     e->execucao.progresso = [this, tarefa](int posicao) {
         tarefa->naJanela([this, posicao] { tsProgresso->pbProgresso->setValue(posicao); });
@@ -515,19 +595,21 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois) {
             try {
                 e->comCriticas = e->execucao.executar(*dm, tipo, modo, e->grade);
             } catch (...) {
+                e->conferida = !e->relatorio.vazio();
                 fonte.fecharNaPassagem();
                 throw;
             }
+            e->conferida = true;
             fonte.fecharNaPassagem();
         },
-        [this, e, depois, fonte](std::exception_ptr erro) {
+        [this, e, depois, fonte, ensaio](std::exception_ptr erro) {
             fonte.depois();
             copiarGrade(e->grade, tsCriticas->grade);
             terminarPassagem();
             bool paraCriticas = true;
             if (!erro)
                 tsProgresso->lblAndamento->hide();
-            if (!tratarFimComErro(erro, e->tabela)) {
+            if (!tratarFimComErro(erro, e->tabela, ensaio)) {
                 paraCriticas = false;
             } else {
                 if (e->houveMensagem)
@@ -537,6 +619,12 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois) {
                     lblstatus->setText(QStringLiteral("Críticas"));
                 }
             }
+            if (ensaio && !erro) {
+                tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
+                tsProgresso->lblAndamento->show();
+            }
+            definirResultado(e->conferida ? conferencia(std::move(e->relatorio), false, ensaio)
+                                          : TResultadoExecucao());
             if (depois)
                 depois(paraCriticas);
             concluirPassagem();
@@ -547,9 +635,14 @@ void TPrincipal::iniciarImportacao() { passarImportacao(Passagem::Nova); }
 
 void TPrincipal::executarImportacao() { passarImportacao(Passagem::Repetida); }
 
-void TPrincipal::btnTentarNovamenteClick() { executarImportacao(); }
+void TPrincipal::btnTentarNovamenteClick() {
+    // What a rehearsal refused was never written: there is nothing to send again.
+    if (tsCriticas->ensaio())
+        return;
+    executarImportacao();
+}
 
-void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depois) {
+void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depois, bool ensaio) {
     if (!dm_)
         throw std::logic_error("o módulo de dados não foi criado");
     // A second pass cannot start while one runs.
@@ -573,6 +666,11 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
         std::unique_ptr<TAcompanhamentoJanela> acompanhamento;
         std::unique_ptr<TImportacao> importacao;
         TResultadoPassagem resultado = TResultadoPassagem::Erro;
+        // The run's counts so far and the table whose corrected rejects this pass sends.
+        TContagensImportacao contagens;
+        QString reenviada;
+        TRelatorio relatorio;
+        bool conferida = false;
     };
     auto e = std::make_shared<Estado>();
     const TPrototipos& p = *prototipos_;
@@ -585,6 +683,15 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
     e->prototipos[6] = p.seriais;
     copiarGrade(tsCriticas->grade, e->grade);
     e->acompanhamento = std::make_unique<TAcompanhamentoJanela>(*this, *tarefa_);
+    if (tipo == Passagem::Repetida) {
+        e->contagens = contagens_;
+        if (tsCriticas->possuiCriticas())
+            e->reenviada = estado.tabelaAtual;
+    }
+    Estado* bruto = e.get();
+    e->acompanhamento->aoInformarTabela = [bruto](const QString& legenda, int registros, int rejeitados) {
+        bruto->contagens.informar(legenda, registros, rejeitados, legenda == bruto->reenviada);
+    };
     e->importacao = std::make_unique<TImportacao>(*origem, dm_->ZQueryDestino,
                                                   dm_->ZSQLProcessorDestino, e->grade,
                                                   *e->acompanhamento);
@@ -600,37 +707,71 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
     tsProgresso->btnIniciar->setEnabled(false);
     tsCriticas->btnTentarNovamente->setEnabled(false);
     const TFonteDaPassagem fonte(origem->connection());
+    DbConnection* destino = &dm_->ZConexaoDestino;
     fonte.antes();
     tarefa_->iniciar(
-        [e, tipo, fonte] {
+        [e, tipo, fonte, destino, ensaio] {
             fonte.abrirNaPassagem();
             try {
+                std::optional<TEnsaio> ensaiando;
+                if (ensaio)
+                    ensaiando.emplace(std::vector<DbConnection*>{destino});
                 e->resultado = tipo == Passagem::Nova ? e->importacao->iniciar()
                                                       : e->importacao->executarImportacao();
+                if (ensaio)
+                    e->resultado =
+                        prosseguirEnsaio(*e->importacao, e->grade, e->resultado, e->relatorio).resultado;
+                // Counted before a rehearsal is undone, so it shows what the run would leave.
+                try {
+                    conferirImportacao(*destino, e->importacao->tabelas(), e->contagens.contagens(),
+                                       e->relatorio);
+                } catch (const DbError& erro) {
+                    e->relatorio.adicionar({QStringLiteral("Conferência"), {}, {}, {}, {}, QStringLiteral("?"),
+                                            QStringLiteral("não foi possível conferir a importação: ") +
+                                                erro.message().simplified()});
+                }
+                e->conferida = true;
+                if (ensaiando)
+                    ensaiando->concluir();
             } catch (...) {
                 fonte.fecharNaPassagem();
                 throw;
             }
             fonte.fecharNaPassagem();
         },
-        [this, e, depois, tipo, fonte](std::exception_ptr erro) {
+        [this, e, depois, tipo, fonte, ensaio](std::exception_ptr erro) {
             fonte.depois();
             copiarGrade(e->grade, tsCriticas->grade);
-            criticasDeImportacao_ = tsCriticas->possuiCriticas();
+            // A rehearsal's rejects were never written: nothing waits to be sent again.
+            criticasDeImportacao_ = !ensaio && tsCriticas->possuiCriticas();
+            if (ensaio)
+                contagens_.limpar();
+            else
+                contagens_ = e->contagens;
             estado.tabelaAtual = TEstadoFormulario::limitar(e->importacao->tabelaAtual());
             tsProgresso->btnIniciar->setEnabled(true);
             tsCriticas->btnTentarNovamente->setEnabled(true);
             terminarPassagem();
-            bool semErro = tratarFimComErro(erro, estado.tabelaAtual);
+            bool semErro = tratarFimComErro(erro, estado.tabelaAtual, ensaio);
             if (semErro && e->resultado == TResultadoPassagem::Erro)
                 definirFim(TFim::Erro, textoErroEm(estado.tabelaAtual));
             if (semErro && e->acompanhamento->houveErro)
                 semErro = false;
+            definirResultado(e->conferida && !erro ? conferencia(std::move(e->relatorio), true, ensaio)
+                                                   : TResultadoExecucao());
+            if (ensaio && !erro) {
+                tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
+                tsProgresso->lblAndamento->show();
+            }
             exibirCriticas();
             // A retry that went on to a later table left the rejects page; new rejects of that
             // table bring the user back to them.
             if (tipo == Passagem::Repetida && tsCriticas->possuiCriticas())
                 PageAssistente->setCurrentIndex(pgCriticas);
+            // A retry that dealt with the last rejects shows what the whole run came to.
+            else if (tipo == Passagem::Repetida && semErro)
+                PageAssistente->setCurrentIndex(
+                    TNavegacao::paginaAoTerminar(false, fim_ == TFim::Normal, !resultado_.vazio()));
             if (depois)
                 depois(semErro);
             concluirPassagem();

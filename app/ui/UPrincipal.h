@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/UConfigArquivo.h"
+#include "app/core/UResultadoExecucao.h"
 #include "app/ui/UEstadoFormulario.h"
 
 #include <QLabel>
@@ -22,8 +23,9 @@ class TPaginaConfiguraBase;
 class TPaginaSelecaoFormatacao;
 class TPaginaProgresso;
 class TPaginaCriticas;
+class TPaginaResultado;
 
-// The wizard window: a header, six pages without tabs and the two buttons that walk them.
+// The wizard window: a header, seven pages without tabs and the two buttons that walk them.
 class TPrincipal : public QWidget {
     Q_OBJECT
 public:
@@ -58,13 +60,21 @@ public:
     // Runs go on a thread of their own: these start them and return; the end of the run (the
     // rejects page, the buttons) comes later through the event loop.
     void btnIniciarClick();
-    void executarConversao(std::function<void(bool paraCriticas)> depois = {});
+    // "&Simular": the run "&Iniciar" would start, inside a rehearsal that leaves the databases
+    // as they were; a rehearsal of an import goes on past each table with rejects.
+    void btnSimularClick();
+    void executarConversao(std::function<void(bool paraCriticas)> depois = {}, bool ensaio = false);
     // The import branch of "&Iniciar" (a fresh run) and "&Executar Novamente" (one more pass).
     void iniciarImportacao();
     void executarImportacao();
     void btnTentarNovamenteClick();
     void exibirCriticas();
     void limparGridErros();
+    // "Ver resultado" of the rejects page; "Salvar relatório..." of the result page.
+    void btnResultadoClick();
+    void btnSalvarRelatorioClick();
+    // The conference of the last run (empty before any, and after a cancelled one).
+    const TResultadoExecucao& resultado() const { return resultado_; }
 
     // A run is going on (started and not yet ended on this thread).
     bool passagemEmCurso() const;
@@ -104,6 +114,7 @@ public:
     TPaginaSelecaoFormatacao* tsSelecaoFormatacao;
     TPaginaProgresso* tsProgresso;
     TPaginaCriticas* tsCriticas;
+    TPaginaResultado* tsResultado;
     QPushButton* btnVoltar;
     QPushButton* btnProximo;
 
@@ -120,13 +131,21 @@ private:
 
     enum class Passagem { Nova, Repetida };
     // `depois` receives false when an error (not a message) or a cancel ended the pass.
-    void passarImportacao(Passagem tipo, std::function<void(bool semErro)> depois = {});
+    void passarImportacao(Passagem tipo, std::function<void(bool semErro)> depois = {},
+                          bool ensaio = false);
+    void iniciarExecucao(bool ensaio);
+    // The conference of the run that just ended goes to the result page.
+    void definirResultado(TResultadoExecucao resultado);
+    // The conference of the run that just ended, with how it ended when not by itself.
+    TResultadoExecucao conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const;
     // The frame during a run: navigation off, "Cancelar" shown; afterwards as it was.
     void comecarPassagem();
     void terminarPassagem();
     void definirFim(TFim fim, const QString& aviso);
     // What the run threw, told to the user; answers false for an error or a cancel.
-    bool tratarFimComErro(std::exception_ptr erro, const QString& onde);
+    // A rehearsal's cancel also says that nothing was written (the tables the message names as
+    // completed were undone with the rest).
+    bool tratarFimComErro(std::exception_ptr erro, const QString& onde, bool ensaio = false);
     void concluirPassagem();
 
     std::unique_ptr<TMensagens> mensagensProprias_;
@@ -137,6 +156,9 @@ private:
     bool fecharAoTerminar_ = false;
     // The grid holds rejects of an import (which the user may have corrected).
     bool criticasDeImportacao_ = false;
+    // What the passes of the import run under way told per table ("&Iniciar" and its retries).
+    TContagensImportacao contagens_;
+    TResultadoExecucao resultado_;
     TFim fim_ = TFim::Normal;
     QString avisoFim_;
     // What the end of the run has to tell, shown when the window is set up for after it.

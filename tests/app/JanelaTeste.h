@@ -7,6 +7,7 @@
 #include "app/core/UConfigArquivo.h"
 #include "app/core/UDM.h"
 #include "app/core/UMensagens.h"
+#include "app/core/UNavegacao.h"
 #include "app/ui/UPrincipal.h"
 #include "tests/support/TestSupport.h"
 
@@ -33,6 +34,9 @@ public:
     bool perguntarSimNao(const QString& titulo, const QString& texto) override;
     QString escolherArquivo(const QString& inicio = {}) override;
     QString escolherPasta(const QString& titulo, const QString& inicio = {}) override;
+    // Answers from `arquivosGravar`, recording "gravar: titulo | sugestao" in ditas.
+    QString escolherArquivoGravar(const QString& titulo, const QString& sugestao) override;
+    QStringList arquivosGravar;
     // Where each dialog was opened, in order.
     QStringList inicios;
     void limpar();

@@ -122,6 +122,9 @@ TEST(Associacao, ClientesDeArquivosDBaseDoInicioAoFim) {
     EXPECT_EQ(j.tsProgresso->lblDestino->text(), destino);
     clicar(j.tsProgresso->btnIniciar);
     t.esperarPassagem();
+    // A run without rejects shows its conference; one step back is the rejects page.
+    EXPECT_EQ(j.paginaAtiva(), pgResultado);
+    t.voltar();
     EXPECT_EQ(j.paginaAtiva(), 5);
     EXPECT_EQ(j.tsCriticas->lblTabelaCritica->text(), QStringLiteral("Conversão não possui críticas"));
     EXPECT_EQ(j.tsCriticas->lblTabelaCritica->y(), 100);

@@ -103,9 +103,9 @@ TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
     clicar(c.btnTentarNovamente);
     t.esperarPassagem();
     EXPECT_EQ(c.lblTabelaCritica->text(), QStringLiteral("Conversão não possui críticas"));
-    EXPECT_FALSE(c.gridCriticas->isVisible());
+    EXPECT_FALSE(c.gridCriticas->isVisibleTo(&c));
     EXPECT_EQ(c.grade.contarColunas(), 1);
-    EXPECT_EQ(j.paginaAtiva(), 4) << "the groups were imported afresh";
+    EXPECT_EQ(j.paginaAtiva(), pgResultado) << "the rejects dealt with, the run's conference is shown";
     EXPECT_EQ(j.tsProgresso->lblAndamento->text(), QStringLiteral("Concluído Grupos"));
     EXPECT_TRUE(m.mensagens.isEmpty() && m.erros.isEmpty()) << m.ditas.join('\n').toStdString();
 
@@ -116,6 +116,10 @@ TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
               (QStringList{QStringLiteral("BEBIDAS"), QStringLiteral("LIMPEZA")}));
 
     // "&Iniciar" again starts a new run: every table with ties is imported from its source.
+    // Back from the conference: the rejects page, the progress page, the associations.
+    t.voltar();
+    EXPECT_EQ(j.paginaAtiva(), pgCriticas);
+    t.voltar();
     t.voltar();
     ASSERT_EQ(j.paginaAtiva(), 3);
     t.avancar();
@@ -258,7 +262,8 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
                          [&barra](int v) { barra << v; });
         clicar(j.tsProgresso->btnIniciar);
         t.esperarPassagem();
-        ASSERT_EQ(j.paginaAtiva(), 5) << m.ditas.join('\n').toStdString();
+        ASSERT_EQ(j.paginaAtiva(), j.tsCriticas->possuiCriticas() ? pgCriticas : pgResultado)
+            << m.ditas.join('\n').toStdString();
         EXPECT_EQ(barra, (QList<int>{10, 50, 100, 0}));
         EXPECT_TRUE(m.erros.isEmpty()) << m.ditas.join('\n').toStdString();
         EXPECT_EQ(j.tsProgresso->pbProgresso->value(), 0);

@@ -38,6 +38,11 @@ QString TMensagensTeste::escolherPasta(const QString& titulo, const QString& ini
     return pastas.isEmpty() ? QString() : pastas.takeFirst();
 }
 
+QString TMensagensTeste::escolherArquivoGravar(const QString& titulo, const QString& sugestao) {
+    ditas << QStringLiteral("gravar: ") + titulo + QStringLiteral(" | ") + sugestao;
+    return arquivosGravar.isEmpty() ? QString() : arquivosGravar.takeFirst();
+}
+
 void TMensagensTeste::limpar() {
     ditas.clear();
     mensagens.clear();

@@ -129,7 +129,7 @@ TEST(Passagem, JanelaRespondeDuranteAPassagem) {
     EXPECT_TRUE(barra.contains(90));
     EXPECT_EQ(barra.last(), 0);
     EXPECT_FALSE(j.tsProgresso->btnCancelar->isVisible());
-    EXPECT_EQ(j.paginaAtiva(), 5);
+    EXPECT_EQ(j.paginaAtiva(), pgResultado) << "a run without rejects shows its conference";
     EXPECT_EQ(j.tsCriticas->lblTabelaCritica->text(), TPaginaCriticas::textoSemCriticas);
     EXPECT_TRUE(j.btnVoltar->isEnabled());
     EXPECT_TRUE(i.t.mensagens().ditas.isEmpty()) << i.t.mensagens().ditas.join('\n').toStdString();

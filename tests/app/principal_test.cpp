@@ -35,7 +35,7 @@ TEST(Principal, JanelaAoAbrir) {
     EXPECT_TRUE(j.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(j.font().pointSize(), 8);
 
-    EXPECT_EQ(j.PageAssistente->count(), 6);
+    EXPECT_EQ(j.PageAssistente->count(), 7);
     EXPECT_FALSE(j.PageAssistente->tabBar()->isVisible());
     EXPECT_EQ(j.paginaAtiva(), 0);
     EXPECT_EQ(j.lblstatus->text(), QStringLiteral("Sistema"));
