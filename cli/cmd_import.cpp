@@ -358,7 +358,7 @@ int executar(const TOpcoes& opcoes)
     opcoes.configurarConexao(QStringLiteral("dest"), destino);
     destino.connect();
     // Two runs writing into one destination would refuse each other's rows.
-    const auto trava = TTravaDestino::tomar(destino);
+    const auto trava = TTravaDestino::tomar(destino, opcoes.tem(QStringLiteral("dry-run")));
 
     DbConnection origem;
     if (opcoes.valor(QStringLiteral("source-kind")) == QLatin1String("dbase")) {

@@ -69,7 +69,7 @@ int runSibling(const QStringList& args) {
     try {
         conexaoDestino.connect();
         // Two runs writing into one destination would refuse each other's rows.
-        trava = TTravaDestino::tomar(conexaoDestino);
+        trava = TTravaDestino::tomar(conexaoDestino, opcoes.tem(QStringLiteral("dry-run")));
     } catch (const DbError& e) {
         escreverErro(QStringLiteral("Erro ao abrir o destino: %1\n").arg(e.message()));
         return 2;

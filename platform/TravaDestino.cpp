@@ -37,12 +37,15 @@ void criarTabela(DbConnection& c)
 
 }  // namespace
 
-TTravaDestino::TTravaDestino(const DbParams& destino)
+TTravaDestino::TTravaDestino(const DbParams& destino, bool criar)
 {
     conexao_.params() = destino;
     conexao_.connect();
-    if (!existeTabela(conexao_))
+    if (!existeTabela(conexao_)) {
+        if (!criar)
+            return;
         criarTabela(conexao_);
+    }
     transacao_ = std::make_unique<DbTransaction>(conexao_);
     try {
         conexao_.execute(QStringLiteral("UPDATE %1 SET INICIO = CURRENT_TIMESTAMP WHERE ID = 1").arg(tabela));
@@ -66,9 +69,9 @@ TTravaDestino::~TTravaDestino()
     }
 }
 
-std::unique_ptr<TTravaDestino> TTravaDestino::tomar(const DbConnection& destino)
+std::unique_ptr<TTravaDestino> TTravaDestino::tomar(const DbConnection& destino, bool ensaio)
 {
     if (!DbConnection::isFirebirdProtocol(destino.protocol()))
         return nullptr;
-    return std::make_unique<TTravaDestino>(destino.params());
+    return std::make_unique<TTravaDestino>(destino.params(), !ensaio);
 }

@@ -15,13 +15,15 @@ public:
     // Opens its own attachment with `destino`'s parameters and takes the lock. Throws DbError:
     // "Outra execução já está gravando nesta base de destino ..." when it is held, or the
     // database's own error when the destination cannot be opened.
-    explicit TTravaDestino(const DbParams& destino);
+    explicit TTravaDestino(const DbParams& destino, bool criarTabela = true);
     ~TTravaDestino();
     TTravaDestino(const TTravaDestino&) = delete;
     TTravaDestino& operator=(const TTravaDestino&) = delete;
 
-    // Only Firebird destinations are locked; any other connection gets no lock.
-    static std::unique_ptr<TTravaDestino> tomar(const DbConnection& destino);
+    // Only Firebird destinations are locked; any other connection gets no lock. A rehearsal
+    // (`ensaio`) must leave the destination exactly as it was, so it makes no table: on a
+    // destination no run has locked yet it takes no lock.
+    static std::unique_ptr<TTravaDestino> tomar(const DbConnection& destino, bool ensaio = false);
 
 private:
     DbConnection conexao_;

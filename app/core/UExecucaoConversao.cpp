@@ -4,6 +4,7 @@
 #include "platform/Cancelamento.h"
 #include "platform/Ensaio.h"
 #include "platform/Relatorio.h"
+#include "platform/TravaDestino.h"
 #include "records/UGrade.h"
 #include "sibling/UConverterQuorvix.h"
 #include "sibling/UReconciliacao.h"
@@ -20,6 +21,9 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
             progresso(p);
     };
     posicao(10);
+    // Two runs writing into one destination would refuse each other's rows; a second one, from
+    // this machine or another, is refused here before anything is touched.
+    const auto trava = TTravaDestino::tomar(dm.ZConexaoDestino, ensaio);
     TConverterQuorvix motor;
     motor.definirModo(static_cast<quint8>(modo));
     motor.definirSistema(static_cast<quint8>(tipo));

@@ -8,6 +8,7 @@
 #include "mapped/UEnsaioImportacao.h"
 #include "mapped/UImportacao.h"
 #include "platform/Ensaio.h"
+#include "platform/TravaDestino.h"
 #include "platform/Relatorio.h"
 #include "app/core/UMensagens.h"
 #include "app/core/UNavegacao.h"
@@ -713,6 +714,9 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
         [e, tipo, fonte, destino, ensaio] {
             fonte.abrirNaPassagem();
             try {
+                // One run per destination: a second one, from here or another machine, is refused
+                // before anything is written.
+                const auto trava = TTravaDestino::tomar(*destino, ensaio);
                 std::optional<TEnsaio> ensaiando;
                 if (ensaio)
                     ensaiando.emplace(std::vector<DbConnection*>{destino});

@@ -9,6 +9,7 @@
 #include "app/ui/UPaginaProgresso.h"
 #include "app/ui/UPaginaSelecao.h"
 #include "app/ui/UPaginaSistema.h"
+#include "platform/TravaDestino.h"
 #include "sibling/UDemo.h"
 #include "sibling/UEsquemas.h"
 
@@ -134,6 +135,38 @@ TEST(Passagem, JanelaRespondeDuranteAPassagem) {
     EXPECT_TRUE(j.btnVoltar->isEnabled());
     EXPECT_TRUE(i.t.mensagens().ditas.isEmpty()) << i.t.mensagens().ditas.join('\n').toStdString();
     EXPECT_EQ(i.linhas(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")), QStringList{QStringLiteral("2500")});
+}
+
+// One run per destination: while another run holds the destination (another copy of the program
+// on another machine), "&Iniciar" is refused with a message and writes nothing; once it is gone
+// the same run goes through.
+TEST(Passagem, OutraExecucaoNoMesmoDestinoRecusaAPassagem) {
+    Importacao i(esquemaDuasTabelas + linhasSqlite(QStringLiteral("cli"), 20));
+    TPrincipal& j = i.j();
+    ASSERT_EQ(j.paginaAtiva(), 3) << i.t.mensagens().ditas.join('\n').toStdString();
+    i.tabelaOrigem(QStringLiteral("cli"));
+    numerar(i.s());
+    ligar(i.s(), QStringLiteral("NOME"), QStringLiteral("nome"));
+    i.t.avancar();
+    {
+        TTravaDestino outra(i.t.dm().ZConexaoDestino.params());
+        clicar(j.tsProgresso->btnIniciar);
+        i.t.esperarPassagem();
+        const QString ditas = i.t.mensagens().ditas.join('\n');
+        EXPECT_TRUE(ditas.contains(QStringLiteral("Outra execução já está gravando nesta base de destino")))
+            << ditas.toStdString();
+        EXPECT_TRUE(j.tsProgresso->btnIniciar->isEnabled());
+    }
+    {
+        auto outraConexao = testsupport::openFirebird(i.destino);
+        EXPECT_EQ(testsupport::count(*outraConexao, QStringLiteral("CLIENTES")), 0);
+    }
+    i.t.mensagens().ditas.clear();
+    i.t.mensagens().erros.clear();
+    clicar(j.tsProgresso->btnIniciar);
+    i.t.esperarPassagem();
+    EXPECT_TRUE(i.t.mensagens().erros.isEmpty()) << i.t.mensagens().ditas.join('\n').toStdString();
+    EXPECT_EQ(i.linhas(QStringLiteral("SELECT COUNT(*) FROM CLIENTES")), QStringList{QStringLiteral("20")});
 }
 
 // Cancelled (by Escape) while the customers are imported: the tables done stay done, the next

@@ -148,6 +148,9 @@ struct Importacao {
             auto c = testsupport::openFirebird(destino);
             c->execute(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (500, 'ANTIGO')"));
             c->execute(QStringLiteral("INSERT INTO TRANSPORTADORA (CODIGO, NOME) VALUES (77, 'ANTIGA')"));
+            // Their sequences beside them, as the shop's program leaves them.
+            c->execute(QStringLiteral("ALTER SEQUENCE GEN_CLIENTES RESTART WITH 500"));
+            c->execute(QStringLiteral("ALTER SEQUENCE GEN_TRANSPORTADORA RESTART WITH 77"));
             c->disconnect();
         }
         t.mostrar();
