@@ -7,6 +7,7 @@
 #include "records/UGrade.h"
 
 #include <algorithm>
+#include <cstring>
 
 const QString TConverterClass::textoCriarSequencia =
     QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;ALTER SEQUENCE GEN_TRANSMUTA RESTART WITH 0;");
@@ -670,8 +671,19 @@ std::shared_ptr<TBaseClass> TConverterClass::criarRegistroContado(const DbQuery&
     if (novas.empty() && anteriores.itens.empty())
         return registro;
     TAlteracoesRegistro alteracoes = std::move(anteriores);
-    alteracoes.itens.insert(alteracoes.itens.end(), std::make_move_iterator(novas.begin()),
-                            std::make_move_iterator(novas.end()));
+    // Rebuilt from the grid, a row meets the rules again: a value already changed passes them
+    // unchanged, but what is derived (FIS_JUR) is derived again; a column keeps one change of
+    // each kind, the first, whose example starts from the source's value.
+    const size_t carregadas = alteracoes.itens.size();
+    for (TAlteracao& nova : novas) {
+        const auto mesma = [&](const TAlteracao& a) {
+            return a.tipo == nova.tipo && a.tabela == nova.tabela
+                   && std::strcmp(a.coluna, nova.coluna) == 0;
+        };
+        if (std::none_of(alteracoes.itens.begin(),
+                         alteracoes.itens.begin() + static_cast<std::ptrdiff_t>(carregadas), mesma))
+            alteracoes.itens.push_back(std::move(nova));
+    }
     alteracoes.codigo = valorComoInteiro(registro->obter(QStringLiteral("CODIGO")));
     registro->definirAlteracoes(std::move(alteracoes));
     return registro;

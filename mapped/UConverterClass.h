@@ -107,6 +107,14 @@ public:
     // longer exists) the next number above the highest code of the table and of the grid.
     int proximoCodigo();
 
+    // criarRegistro with the account of changes open: the record carries what the rules changed
+    // on its way (after `anteriores`, what they changed in the same row in an earlier pass).
+    std::shared_ptr<TBaseClass> criarRegistroContado(const DbQuery& campos,
+                                                     TAlteracoesRegistro anteriores = {});
+    // The changes of records the destination took count as written; those of refused records
+    // are kept apart, in the order of the rejects, for the retry.
+    void contarAlteracoes(const std::vector<TListas::Registro>& registros);
+
 protected:
     // The row's column that feeds destination field `propriedade`.
     int indiceCampo(const DbQuery& campos, const QString& propriedade) const;
@@ -118,14 +126,6 @@ protected:
                               const QString& nome) const;
     // The code rule: CODIGO as read, or the next number when it reads 0.
     int lerCodigo(const DbQuery& campos);
-
-    // criarRegistro with the account of changes open: the record carries what the rules changed
-    // on its way (after `anteriores`, what they changed in the same row in an earlier pass).
-    std::shared_ptr<TBaseClass> criarRegistroContado(const DbQuery& campos,
-                                                     TAlteracoesRegistro anteriores = {});
-    // The changes of records the destination took count as written; those of refused records
-    // are kept apart, in the order of the rejects, for the retry.
-    void contarAlteracoes(const std::vector<TListas::Registro>& registros);
 
 private:
     class TEscrita;

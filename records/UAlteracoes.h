@@ -13,7 +13,6 @@
 
 #include <QString>
 
-#include <array>
 #include <vector>
 
 enum class TTipoAlteracao : quint8 {
@@ -41,7 +40,7 @@ QString descreverAlteracao(TTipoAlteracao tipo);
 // kind still wants examples; otherwise they stay empty (no copy).
 struct TAlteracao {
     QString tabela;
-    const char* coluna = nullptr;
+    const char* coluna = nullptr;  // a literal or a property table's name: never freed
     TTipoAlteracao tipo = TTipoAlteracao::TextoCortado;
     QString origem;
     QString gravado;

@@ -89,8 +89,8 @@ void TCliente::setDIA_ACERTO(int valor)
 {
     DIA_ACERTO_ = valor == 0 ? 1 : valor;
     if (valor == 0)
-        anotarAlteracao(UConstantes::tabelaClientes, "DIA_ACERTO", TTipoAlteracao::ValorPadrao, QStringLiteral("0"),
-                        QStringLiteral("1"));
+        anotarAlteracao(UConstantes::tabelaClientes, "DIA_ACERTO", TTipoAlteracao::ValorPadrao,
+                        QStringLiteral("0"), QStringLiteral("1"));
 }
 
 void TCliente::setFIS_JUR(const QString& valor)
@@ -104,7 +104,8 @@ void TCliente::atualizarFisJur()
     const bool eraEmpresa = FIS_JUR_ == QLatin1String("J");
     setFIS_JUR(CNPJ_.isEmpty() ? QStringLiteral("F") : QStringLiteral("J"));
     if (!eraEmpresa && !CNPJ_.isEmpty())
-        anotarAlteracao(UConstantes::tabelaClientes, "FIS_JUR", TTipoAlteracao::FisJurDerivado, CNPJ_, FIS_JUR_);
+        anotarAlteracao(UConstantes::tabelaClientes, "FIS_JUR", TTipoAlteracao::FisJurDerivado, CNPJ_,
+                        FIS_JUR_);
 }
 
 void TCliente::gerarUpdateAdicionais(const TClienteAdicionais& subregistro)

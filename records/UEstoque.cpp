@@ -68,7 +68,8 @@ void TEstoque::setDESCRICAO(const QString& valor)
         return;
     }
     DESCRICAO_ = QStringLiteral("CONVERTIDO SEM DESCRIÇÃO");
-    anotarAlteracao(UConstantes::tabelaEstoque, "DESCRICAO", TTipoAlteracao::ValorPadrao, valor, DESCRICAO_);
+    anotarAlteracao(UConstantes::tabelaEstoque, "DESCRICAO", TTipoAlteracao::ValorPadrao, valor,
+                    DESCRICAO_);
 }
 
 void TEstoque::setUND_V(const QString& valor)
@@ -78,7 +79,8 @@ void TEstoque::setUND_V(const QString& valor)
         return;
     }
     UND_V_ = QStringLiteral("UN");
-    anotarAlteracao(UConstantes::tabelaEstoque, "UND_V", TTipoAlteracao::ValorPadrao, valor, UND_V_);
+    anotarAlteracao(UConstantes::tabelaEstoque, "UND_V", TTipoAlteracao::ValorPadrao, valor,
+                    UND_V_);
 }
 
 void TEstoque::setPADRAO_BARRAS(const QString& valor)

@@ -78,8 +78,9 @@ void TEstoqueAdicionais::setST(const QString& valor)
         setTRIBUTACAO(QStringLiteral("Normal"));
         ST_ = QStringLiteral("000");
     }
-    if (ST_ != valor)
-        anotarAlteracao(UConstantes::tabelaEstoqueAdicionais, "ST", TTipoAlteracao::SituacaoRecodificada, valor, ST_);
+    if (contandoAlteracoes() && ST_ != valor)
+        anotarAlteracao(UConstantes::tabelaEstoqueAdicionais, "ST",
+                        TTipoAlteracao::SituacaoRecodificada, valor, ST_);
 }
 
 void TEstoqueAdicionais::setBARRAS(const QString& valor)

@@ -62,8 +62,8 @@ void TFornecedores::setDIA_ACERTO(int valor)
 {
     DIA_ACERTO_ = valor == 0 ? 1 : valor;
     if (valor == 0)
-        anotarAlteracao(UConstantes::tabelaFornecedores, "DIA_ACERTO", TTipoAlteracao::ValorPadrao, QStringLiteral("0"),
-                        QStringLiteral("1"));
+        anotarAlteracao(UConstantes::tabelaFornecedores, "DIA_ACERTO", TTipoAlteracao::ValorPadrao,
+                        QStringLiteral("0"), QStringLiteral("1"));
 }
 
 void TFornecedores::gerarUpdateAdicionais(const TFornecedorAdicionais& subregistro)

@@ -74,7 +74,8 @@ void TTransportadora::atualizarFisJur()
     const bool eraEmpresa = FIS_JUR_ == QLatin1String("J");
     setFIS_JUR(CNPJ_.isEmpty() ? QStringLiteral("F") : QStringLiteral("J"));
     if (!eraEmpresa && !CNPJ_.isEmpty())
-        anotarAlteracao(UConstantes::tabelaTransportadora, "FIS_JUR", TTipoAlteracao::FisJurDerivado, CNPJ_, FIS_JUR_);
+        anotarAlteracao(UConstantes::tabelaTransportadora, "FIS_JUR", TTipoAlteracao::FisJurDerivado, CNPJ_,
+                        FIS_JUR_);
 }
 
 QString TTransportadora::montarSelectMaxCodigo() const

@@ -73,8 +73,8 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
         QStringLiteral("16, 'FABIO', NULL, NULL, NULL, 'abc', NULL, 'SP'"),
         QStringLiteral("17, 'GIL', NULL, NULL, NULL, NULL, '31/02/2001', 'SP'"),
         QStringLiteral("0, 'HUGO', NULL, NULL, NULL, NULL, NULL, 'SP'"),
-        // Refused by the destination (state too long): its phone is not counted as written.
-        QStringLiteral("18, 'IVO', '3199887766', NULL, NULL, NULL, NULL, 'SPX'"),
+        // Refused by the destination (state too long): its changes are not counted as written.
+        QStringLiteral("18, 'IVO', '3199887766', NULL, '98765432000110', NULL, NULL, 'SPX'"),
     };
     for (const QString& l : linhas)
         origem.executar(QStringLiteral("INSERT INTO cli VALUES (") + l + QLatin1Char(')'));
@@ -110,15 +110,16 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
     const QString jose = QStringLiteral("\"JOSÉ D'ÁVILA\" → \"JOSÉ DÁVILA\" (código 11)");
     const QString corte = QStringLiteral("\"%1\" → \"%2\" (código 12)").arg(longo, longo.left(75));
     const QString fone = QStringLiteral("\"3133221100\" → \"(31)3322-1100\" (código 13)");
+    const QString cnpj = QStringLiteral("\"12345678000190\" → \"12.345.678/0001-90\" (código 14)");
+    const QString empresa = QStringLiteral("\"12.345.678/0001-90\" → \"J\" (código 14)");
+    const QString recusada = QStringLiteral("; além de 1 em linha recusada pelo destino, não gravada");
     const QStringList esperadas{
         QStringLiteral("CLIENTES | NOME: apóstrofos removidos |  | 1 |  | ") + jose,
         QStringLiteral("CLIENTES | NOME: texto cortado na largura da coluna |  | 1 |  | ") + corte,
-        QStringLiteral("CLIENTES | TELEFONE: telefone reformatado |  | 1 |  | ") + fone
-            + QStringLiteral("; além de 1 em linha recusada pelo destino, não gravada"),
-        QStringLiteral("CLIENTES | CNPJ: documento reformatado |  | 1 |  | "
-                       "\"12345678000190\" → \"12.345.678/0001-90\" (código 14)"),
-        QStringLiteral("CLIENTES | FIS_JUR: pessoa jurídica deduzida do CNPJ |  | 1 |  | "
-                       "\"12.345.678/0001-90\" → \"J\" (código 14)"),
+        QStringLiteral("CLIENTES | TELEFONE: telefone reformatado |  | 1 |  | ") + fone + recusada,
+        QStringLiteral("CLIENTES | CNPJ: documento reformatado |  | 1 |  | ") + cnpj + recusada,
+        QStringLiteral("CLIENTES | FIS_JUR: pessoa jurídica deduzida do CNPJ |  | 1 |  | ") + empresa
+            + recusada,
         QStringLiteral("CLIENTES | CPF: documento inválido descartado |  | 1 |  | "
                        "\"1234567890\" → \"\" (código 15)"),
         QStringLiteral("CLIENTES | VENDEDOR: número ilegível gravado como 0 |  | 1 |  | "
@@ -144,8 +145,9 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
     EXPECT_EQ(testsupport::scalar(*destino, QStringLiteral("SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 13")),
               QStringLiteral("(31)3322-1100"));
 
-    // The refused row, corrected in the grid, goes in: its phone, changed in the first pass,
-    // now counts as written; the grid's values pass the rules unchanged.
+    // The refused row, corrected in the grid, goes in: its phone and CNPJ, changed in the first
+    // pass, now count as written; the grid's values pass the rules unchanged, and the company
+    // mark derived again from its CNPJ is not counted twice.
     // The state shows twice: the customer's and the address's, fed by the same tie.
     int ufs = 0;
     for (int c = 1; c < grade.contarColunas(); ++c)
@@ -162,6 +164,10 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
     QStringList depois = esperadas;
     depois[2] = QStringLiteral("CLIENTES | TELEFONE: telefone reformatado |  | 2 |  | ") + fone
                 + QStringLiteral("; \"3199887766\" → \"(31)9988-7766\" (código 18)");
+    depois[3] = QStringLiteral("CLIENTES | CNPJ: documento reformatado |  | 2 |  | ") + cnpj
+                + QStringLiteral("; \"98765432000110\" → \"98.765.432/0001-10\" (código 18)");
+    depois[4] = QStringLiteral("CLIENTES | FIS_JUR: pessoa jurídica deduzida do CNPJ |  | 2 |  | ")
+                + empresa + QStringLiteral("; \"98.765.432/0001-10\" → \"J\" (código 18)");
     EXPECT_EQ(linhasAlteracoes(relatorio), depois);
     EXPECT_TRUE(relatorio.diferencas().empty());
     EXPECT_EQ(testsupport::scalar(*destino, QStringLiteral("SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 18")),
