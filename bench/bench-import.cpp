@@ -428,9 +428,12 @@ int main(int argc, char** argv)
                                  .arg(linhas / conversao.segundosComConta, 0, 'f', 0)
                                  .arg(conversao.alteradas)
                           << Qt::endl;
-                    saida << QStringLiteral("  account of changes: +%1% of the conversion, +%2% of the clean import")
-                                 .arg(100 * custo / conversao.segundos, 0, 'f', 1)
-                                 .arg(100 * custo / limpa.segundos, 0, 'f', 1)
+                    const auto porCento = [](double fracao) {
+                        return (fracao >= 0 ? QStringLiteral("+") : QString())
+                               + QString::number(100 * fracao, 'f', 1) + QLatin1Char('%');
+                    };
+                    saida << QStringLiteral("  account of changes: %1 of the conversion, %2 of the clean import")
+                                 .arg(porCento(custo / conversao.segundos), porCento(custo / limpa.segundos))
                           << Qt::endl;
                 }
                 if (linhas == 100000) {
