@@ -9,11 +9,17 @@
 // copy of the empty destination, so its peak memory is its own. The last line is `ratio R`: the
 // import with refused rows divided by the bare loop, at 100,000.
 //
+// The account of changes (what the rules changed on the way, counted per column) runs on every
+// value of every row. Its cost is also measured apart from the destination's noise: the
+// conversion alone (source rows read into records, nothing written), with the account closed
+// and open, alternately, best of three each, in one process.
+//
 // usage: bench-import [--quick] [work folder]     (--quick skips the 1,000,000 size)
 
 #include "records/UAssociacoes.h"
 #include "mapped/UPrototipos.h"
 #include "mapped/UImportacao.h"
+#include "mapped/UConverter.h"
 #include "platform/Db.h"
 #include "records/UCliente.h"
 #include "records/UClienteAdicionais.h"
@@ -139,6 +145,9 @@ struct Medida {
     double segundos = -1;
     long memoriaKb = 0;
     int rejeitados = 0;
+    // The conversion alone: `segundos` without the account of changes, these with it.
+    double segundosComConta = -1;
+    qint64 alteradas = 0;
 };
 
 long picoMemoriaKb()
@@ -207,6 +216,54 @@ Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, con
     m.rejeitados = resultado == TResultadoPassagem::ComCriticas ? grade.contarLinhas() - 1 : 0;
     if (resultado == TResultadoPassagem::Erro)
         throw DbError(QStringLiteral("a passagem terminou com erro: ") + importacao.mensagemErro());
+    return m;
+}
+
+// The customer conversion of `tabela` without writing: each row read into records through the
+// kind's converter, with the account of changes closed, or open as the import opens it.
+Medida converterSomente(const QString& caminhoOrigem, const QString& tabela)
+{
+    auto origem = abrir(caminhoOrigem);
+    TCliente prototipo;
+    associarClientes(*prototipo.associacoes(), tabela);
+    auto conversor = TConverter::criar(0);
+    conversor->definirAssociacao(prototipo.associacoes());
+    DbQuery consulta(origem.get());
+    consulta.setSql(prototipo.montarSelectOrigem());
+    conversor->definirFonte(&consulta);
+    TAlteracoes& conta = prototipo.associacoes()->alteracoes();
+
+    auto passar = [&](bool contando) {
+        conta.limpar();
+        consulta.close();
+        consulta.open();
+        std::vector<TListas::Registro> lote;
+        lote.reserve(TConverterClass::tamanhoLote);
+        QElapsedTimer relogio;
+        relogio.start();
+        while (!consulta.eof()) {
+            lote.push_back(contando ? conversor->criarRegistroContado(consulta)
+                                    : conversor->criarRegistro(consulta));
+            consulta.next();
+            if (static_cast<int>(lote.size()) == TConverterClass::tamanhoLote || consulta.eof()) {
+                if (contando)
+                    conversor->contarAlteracoes(lote);
+                lote.clear();
+            }
+        }
+        return relogio.nsecsElapsed() / 1e9;
+    };
+    Medida m;
+    for (int vez = 0; vez < 3; ++vez) {
+        const double sem = passar(false);
+        const double com = passar(true);
+        if (m.segundos < 0 || sem < m.segundos)
+            m.segundos = sem;
+        if (m.segundosComConta < 0 || com < m.segundosComConta)
+            m.segundosComConta = com;
+    }
+    for (const auto& contagem : conta.contagens())
+        m.alteradas += contagem.gravadas;
     return m;
 }
 
@@ -323,7 +380,7 @@ int main(int argc, char** argv)
             if (!arquivo.open(QIODevice::ReadOnly))
                 throw DbError(QStringLiteral("schema not readable: ") + schema);
             executar(*d, QString::fromUtf8(arquivo.readAll()));
-            return Medida{0, 0, 0};
+            return Medida{0, 0, 0, -1, 0};
         });
         if (criado.segundos < 0)
             return 2;
@@ -336,7 +393,7 @@ int main(int argc, char** argv)
                 criarOrigem(*o, QStringLiteral("CLI_LIMPA"), linhas, 0);
                 // 0.3% of the rows refused: one row in 333.
                 criarOrigem(*o, QStringLiteral("CLI_RUIM"), linhas, 333);
-                return Medida{0, 0, 0};
+                return Medida{0, 0, 0, -1, 0};
             });
             if (fonte.segundos < 0)
                 return 2;
@@ -347,6 +404,9 @@ int main(int argc, char** argv)
             const Medida limpa = emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_LIMPA")); });
             copiar(modeloDestino, destino);
             const Medida ruim = emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM")); });
+            Medida conversao;
+            if (linhas == 100000)
+                conversao = emFilho([&] { return converterSomente(origem, QStringLiteral("CLI_LIMPA")); });
             QFile::remove(origem);
 
             saida << "rows " << linhas << Qt::endl;
@@ -360,6 +420,22 @@ int main(int argc, char** argv)
                              .arg(laco.segundos / limpa.segundos, 0, 'f', 2)
                              .arg(laco.segundos / ruim.segundos, 0, 'f', 2)
                       << Qt::endl;
+                if (conversao.segundos > 0 && conversao.segundosComConta > 0) {
+                    const double custo = conversao.segundosComConta - conversao.segundos;
+                    saida << QStringLiteral("  conversion only: %1 rows/s without the account of changes, "
+                                            "%2 rows/s with it (%3 values changed)")
+                                 .arg(linhas / conversao.segundos, 0, 'f', 0)
+                                 .arg(linhas / conversao.segundosComConta, 0, 'f', 0)
+                                 .arg(conversao.alteradas)
+                          << Qt::endl;
+                    const auto porCento = [](double fracao) {
+                        return (fracao >= 0 ? QStringLiteral("+") : QString())
+                               + QString::number(100 * fracao, 'f', 1) + QLatin1Char('%');
+                    };
+                    saida << QStringLiteral("  account of changes: %1 of the conversion, %2 of the clean import")
+                                 .arg(porCento(custo / conversao.segundos), porCento(custo / limpa.segundos))
+                          << Qt::endl;
+                }
                 if (linhas == 100000) {
                     razao = laco.segundos / ruim.segundos;
                     picoMenor = std::max(limpa.memoriaKb, ruim.memoriaKb);

@@ -1,9 +1,13 @@
 #include "mapped/UConferenciaImportacao.h"
 
 #include "platform/Db.h"
+#include "records/UAlteracoes.h"
+#include "records/UAssociacoes.h"
 #include "records/UBaseClass.h"
 
 #include <QRegularExpression>
+
+#include <set>
 
 namespace {
 
@@ -13,6 +17,31 @@ QString escalar(DbConnection& c, const QString& sql)
     q.setSql(sql);
     q.open();
     return q.eof() ? QString() : q.field(0).asString();
+}
+
+QString citar(const QString& texto) { return QLatin1Char('"') + texto + QLatin1Char('"'); }
+
+// One line per column and kind of change: how many written values the rules changed, and the
+// first examples. No difference is shown: the rules did what they are for.
+void relatarAlteracoes(const TAlteracoes& alteracoes, TRelatorio& relatorio)
+{
+    for (const TAlteracoes::Contagem& c : alteracoes.contagens()) {
+        QStringList exemplos;
+        for (const auto& e : c.exemplos)
+            exemplos << QStringLiteral("%1 → %2 (código %3)").arg(citar(e.origem), citar(e.gravado)).arg(e.codigo);
+        QString detalhe = exemplos.join(QStringLiteral("; "));
+        if (c.recusadas > 0) {
+            if (!detalhe.isEmpty())
+                detalhe += QStringLiteral("; ");
+            detalhe += c.recusadas == 1
+                           ? QStringLiteral("além de 1 em linha recusada pelo destino, não gravada")
+                           : QStringLiteral("além de %1 em linhas recusadas pelo destino, não gravadas")
+                                 .arg(c.recusadas);
+        }
+        relatorio.adicionar({QStringLiteral("Alterações"), c.tabela,
+                             c.coluna + QStringLiteral(": ") + descreverAlteracao(c.tipo), {},
+                             QString::number(c.gravadas), {}, detalhe});
+    }
 }
 
 }  // namespace
@@ -66,4 +95,12 @@ void conferirImportacao(DbConnection& destino, const std::vector<TTabelaImportac
                                  QStringLiteral("não foi possível comparar: ") + e.message().simplified()});
         }
     }
+
+    // After the figures, what the rules changed on the way, table by table as the pass told them.
+    std::set<const TAssocia*> relatados;
+    for (const TContagemTabela& contagem : contagens)
+        for (const auto& t : tabelas)
+            if (t.legenda == contagem.legenda)
+                if (const TAssocia* conjunto = t.conjunto(); conjunto && relatados.insert(conjunto).second)
+                    relatarAlteracoes(conjunto->alteracoes(), relatorio);
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 // After an import pass (or its rehearsal): per table, the rows read from the source against the
-// rows the destination table holds, with the written and refused ones named, and the table's own
-// sequence against the highest code of the table.
+// rows the destination table holds, with the written and refused ones named, the table's own
+// sequence against the highest code of the table, and (section "Alterações") which values the
+// import's own rules changed on the way, counted by the tables' association sets.
 
 #include "mapped/UImportacao.h"
 #include "platform/Relatorio.h"

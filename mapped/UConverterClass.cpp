@@ -7,6 +7,7 @@
 #include "records/UGrade.h"
 
 #include <algorithm>
+#include <cstring>
 
 const QString TConverterClass::textoCriarSequencia =
     QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;ALTER SEQUENCE GEN_TRANSMUTA RESTART WITH 0;");
@@ -125,12 +126,14 @@ void TConverterClass::prepararDestino()
 std::unique_ptr<TListas> TConverterClass::lerOrigem()
 {
     auto lista = std::make_unique<TListas>();
+    obterAssociacao()->alteracoes().limpar();
+    conjuntoCodigo_ = nullptr;
     DbQuery* fonte = obterFonteDados();
     if (!fonte->isOpen())
         fonte->open();
     fonte->first();
     while (!fonte->eof()) {
-        lista->adicionar(criarRegistro(*fonte));
+        lista->adicionar(criarRegistroContado(*fonte));
         fonte->next();
     }
     fonte->close();
@@ -156,6 +159,8 @@ void TConverterClass::gravarEmLotes(const TListas& registros)
         ++contador;
         if (contador == tamanhoLote || i + 1 == lista.size()) {
             executarTransacao(texto);
+            contarAlteracoes({lista.begin() + static_cast<std::ptrdiff_t>(i + 1 - contador),
+                              lista.begin() + static_cast<std::ptrdiff_t>(i + 1)});
             texto.clear();
             contador = 0;
         }
@@ -268,6 +273,9 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
     DbConnection* conexao = conexaoDestino();
     DbTransaction transacao(*conexao, DbTransaction::Mode::Join);
     TEscrita escrita(conexao);
+    // The table is emptied and written afresh: so is its account of changes.
+    obterAssociacao()->alteracoes().limpar();
+    conjuntoCodigo_ = nullptr;
 
     DbQuery* fonte = obterFonteDados();
     if (!fonte->isOpen())
@@ -278,10 +286,11 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
     bool houveRecusa = false;
     int lidos = 0;
     while (!fonte->eof()) {
-        lote.push_back(criarRegistro(*fonte));
+        lote.push_back(criarRegistroContado(*fonte));
         fonte->next();
         if (static_cast<int>(lote.size()) == tamanhoLote || fonte->eof()) {
             gravarLote(escrita, lote, houveRecusa, *rejeitados);
+            contarAlteracoes(lote);
             lidos += static_cast<int>(lote.size());
             lote.clear();
             if (aposLote && !fonte->eof())
@@ -312,6 +321,7 @@ std::unique_ptr<TListas> TConverterClass::gravarUmAUm(const TListas& registros)
     TEscrita escrita(conexao);
     for (const auto& registro : registros.obterLista())
         gravarOuRejeitar(escrita, registro, *rejeitados);
+    contarAlteracoes(registros.obterLista());
     executarDesfazendoRecusa(textoRemoverSequencia);
     transacao.commit();
     return rejeitados;
@@ -362,6 +372,7 @@ std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& regis
         }
         gravarRegistroARegistro(inicio, fim);
     }
+    contarAlteracoes(lista);
     bool removida = false;
     try {
         processador_->setScript(textoRemoverSequencia);
@@ -408,6 +419,12 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade)
         for (int r = 1; r < grade.contarLinhas(); ++r)
             maior = std::max(maior, lerInteiro(FieldCategory::Text, grade.celula(colunaCodigo, r)));
     ultimoCodigoReexecucao_ = maior;
+    conjuntoCodigo_ = nullptr;
+    // The rows of the grid are the refused records of the last pass, in order: what the rules
+    // changed in them then (the grid shows the changed values) goes with them again.
+    std::vector<TAlteracoesRegistro> anteriores = conjunto->alteracoes().retirarRecusados();
+    if (static_cast<int>(anteriores.size()) != grade.contarLinhas() - 1)
+        anteriores.clear();
 
     try {
         for (int r = 1; r < grade.contarLinhas(); ++r) {
@@ -423,7 +440,9 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade)
             DbQuery linha(conexao);
             linha.setSql(texto);
             linha.open();
-            lista->adicionar(criarRegistro(linha));
+            lista->adicionar(criarRegistroContado(
+                linha, anteriores.empty() ? TAlteracoesRegistro{}
+                                          : std::move(anteriores[static_cast<size_t>(r - 1)])));
             linha.close();
         }
     } catch (...) {
@@ -488,6 +507,75 @@ void atribuirCampo(TRegistro& registro, const TPropriedade& propriedade, const D
     }
 }
 
+TTipoAlteracao tipoDaLeitura(TLeitura leitura, const TPropriedade& propriedade)
+{
+    switch (leitura) {
+    case TLeitura::Negativo:
+        return TTipoAlteracao::NumeroNegativo;
+    case TLeitura::SomenteDigitos:
+        return TTipoAlteracao::NumeroSomenteDigitos;
+    case TLeitura::SemApostrofos:
+        return TTipoAlteracao::ApostrofosRemovidos;
+    default:
+        return propriedade.data ? TTipoAlteracao::DataIlegivel : TTipoAlteracao::NumeroIlegivel;
+    }
+}
+
+// The same with the account of changes open: what the reader did to the value is told before
+// the setter applies its own rules.
+void atribuirCampoContado(TRegistro& registro, const TPropriedade& propriedade,
+                          const DbField& campo, TColetaAlteracoes& coleta)
+{
+    const FieldCategory categoria = campo.category();
+    const QVariant valor = campo.value();
+    TLeitura leitura = TLeitura::Fiel;
+    TValor lido;
+    switch (propriedade.tipo) {
+    case TTipoPropriedade::Inteiro:
+        lido = lerInteiro(categoria, valor, &leitura);
+        break;
+    case TTipoPropriedade::Texto:
+        lido = lerTexto(categoria, valor, &leitura);
+        break;
+    case TTipoPropriedade::Flutuante:
+        if (propriedade.data)
+            lido = lerData(categoria, valor, &leitura);
+        else
+            lido = lerDecimal(categoria, valor, &leitura);
+        break;
+    }
+    if (leitura != TLeitura::Fiel) {
+        const QString tabela = registro.nomeTabela();
+        const TTipoAlteracao tipo = tipoDaLeitura(leitura, propriedade);
+        if (coleta.querExemplo(tabela, propriedade.nome, tipo))
+            coleta.anotar(tabela, propriedade.nome, tipo, textoDoValor(valor).trimmed(),
+                          valorExibicao(propriedade, lido));
+        else
+            coleta.anotar(tabela, propriedade.nome, tipo, {}, {});
+    }
+    propriedade.atribuir(registro, lido);
+}
+
+void atribuir(TRegistro& registro, const TPropriedade& propriedade, const DbField& campo,
+              bool associado)
+{
+    TColetaAlteracoes* coleta = TColetaAlteracoes::atual();
+    if (!coleta) {
+        atribuirCampo(registro, propriedade, campo);
+        return;
+    }
+    // A field no tie feeds reads the empty column: what its setter makes of that is the
+    // rule's default, not the fate of a source value.
+    coleta->definirSilencio(!associado);
+    if (associado)
+        atribuirCampoContado(registro, propriedade, campo, *coleta);
+    else
+        atribuirCampo(registro, propriedade, campo);
+    coleta->definirSilencio(false);
+}
+
+bool eCoringa(const QString& nome) { return nome.compare(QLatin1String("coringa"), Qt::CaseInsensitive) == 0; }
+
 }  // namespace
 
 void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& campos,
@@ -505,8 +593,9 @@ void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& c
             throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
         self->indicesPropriedades_.insert(chave, posicao);
     }
-    atribuirCampo(registro, registro.propriedades()[static_cast<size_t>(posicao)],
-                  campos.field(indiceCampo(campos, nome)));
+    atribuir(registro, registro.propriedades()[static_cast<size_t>(posicao)],
+             campos.field(indiceCampo(campos, nome)),
+             !eCoringa(obterAssociacao()->obterCampoOrigem(nome)));
 }
 
 void TConverterClass::preencher(TRegistro& registro, const DbQuery& campos,
@@ -527,15 +616,81 @@ void TConverterClass::preencher(TRegistro& registro, const DbQuery& campos,
             if (posicao < 0)
                 throw std::out_of_range(("propriedade desconhecida: " + texto).toStdString());
             const int campo = indiceCampo(campos, texto);
-            it = self->planos_.emplace(chave, std::make_pair(posicao, campo)).first;
+            const bool associado = !eCoringa(obterAssociacao()->obterCampoOrigem(texto));
+            it = self->planos_.emplace(chave, TPlano{posicao, campo, associado}).first;
         }
-        atribuirCampo(registro, tabela[static_cast<size_t>(it->second.first)],
-                      campos.field(it->second.second));
+        atribuir(registro, tabela[static_cast<size_t>(it->second.posicao)],
+                 campos.field(it->second.campo), it->second.associado);
     }
 }
 
 int TConverterClass::lerCodigo(const DbQuery& campos)
 {
-    const int codigo = lerInteiro(campos.field(indiceCampo(campos, QStringLiteral("CODIGO"))));
-    return codigo == 0 ? proximoCodigo() : codigo;
+    const DbField campo = campos.field(indiceCampo(campos, QStringLiteral("CODIGO")));
+    const int codigo = lerInteiro(campo);
+    if (codigo != 0)
+        return codigo;
+    const int novo = proximoCodigo();
+    TColetaAlteracoes* coleta = TColetaAlteracoes::atual();
+    if (!coleta)
+        return novo;
+    if (conjuntoCodigo_ != obterAssociacao()) {
+        // Automatic numbering and a fixed value ask for a number; an untied code has none.
+        conjuntoCodigo_ = obterAssociacao();
+        codigoDaOrigem_ = false;
+        for (int i = 0; i < conjuntoCodigo_->contar(); ++i) {
+            const TItemAssociacao& item = conjuntoCodigo_->item(i);
+            if (item.campoDestino().compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) {
+                codigoDaOrigem_ = !item.fixo() && !item.autoNumeracao();
+                break;
+            }
+        }
+    }
+    if (codigoDaOrigem_) {
+        const QString tabela = tabelaPrincipal();
+        if (coleta->querExemplo(tabela, "CODIGO", TTipoAlteracao::CodigoRenumerado))
+            coleta->anotar(tabela, "CODIGO", TTipoAlteracao::CodigoRenumerado,
+                           textoDoValor(campo.value()).trimmed(), QString::number(novo));
+        else
+            coleta->anotar(tabela, "CODIGO", TTipoAlteracao::CodigoRenumerado, {}, {});
+    }
+    return novo;
+}
+
+std::shared_ptr<TBaseClass> TConverterClass::criarRegistroContado(const DbQuery& campos,
+                                                                  TAlteracoesRegistro anteriores)
+{
+    TColetaAlteracoes coleta(obterAssociacao()->alteracoes());
+    std::shared_ptr<TBaseClass> registro = criarRegistro(campos);
+    std::vector<TAlteracao> novas = coleta.retirar();
+    if (novas.empty() && anteriores.itens.empty())
+        return registro;
+    TAlteracoesRegistro alteracoes = std::move(anteriores);
+    // Rebuilt from the grid, a row meets the rules again: a value already changed passes them
+    // unchanged, but what is derived (FIS_JUR) is derived again; a column keeps one change of
+    // each kind, the first, whose example starts from the source's value.
+    const size_t carregadas = alteracoes.itens.size();
+    for (TAlteracao& nova : novas) {
+        const auto mesma = [&](const TAlteracao& a) {
+            return a.tipo == nova.tipo && a.tabela == nova.tabela
+                   && std::strcmp(a.coluna, nova.coluna) == 0;
+        };
+        if (std::none_of(alteracoes.itens.begin(),
+                         alteracoes.itens.begin() + static_cast<std::ptrdiff_t>(carregadas), mesma))
+            alteracoes.itens.push_back(std::move(nova));
+    }
+    alteracoes.codigo = valorComoInteiro(registro->obter(QStringLiteral("CODIGO")));
+    registro->definirAlteracoes(std::move(alteracoes));
+    return registro;
+}
+
+void TConverterClass::contarAlteracoes(const std::vector<TListas::Registro>& registros)
+{
+    TAlteracoes& conta = obterAssociacao()->alteracoes();
+    for (const auto& registro : registros) {
+        if (registro->falha())
+            conta.guardarRecusado(registro->alteracoes());
+        else if (!registro->alteracoes().itens.empty())
+            conta.contarGravado(registro->alteracoes());
+    }
 }

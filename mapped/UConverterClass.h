@@ -56,6 +56,8 @@ public:
     virtual TBaseClass* registroRejeitado(const TBaseErro& erro) const = 0;
     // "select max(codigo) from" the kind's main table (numbering of re-run rows).
     virtual QString montarSelectMaxCodigo() const = 0;
+    // The kind's main destination table (CLIENTES, ...), as the account of changes names it.
+    virtual QString tabelaPrincipal() const = 0;
 
     DbScript* obterProcessador() const { return processador_; }
     void definirFonte(DbQuery* fonte) { fonteDados_ = fonte; }
@@ -105,6 +107,14 @@ public:
     // longer exists) the next number above the highest code of the table and of the grid.
     int proximoCodigo();
 
+    // criarRegistro with the account of changes open: the record carries what the rules changed
+    // on its way (after `anteriores`, what they changed in the same row in an earlier pass).
+    std::shared_ptr<TBaseClass> criarRegistroContado(const DbQuery& campos,
+                                                     TAlteracoesRegistro anteriores = {});
+    // The changes of records the destination took count as written; those of refused records
+    // are kept apart, in the order of the rejects, for the retry.
+    void contarAlteracoes(const std::vector<TListas::Registro>& registros);
+
 protected:
     // The row's column that feeds destination field `propriedade`.
     int indiceCampo(const DbQuery& campos, const QString& propriedade) const;
@@ -134,6 +144,10 @@ private:
     TAssocia* associacao_ = nullptr;
     DbScript* processador_ = nullptr;
     std::optional<int> ultimoCodigoReexecucao_;
+    // Whether CODIGO is tied to a source column (whose 0 is a lost code, not a request for
+    // numbering), found once per set.
+    const TAssocia* conjuntoCodigo_ = nullptr;
+    bool codigoDaOrigem_ = false;
 
     // Column positions of the current source, found once per source statement.
     const DbQuery* consultaIndices_ = nullptr;
@@ -141,9 +155,14 @@ private:
     QHash<QString, int> indices_;
     // Property positions per record kind.
     QHash<QString, int> indicesPropriedades_;
-    // Per property table and field name (the literal the kind passes): the property's position
-    // and the source column, so a row is read without building a name.
-    std::map<std::pair<const TPropriedade*, const char*>, std::pair<int, int>> planos_;
+    // Per property table and field name (the literal the kind passes): the property's position,
+    // the source column and whether a tie feeds it, so a row is read without building a name.
+    struct TPlano {
+        int posicao;
+        int campo;
+        bool associado;
+    };
+    std::map<std::pair<const TPropriedade*, const char*>, TPlano> planos_;
 };
 
 // The database message as it goes into ERRO: line feeds and carriage returns removed.
@@ -163,4 +182,9 @@ public:
         return &registro;
     }
     QString montarSelectMaxCodigo() const override { return R().montarSelectMaxCodigo(); }
+    QString tabelaPrincipal() const override
+    {
+        static const QString tabela = R().nomeTabela();
+        return tabela;
+    }
 };

@@ -4,6 +4,8 @@
 // feeds each destination field of one destination table, the source SELECT built from them, and
 // their XML file.
 
+#include "records/UAlteracoes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -135,6 +137,10 @@ public:
     // Set by the import run when the table went in without rejects.
     bool convertida() const { return convertida_; }
     void definirConvertida(bool valor) { convertida_ = valor; }
+    // What the rules changed in the values written into the table and its companion tables by
+    // the latest import of it (and its retries).
+    TAlteracoes& alteracoes() { return alteracoes_; }
+    const TAlteracoes& alteracoes() const { return alteracoes_; }
     // Script run after a successful batch import of the table (groups and serials give one).
     const QString& scriptFinal() const { return scriptFinal_; }
     void definirScriptFinal(const QString& valor) { scriptFinal_ = valor; }
@@ -153,4 +159,5 @@ private:
     QString scriptFinal_;
     DbQuery* consulta_ = nullptr;
     QStringList camposValidos_;
+    TAlteracoes alteracoes_;
 };

@@ -8,6 +8,7 @@
 // setter) in declaration order, inherited properties first. Property names are the destination
 // columns, so nothing else in the program lists a table's columns.
 
+#include "records/UAlteracoes.h"
 #include "records/UGrade.h"
 
 #include "platform/Db.h"
@@ -112,6 +113,8 @@ public:
     // The class name (TCliente, TEstoqueAdicionais, ...); it selects the omission list.
     virtual QString nomeClasse() const = 0;
     virtual std::span<const TPropriedade> propriedades() const = 0;
+    // The destination table the record's properties are columns of (empty for kinds without one).
+    virtual QString nomeTabela() const { return {}; }
 
     // Position of a property by name, case ignored; -1 when the kind has none.
     int indicePropriedade(const QString& nome) const;
@@ -149,9 +152,6 @@ public:
     // The properties every main record inherits (ERRO).
     static std::span<const TPropriedade> propriedadesBase();
 
-    // The destination table of the kind (empty for kinds without one).
-    virtual QString nomeTabela() const { return {}; }
-
     // SQL value list of the record: one rendered value per column, joined by ", ".
     QString montarValores() const;
     // " (" + columns + ") VALUES (" + values + ");"
@@ -185,6 +185,11 @@ public:
     virtual QString montarSelectMaxCodigo() const;
     virtual QString montarReinicioSequencia() const;
 
+    // What the rules changed while the record was built (kept by the converter until the
+    // destination took or refused the record).
+    const TAlteracoesRegistro& alteracoes() const { return alteracoes_; }
+    void definirAlteracoes(TAlteracoesRegistro alteracoes) { alteracoes_ = std::move(alteracoes); }
+
     // The association set in use: the record's own unless a borrowed one was given.
     TAssocia* associacoes() const { return associacoes_; }
     // Lends a set (not owned); nullptr goes back to the record's own set.
@@ -207,6 +212,7 @@ private:
     bool insereProprio_ = false;
     std::vector<std::pair<QString, std::shared_ptr<const TSubRegistro>>> atualizacoes_;
     std::shared_ptr<const DbError> falha_;
+    TAlteracoesRegistro alteracoes_;
     QString ERRO_;
     std::unique_ptr<TAssocia> associacoesProprias_;
     TAssocia* associacoes_ = nullptr;

@@ -37,43 +37,46 @@ std::span<const TPropriedade> TCliente::propriedades() const
 void TCliente::setNOME(const QString& valor)
 {
     NOME_ = valor.left(UConstantes::tamanhoNomeCliente);
+    anotarCorte(UConstantes::tabelaClientes, "NOME", valor, NOME_);
 }
 
 void TCliente::setFANTASIA(const QString& valor)
 {
     FANTASIA_ = valor.left(UConstantes::tamanhoFantasiaCliente);
+    anotarCorte(UConstantes::tabelaClientes, "FANTASIA", valor, FANTASIA_);
 }
 
 void TCliente::setCONTATO(const QString& valor)
 {
     CONTATO_ = valor.left(UConstantes::tamanhoContatoCliente);
+    anotarCorte(UConstantes::tabelaClientes, "CONTATO", valor, CONTATO_);
 }
 
 void TCliente::setCNPJ(const QString& valor)
 {
-    guardarDocumento(valor, CPF_, CNPJ_);
+    guardarDocumento(valor, CPF_, CNPJ_, UConstantes::tabelaClientes, "CNPJ");
     atualizarFisJur();
 }
 
 void TCliente::setCPF(const QString& valor)
 {
-    guardarDocumento(valor, CPF_, CNPJ_);
+    guardarDocumento(valor, CPF_, CNPJ_, UConstantes::tabelaClientes, "CPF");
     atualizarFisJur();
 }
 
 void TCliente::setTELEFONE(const QString& valor)
 {
-    TELEFONE_ = formatarTelefone(valor);
+    TELEFONE_ = formatarTelefone(valor, UConstantes::tabelaClientes, "TELEFONE");
 }
 
 void TCliente::setFAX(const QString& valor)
 {
-    FAX_ = formatarTelefone(valor);
+    FAX_ = formatarTelefone(valor, UConstantes::tabelaClientes, "FAX");
 }
 
 void TCliente::setCELULAR(const QString& valor)
 {
-    CELULAR_ = formatarTelefone(valor);
+    CELULAR_ = formatarTelefone(valor, UConstantes::tabelaClientes, "CELULAR");
 }
 
 void TCliente::setLIMITE_CREDITO(double valor)
@@ -85,6 +88,9 @@ void TCliente::setLIMITE_CREDITO(double valor)
 void TCliente::setDIA_ACERTO(int valor)
 {
     DIA_ACERTO_ = valor == 0 ? 1 : valor;
+    if (valor == 0)
+        anotarAlteracao(UConstantes::tabelaClientes, "DIA_ACERTO", TTipoAlteracao::ValorPadrao,
+                        QStringLiteral("0"), QStringLiteral("1"));
 }
 
 void TCliente::setFIS_JUR(const QString& valor)
@@ -95,7 +101,11 @@ void TCliente::setFIS_JUR(const QString& valor)
 void TCliente::atualizarFisJur()
 {
     // A stored CNPJ makes a company; anything else a person.
+    const bool eraEmpresa = FIS_JUR_ == QLatin1String("J");
     setFIS_JUR(CNPJ_.isEmpty() ? QStringLiteral("F") : QStringLiteral("J"));
+    if (!eraEmpresa && !CNPJ_.isEmpty())
+        anotarAlteracao(UConstantes::tabelaClientes, "FIS_JUR", TTipoAlteracao::FisJurDerivado, CNPJ_,
+                        FIS_JUR_);
 }
 
 void TCliente::gerarUpdateAdicionais(const TClienteAdicionais& subregistro)

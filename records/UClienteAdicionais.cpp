@@ -24,5 +24,6 @@ std::span<const TPropriedade> TClienteAdicionais::propriedades() const
 
 void TClienteAdicionais::setTELEFONE_RECADO(const QString& valor)
 {
-    TELEFONE_RECADO_ = formatarTelefone(valor);
+    TELEFONE_RECADO_ =
+        formatarTelefone(valor, UConstantes::tabelaClientesAdicionais, "TELEFONE_RECADO");
 }

@@ -3,10 +3,12 @@
 // Additional personal data of a customer (CLI_ADICIONAIS).
 
 #include "records/UBaseClass.h"
+#include "records/UConstantes.h"
 
 class TClienteAdicionais : public TSubRegistro {
 public:
     QString nomeClasse() const override { return QStringLiteral("TClienteAdicionais"); }
+    QString nomeTabela() const override { return UConstantes::tabelaClientesAdicionais; }
     std::span<const TPropriedade> propriedades() const override;
 
     QString EMAIL() const { return EMAIL_; }

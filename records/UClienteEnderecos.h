@@ -3,10 +3,12 @@
 // Main, delivery (_ENT) and billing (_COB) addresses of a customer (CLI_ENDERECOS).
 
 #include "records/UBaseClass.h"
+#include "records/UConstantes.h"
 
 class TClienteEnderecos : public TSubRegistro {
 public:
     QString nomeClasse() const override { return QStringLiteral("TClienteEnderecos"); }
+    QString nomeTabela() const override { return UConstantes::tabelaClientesEnderecos; }
     std::span<const TPropriedade> propriedades() const override;
 
     QString ENDERECO() const { return ENDERECO_; }

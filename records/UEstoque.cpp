@@ -51,6 +51,7 @@ void TEstoque::setBARRAS(const QString& valor)
 {
     const QString t = valor.trimmed();
     BARRAS_ = t.left(UConstantes::tamanhoBarras);
+    anotarCorte(UConstantes::tabelaEstoque, "BARRAS", t, BARRAS_);
     // The standard follows the length of the code before the cut.
     if (t.size() == 8)
         setPADRAO_BARRAS(QStringLiteral("EAN8"));
@@ -62,12 +63,24 @@ void TEstoque::setBARRAS(const QString& valor)
 
 void TEstoque::setDESCRICAO(const QString& valor)
 {
-    DESCRICAO_ = valor.trimmed().isEmpty() ? QStringLiteral("CONVERTIDO SEM DESCRIÇÃO") : valor;
+    if (!valor.trimmed().isEmpty()) {
+        DESCRICAO_ = valor;
+        return;
+    }
+    DESCRICAO_ = QStringLiteral("CONVERTIDO SEM DESCRIÇÃO");
+    anotarAlteracao(UConstantes::tabelaEstoque, "DESCRICAO", TTipoAlteracao::ValorPadrao, valor,
+                    DESCRICAO_);
 }
 
 void TEstoque::setUND_V(const QString& valor)
 {
-    UND_V_ = valor.trimmed().isEmpty() ? QStringLiteral("UN") : valor;
+    if (!valor.trimmed().isEmpty()) {
+        UND_V_ = valor;
+        return;
+    }
+    UND_V_ = QStringLiteral("UN");
+    anotarAlteracao(UConstantes::tabelaEstoque, "UND_V", TTipoAlteracao::ValorPadrao, valor,
+                    UND_V_);
 }
 
 void TEstoque::setPADRAO_BARRAS(const QString& valor)

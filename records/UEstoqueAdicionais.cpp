@@ -78,11 +78,16 @@ void TEstoqueAdicionais::setST(const QString& valor)
         setTRIBUTACAO(QStringLiteral("Normal"));
         ST_ = QStringLiteral("000");
     }
+    if (contandoAlteracoes() && ST_ != valor)
+        anotarAlteracao(UConstantes::tabelaEstoqueAdicionais, "ST",
+                        TTipoAlteracao::SituacaoRecodificada, valor, ST_);
 }
 
 void TEstoqueAdicionais::setBARRAS(const QString& valor)
 {
-    BARRAS_ = valor.trimmed().left(UConstantes::tamanhoBarras);
+    const QString t = valor.trimmed();
+    BARRAS_ = t.left(UConstantes::tamanhoBarras);
+    anotarCorte(UConstantes::tabelaEstoqueAdicionais, "BARRAS", t, BARRAS_);
 }
 
 void TEstoqueAdicionais::setISSQN_ALIQ(double valor)

@@ -8,6 +8,7 @@
 class TEstoqueAdicionais : public TSubRegistro {
 public:
     QString nomeClasse() const override { return QStringLiteral("TEstoqueAdicionais"); }
+    QString nomeTabela() const override { return UConstantes::tabelaEstoqueAdicionais; }
     std::span<const TPropriedade> propriedades() const override;
 
     QString NCM() const { return NCM_; }

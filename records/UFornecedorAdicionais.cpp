@@ -15,5 +15,6 @@ std::span<const TPropriedade> TFornecedorAdicionais::propriedades() const
 
 void TFornecedorAdicionais::setTELEFONE_RECADO(const QString& valor)
 {
-    TELEFONE_RECADO_ = formatarTelefone(valor);
+    TELEFONE_RECADO_ =
+        formatarTelefone(valor, UConstantes::tabelaFornecedoresAdicionais, "TELEFONE_RECADO");
 }

@@ -3,10 +3,12 @@
 // Additional data of a supplier (FOR_ADICIONAIS).
 
 #include "records/UBaseClass.h"
+#include "records/UConstantes.h"
 
 class TFornecedorAdicionais : public TSubRegistro {
 public:
     QString nomeClasse() const override { return QStringLiteral("TFornecedorAdicionais"); }
+    QString nomeTabela() const override { return UConstantes::tabelaFornecedoresAdicionais; }
     std::span<const TPropriedade> propriedades() const override;
 
     QString EMAIL() const { return EMAIL_; }

@@ -3,10 +3,12 @@
 // The address of a supplier (FOR_ENDERECOS).
 
 #include "records/UBaseClass.h"
+#include "records/UConstantes.h"
 
 class TFornecedorEnderecos : public TSubRegistro {
 public:
     QString nomeClasse() const override { return QStringLiteral("TFornecedorEnderecos"); }
+    QString nomeTabela() const override { return UConstantes::tabelaFornecedoresEnderecos; }
     std::span<const TPropriedade> propriedades() const override;
 
     QString ENDERECO() const { return ENDERECO_; }

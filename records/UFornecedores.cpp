@@ -35,32 +35,35 @@ std::span<const TPropriedade> TFornecedores::propriedades() const
 
 void TFornecedores::setCNPJ(const QString& valor)
 {
-    guardarDocumento(valor, CPF_, CNPJ_);
+    guardarDocumento(valor, CPF_, CNPJ_, UConstantes::tabelaFornecedores, "CNPJ");
 }
 
 void TFornecedores::setCPF(const QString& valor)
 {
-    guardarDocumento(valor, CPF_, CNPJ_);
+    guardarDocumento(valor, CPF_, CNPJ_, UConstantes::tabelaFornecedores, "CPF");
 }
 
 void TFornecedores::setTELEFONE(const QString& valor)
 {
-    TELEFONE_ = formatarTelefone(valor);
+    TELEFONE_ = formatarTelefone(valor, UConstantes::tabelaFornecedores, "TELEFONE");
 }
 
 void TFornecedores::setFAX(const QString& valor)
 {
-    FAX_ = formatarTelefone(valor);
+    FAX_ = formatarTelefone(valor, UConstantes::tabelaFornecedores, "FAX");
 }
 
 void TFornecedores::setCELULAR(const QString& valor)
 {
-    CELULAR_ = formatarTelefone(valor);
+    CELULAR_ = formatarTelefone(valor, UConstantes::tabelaFornecedores, "CELULAR");
 }
 
 void TFornecedores::setDIA_ACERTO(int valor)
 {
     DIA_ACERTO_ = valor == 0 ? 1 : valor;
+    if (valor == 0)
+        anotarAlteracao(UConstantes::tabelaFornecedores, "DIA_ACERTO", TTipoAlteracao::ValorPadrao,
+                        QStringLiteral("0"), QStringLiteral("1"));
 }
 
 void TFornecedores::gerarUpdateAdicionais(const TFornecedorAdicionais& subregistro)

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -133,22 +134,37 @@ QString textoDoValor(const QVariant& valor)
     return valor.toString();
 }
 
-int lerInteiro(FieldCategory tipo, const QVariant& valor)
+int lerInteiro(FieldCategory tipo, const QVariant& valor, TLeitura* leitura)
 {
     const bool nulo = !valor.isValid() || valor.isNull();
     if (tipo == FieldCategory::Integer) {
         if (nulo)
             return 0;
         const qint64 v = valor.toLongLong();
-        if (v < 0)
+        if (v < 0) {
+            if (leitura)
+                *leitura = TLeitura::Negativo;
             return 0;
-        return v > std::numeric_limits<int>::max() ? 0 : static_cast<int>(v);
+        }
+        if (v > std::numeric_limits<int>::max()) {
+            if (leitura)
+                *leitura = TLeitura::Ilegivel;
+            return 0;
+        }
+        return static_cast<int>(v);
     }
     if (tipo == FieldCategory::Logical)
         return !nulo && valor.toBool() ? 1 : 0;
-    const QString digitos = somenteNumeros(textoDoValor(valor).trimmed());
+    const QString texto = textoDoValor(valor).trimmed();
+    const QString digitos = somenteNumeros(texto);
     bool ok = false;
     const int v = digitos.toInt(&ok);
+    if (leitura) {
+        if (!ok && !texto.isEmpty())
+            *leitura = TLeitura::Ilegivel;
+        else if (ok && digitos.size() != texto.size())
+            *leitura = TLeitura::SomenteDigitos;
+    }
     return ok ? v : 0;
 }
 
@@ -169,7 +185,7 @@ bool converterTextoDecimal(const QString& texto, double* valor)
     return true;
 }
 
-double lerDecimal(FieldCategory tipo, const QVariant& valor)
+double lerDecimal(FieldCategory tipo, const QVariant& valor, TLeitura* leitura)
 {
     if (!valor.isValid() || valor.isNull())
         return 0;
@@ -182,7 +198,12 @@ double lerDecimal(FieldCategory tipo, const QVariant& valor)
         return valor.toDouble();
     }
     double v = 0;
-    return converterTextoDecimal(textoDoValor(valor), &v) ? v : 0;
+    const QString texto = textoDoValor(valor);
+    if (converterTextoDecimal(texto, &v))
+        return v;
+    if (leitura && !texto.trimmed().isEmpty())
+        *leitura = TLeitura::Ilegivel;
+    return 0;
 }
 
 bool dataPreenchida(const QDateTime& valor) { return valor.isValid() && valor > diaZero(); }
@@ -206,10 +227,17 @@ QDateTime converterTextoData(const QString& texto)
     return QDateTime(data, hora);
 }
 
-QDateTime lerData(FieldCategory tipo, const QVariant& valor)
+QDateTime lerData(FieldCategory tipo, const QVariant& valor, TLeitura* leitura)
 {
     if (!valor.isValid() || valor.isNull())
         return {};
+    // A value that is there but gives no date was lost on the way; an empty text was no date.
+    const auto ilegivel = [&]() -> QDateTime {
+        if (leitura && !((tipo == FieldCategory::Text || tipo == FieldCategory::Blob)
+                         && textoDoValor(valor).trimmed().isEmpty()))
+            *leitura = TLeitura::Ilegivel;
+        return {};
+    };
     QDateTime resultado;
     switch (tipo) {
     case FieldCategory::Date:
@@ -225,17 +253,22 @@ QDateTime lerData(FieldCategory tipo, const QVariant& valor)
         resultado = converterTextoData(textoDoValor(valor));
         break;
     default:
-        return {};
+        return ilegivel();
     }
-    return dataPreenchida(resultado) ? resultado : QDateTime();
+    return dataPreenchida(resultado) ? resultado : ilegivel();
 }
 
-QString lerTexto(FieldCategory tipo, const QVariant& valor)
+QString lerTexto(FieldCategory tipo, const QVariant& valor, TLeitura* leitura)
 {
     if (tipo == FieldCategory::Logical)
         return valor.isValid() && !valor.isNull() && valor.toBool() ? QStringLiteral("True")
                                                                     : QStringLiteral("False");
-    return removerApostrofos(textoDoValor(valor).trimmed());
+    QString texto = textoDoValor(valor).trimmed();
+    if (!texto.contains(QLatin1Char('\'')))
+        return texto;
+    if (leitura)
+        *leitura = TLeitura::SemApostrofos;
+    return texto.remove(QLatin1Char('\''));
 }
 
 QString exibirDecimal(double valor)
@@ -333,12 +366,17 @@ QString formatarCpf(const QString& texto)
     return aplicarMascara(limparCpf(d), UConstantes::mascaraCpf);
 }
 
-void guardarDocumento(const QString& texto, QString& cpf, QString& cnpj)
+TDestinoDocumento guardarDocumento(const QString& texto, QString& cpf, QString& cnpj)
 {
-    if (somenteNumeros(texto).size() >= 12)
+    if (somenteNumeros(texto).size() >= 12) {
         cnpj = formatarCnpj(texto);
-    else if (!texto.trimmed().isEmpty())
+        return TDestinoDocumento::Cnpj;
+    }
+    if (!texto.trimmed().isEmpty()) {
         cpf = formatarCpf(texto);
+        return TDestinoDocumento::Cpf;
+    }
+    return TDestinoDocumento::Nenhum;
 }
 
 QString formatarCnpj(const QString& texto)
@@ -347,4 +385,31 @@ QString formatarCnpj(const QString& texto)
     if (d.size() != 14)
         return {};
     return aplicarMascara(limparCnpj(d), UConstantes::mascaraCnpj);
+}
+
+void guardarDocumento(const QString& texto, QString& cpf, QString& cnpj, const QString& tabela,
+                      const char* coluna)
+{
+    const TDestinoDocumento destino = guardarDocumento(texto, cpf, cnpj);
+    if (destino == TDestinoDocumento::Nenhum || !contandoAlteracoes())
+        return;
+    const bool paraCnpj = destino == TDestinoDocumento::Cnpj;
+    const QString& gravado = paraCnpj ? cnpj : cpf;
+    if (gravado.isEmpty())
+        anotarAlteracao(tabela, coluna, TTipoAlteracao::DocumentoInvalido, texto, gravado);
+    else if (paraCnpj != (std::strcmp(coluna, "CNPJ") == 0))
+        anotarAlteracao(tabela, coluna, TTipoAlteracao::DocumentoMovido, texto, gravado);
+    else if (gravado != texto)
+        anotarAlteracao(tabela, coluna, TTipoAlteracao::DocumentoFormatado, texto, gravado);
+}
+
+QString formatarTelefone(const QString& texto, const QString& tabela, const char* coluna)
+{
+    QString gravado = formatarTelefone(texto);
+    if (contandoAlteracoes() && gravado != texto)
+        anotarAlteracao(tabela, coluna,
+                        gravado.isEmpty() ? TTipoAlteracao::TelefoneEsvaziado
+                                          : TTipoAlteracao::TelefoneFormatado,
+                        texto, gravado);
+    return gravado;
 }

@@ -7,6 +7,7 @@
 // dd/mm/yyyy dates whatever the locale of the machine it happens to run on.
 
 #include "platform/Db.h"
+#include "records/UAlteracoes.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,13 +19,18 @@ QString somenteNumeros(const QString& texto);
 // Reading category 0..9 of a column type.
 int classificarTipoCampo(FieldCategory tipo);
 
+// What a reader did to a value besides reading it, for the account of changes: nothing, a value
+// it could not read (answered 0 or no date), a negative number answered 0, a number read from
+// its digits alone (12,50 as 1250, -7 as 7), apostrophes dropped from a text.
+enum class TLeitura : quint8 { Fiel, Ilegivel, Negativo, SomenteDigitos, SemApostrofos };
+
 // The readers over a category and a raw value (the DbField overloads below forward to them).
-// A NULL value is an invalid QVariant.
-int lerInteiro(FieldCategory tipo, const QVariant& valor);
-double lerDecimal(FieldCategory tipo, const QVariant& valor);
+// A NULL value is an invalid QVariant. `leitura`, when given, receives what the reader did.
+int lerInteiro(FieldCategory tipo, const QVariant& valor, TLeitura* leitura = nullptr);
+double lerDecimal(FieldCategory tipo, const QVariant& valor, TLeitura* leitura = nullptr);
 // An invalid QDateTime means "no date".
-QDateTime lerData(FieldCategory tipo, const QVariant& valor);
-QString lerTexto(FieldCategory tipo, const QVariant& valor);
+QDateTime lerData(FieldCategory tipo, const QVariant& valor, TLeitura* leitura = nullptr);
+QString lerTexto(FieldCategory tipo, const QVariant& valor, TLeitura* leitura = nullptr);
 // The column's value as the program shows it: numbers with the decimal comma, dates dd/mm/yyyy,
 // date-times with their time when it is not midnight, logicals True/False, NULL empty.
 QString textoDoValor(const QVariant& valor);
@@ -64,6 +70,15 @@ QString limparCnpj(const QString& texto);
 QString formatarCpf(const QString& texto);
 // The canonical shape 00.000.000/0000-00 for exactly 14 digits, otherwise the empty text.
 QString formatarCnpj(const QString& texto);
+enum class TDestinoDocumento : quint8 { Nenhum, Cpf, Cnpj };
 // A document typed into either the CPF or the CNPJ column goes where its digits say: twelve
-// digits or more are stored as a CNPJ, fewer as a CPF; a blank text changes neither.
-void guardarDocumento(const QString& texto, QString& cpf, QString& cnpj);
+// digits or more are stored as a CNPJ, fewer as a CPF; a blank text changes neither. Answers
+// which column it decided.
+TDestinoDocumento guardarDocumento(const QString& texto, QString& cpf, QString& cnpj);
+// The same for the setter of `coluna` of `tabela`, telling the account of changes what became
+// of the value: reformatted, moved to the other document column, or dropped as invalid.
+void guardarDocumento(const QString& texto, QString& cpf, QString& cnpj, const QString& tabela,
+                      const char* coluna);
+// formatarTelefone for the setter of `coluna` of `tabela`, telling the account of changes when
+// the phone was reformatted or emptied.
+QString formatarTelefone(const QString& texto, const QString& tabela, const char* coluna);

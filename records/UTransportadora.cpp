@@ -38,28 +38,28 @@ std::span<const TPropriedade> TTransportadora::propriedades() const
 
 void TTransportadora::setTELEFONE(const QString& valor)
 {
-    TELEFONE_ = formatarTelefone(valor);
+    TELEFONE_ = formatarTelefone(valor, UConstantes::tabelaTransportadora, "TELEFONE");
 }
 
 void TTransportadora::setCNPJ(const QString& valor)
 {
-    guardarDocumento(valor, CPF_, CNPJ_);
+    guardarDocumento(valor, CPF_, CNPJ_, UConstantes::tabelaTransportadora, "CNPJ");
     atualizarFisJur();
 }
 
 void TTransportadora::setCELULAR(const QString& valor)
 {
-    CELULAR_ = formatarTelefone(valor);
+    CELULAR_ = formatarTelefone(valor, UConstantes::tabelaTransportadora, "CELULAR");
 }
 
 void TTransportadora::setFAX(const QString& valor)
 {
-    FAX_ = formatarTelefone(valor);
+    FAX_ = formatarTelefone(valor, UConstantes::tabelaTransportadora, "FAX");
 }
 
 void TTransportadora::setCPF(const QString& valor)
 {
-    guardarDocumento(valor, CPF_, CNPJ_);
+    guardarDocumento(valor, CPF_, CNPJ_, UConstantes::tabelaTransportadora, "CPF");
     atualizarFisJur();
 }
 
@@ -71,7 +71,11 @@ void TTransportadora::setFIS_JUR(const QString& valor)
 void TTransportadora::atualizarFisJur()
 {
     // A stored CNPJ makes a company; anything else a person.
+    const bool eraEmpresa = FIS_JUR_ == QLatin1String("J");
     setFIS_JUR(CNPJ_.isEmpty() ? QStringLiteral("F") : QStringLiteral("J"));
+    if (!eraEmpresa && !CNPJ_.isEmpty())
+        anotarAlteracao(UConstantes::tabelaTransportadora, "FIS_JUR", TTipoAlteracao::FisJurDerivado, CNPJ_,
+                        FIS_JUR_);
 }
 
 QString TTransportadora::montarSelectMaxCodigo() const

@@ -31,12 +31,12 @@ std::span<const TPropriedade> TVendedor::propriedades() const
 
 void TVendedor::setCPF(const QString& valor)
 {
-    guardarDocumento(valor, CPF_, CNPJ_);
+    guardarDocumento(valor, CPF_, CNPJ_, UConstantes::tabelaVendedor, "CPF");
 }
 
 void TVendedor::setCNPJ(const QString& valor)
 {
-    guardarDocumento(valor, CPF_, CNPJ_);
+    guardarDocumento(valor, CPF_, CNPJ_, UConstantes::tabelaVendedor, "CNPJ");
 }
 
 QString TVendedor::montarSelectMaxCodigo() const
