@@ -11,14 +11,6 @@
 
 namespace {
 
-QString escalar(DbConnection& c, const QString& sql)
-{
-    DbQuery q(&c);
-    q.setSql(sql);
-    q.open();
-    return q.eof() ? QString() : q.field(0).asString();
-}
-
 QString citar(const QString& texto) { return QLatin1Char('"') + texto + QLatin1Char('"'); }
 
 // One line per column and kind of change: how many written values the rules changed, and the
@@ -63,9 +55,9 @@ void conferirImportacao(DbConnection& destino, const std::vector<TTabelaImportac
             QStringLiteral("gravadas %1, recusadas %2").arg(contagem.gravados).arg(contagem.rejeitados);
         qint64 noDestino = 0;
         try {
-            noDestino = escalar(destino, QStringLiteral("SELECT COUNT(*) FROM ") + prototipo.nomeTabela()).toLongLong();
+            noDestino = destino.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prototipo.nomeTabela()).toLongLong();
         } catch (const DbError& e) {
-            relatorio.adicionar({QStringLiteral("Tabelas"), contagem.legenda, QStringLiteral("linhas"), {}, {}, {},
+            relatorio.adicionar({QStringLiteral("Tabelas"), contagem.legenda, QStringLiteral("linhas"), {}, {}, QStringLiteral("?"),
                                  QStringLiteral("não foi possível contar no destino: ") + e.message().simplified()});
             continue;
         }
@@ -82,8 +74,8 @@ void conferirImportacao(DbConnection& destino, const std::vector<TTabelaImportac
             continue;
         const QString gerador = achado.captured(1);
         try {
-            const qint64 maior = escalar(destino, prototipo.montarSelectMaxCodigo()).toLongLong();
-            const qint64 valor = escalar(destino, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador)).toLongLong();
+            const qint64 maior = destino.scalar(prototipo.montarSelectMaxCodigo()).toLongLong();
+            const qint64 valor = destino.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador)).toLongLong();
             TLinhaRelatorio linha{QStringLiteral("Geradores"), contagem.legenda, gerador, QString::number(maior),
                                   QString::number(valor), {}, QStringLiteral("maior código contra a sequência")};
             // A sequence below the highest code hands out codes already taken.
@@ -91,7 +83,7 @@ void conferirImportacao(DbConnection& destino, const std::vector<TTabelaImportac
                 linha.diferenca = QString::number(valor - maior);
             relatorio.adicionar(linha);
         } catch (const DbError& e) {
-            relatorio.adicionar({QStringLiteral("Geradores"), contagem.legenda, gerador, {}, {}, {},
+            relatorio.adicionar({QStringLiteral("Geradores"), contagem.legenda, gerador, {}, {}, QStringLiteral("?"),
                                  QStringLiteral("não foi possível comparar: ") + e.message().simplified()});
         }
     }

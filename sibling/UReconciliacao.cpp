@@ -112,7 +112,7 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
                                           naOrigem, noDestino);
             }
         } catch (const DbError& e) {
-            relatorio.adicionar({QStringLiteral("Valores"), tabela, QStringLiteral("somas"), {}, {}, {},
+            relatorio.adicionar({QStringLiteral("Valores"), tabela, QStringLiteral("somas"), {}, {}, QStringLiteral("?"),
                                  QStringLiteral("não foi possível somar: ") + e.message().simplified()});
         }
     }
@@ -135,7 +135,7 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
                 linha.diferenca = QString::number(valor - maior);
             relatorio.adicionar(linha);
         } catch (const DbError& e) {
-            relatorio.adicionar({QStringLiteral("Geradores"), tabelasGeradores[i], geradores[i], {}, {}, {},
+            relatorio.adicionar({QStringLiteral("Geradores"), tabelasGeradores[i], geradores[i], {}, {}, QStringLiteral("?"),
                                  QStringLiteral("não foi possível comparar: ") + e.message().simplified()});
         }
     }
