@@ -32,8 +32,7 @@ int aoDesligarFirebird(const int motivo, const int, void*) {
 
 int main(int argc, char** argv) {
     // A second copy leaves before it shows anything; the first one never notices.
-    if (!adquirirInstanciaUnica(QStringLiteral("Transmuta")))
-        return 0;
+    if (!adquirirInstanciaUnica(QStringLiteral("Transmuta"))) return 0;
 
     QApplication app(argc, argv);
     // The task bar's text. No display name: Qt would append it to every window's caption.
@@ -41,8 +40,8 @@ int main(int argc, char** argv) {
 
     // Qt's own dialogs (Yes/No, files, folders) speak the program's language.
     QTranslator traducaoQt;
-    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (traducaoQt.load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&traducaoQt);
 
     TPrincipal principal;
@@ -55,8 +54,7 @@ int main(int argc, char** argv) {
     fb_shutdown_callback(situacao, aoDesligarFirebird, fb_shut_confirmation, nullptr);
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, &principal, [&principal] {
-        if (sinalRecebido.exchange(false))
-            principal.fecharAposCancelar();
+        if (sinalRecebido.exchange(false)) principal.fecharAposCancelar();
     });
     vigia.start(200);
 

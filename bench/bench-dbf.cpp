@@ -173,8 +173,8 @@ int main(int argc, char** argv) {
     for (const Field& f : kFields) recordLength += f.length;
     const int headerLength = 32 + 32 * int(sizeof kFields / sizeof kFields[0]) + 1;
     const qint64 live = argc > 2 && QFile::exists(path) ? records - records / 50 : generate(path, records);
-    out << "generated " << records << " dBASE III records of " << recordLength << " bytes (" << live
-        << " live) in " << path << "\n";
+    out << "generated " << records << " dBASE III records of " << recordLength << " bytes (" << live << " live) in "
+        << path << "\n";
     out.flush();
 
     // Warm the page cache once, then time each way five times (CPU time) and keep the best run:
@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
     }
     out << "raw read in 1 MB chunks, deletion flags only (page cache copy speed): " << qint64(chunkBest)
         << " records/s (reader/chunks " << QString::number(queryBest / chunkBest, 'f', 3) << ")\n";
-    out << "baseline, same bytes read sequentially record by record (buffered QFile, one read() of "
-        << recordLength << " bytes per record, deletion flag checked): " << qint64(rawBest) << " records/s\n";
+    out << "baseline, same bytes read sequentially record by record (buffered QFile, one read() of " << recordLength
+        << " bytes per record, deletion flag checked): " << qint64(rawBest) << " records/s\n";
     out << "DbfQuery \"select * from BENCH.DBF\" (all " << int(sizeof kFields / sizeof kFields[0])
         << " fields decoded): " << qint64(queryBest) << " records/s\n";
     out << "ratio " << QString::number(queryBest / rawBest, 'f', 3) << "\n";

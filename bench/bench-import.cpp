@@ -47,8 +47,7 @@ namespace {
 
 QTextStream saida(stdout);
 
-QString caminhoSchema()
-{
+QString caminhoSchema() {
     // The compiler may record this file's path relative to the build folder.
     const QStringList candidatos{
         QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../schemas/varejo_cadastros.sql")),
@@ -56,13 +55,11 @@ QString caminhoSchema()
         QDir::currentPath() + QStringLiteral("/schemas/varejo_cadastros.sql"),
     };
     for (const QString& c : candidatos)
-        if (QFileInfo::exists(c))
-            return c;
+        if (QFileInfo::exists(c)) return c;
     throw DbError(QStringLiteral("schema not found: ") + candidatos.join(QStringLiteral(", ")));
 }
 
-std::unique_ptr<DbConnection> abrir(const QString& caminho)
-{
+std::unique_ptr<DbConnection> abrir(const QString& caminho) {
     auto c = std::make_unique<DbConnection>();
     c->setDatabase(caminho);
     c->setUser(QStringLiteral("SYSDBA"));
@@ -70,8 +67,7 @@ std::unique_ptr<DbConnection> abrir(const QString& caminho)
     return c;
 }
 
-std::unique_ptr<DbConnection> criarBase(const QString& caminho)
-{
+std::unique_ptr<DbConnection> criarBase(const QString& caminho) {
     DbParams p;
     p.database = caminho;
     p.user = QStringLiteral("SYSDBA");
@@ -79,8 +75,7 @@ std::unique_ptr<DbConnection> criarBase(const QString& caminho)
     return abrir(caminho);
 }
 
-void executar(DbConnection& c, const QString& script)
-{
+void executar(DbConnection& c, const QString& script) {
     DbScript s(&c);
     s.setScript(script);
     s.execute();
@@ -88,33 +83,30 @@ void executar(DbConnection& c, const QString& script)
 
 // Source table `tabela` with `n` customers; every row whose number is a multiple of `cada`
 // (0: none) carries a state too long for the destination.
-void criarOrigem(DbConnection& c, const QString& tabela, int n, int cada)
-{
-    executar(c, QStringLiteral(
-                    "CREATE TABLE %1 (COD INTEGER, NOME VARCHAR(60), FANTASIA VARCHAR(60), "
-                    "DOC VARCHAR(20), UF VARCHAR(5), FONE VARCHAR(20), LIMITE NUMERIC(15,2), "
-                    "EMAIL VARCHAR(50), NASC DATE, PAI VARCHAR(60), RUA VARCHAR(60), "
-                    "BAIRRO VARCHAR(40), CIDADE VARCHAR(40), CEP VARCHAR(10), NUM VARCHAR(10));"
-                    "SET TERM ^ ;"
-                    "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %2) DO BEGIN "
-                    "INSERT INTO %1 VALUES (:i, 'CLIENTE NUMERO ' || :i, 'FANTASIA ' || :i, "
-                    "LPAD(:i, 11, '0'), CASE WHEN %3 > 0 AND MOD(:i, %3) = 0 THEN 'SPX' ELSE 'SP' "
-                    "END, '31' || LPAD(:i, 8, '0'), MOD(:i, 1000), 'cliente' || :i || '@exemplo.com', "
-                    "DATEADD(MOD(:i, 20000) DAY TO DATE '1950-01-01'), 'PAI DO CLIENTE ' || :i, "
-                    "'RUA DAS FLORES ' || :i, 'CENTRO', 'BELO HORIZONTE', '30110-000', MOD(:i, 9999)); "
-                    "i = i + 1; END END^"
-                    "SET TERM ; ^")
+void criarOrigem(DbConnection& c, const QString& tabela, int n, int cada) {
+    executar(c, QStringLiteral("CREATE TABLE %1 (COD INTEGER, NOME VARCHAR(60), FANTASIA VARCHAR(60), "
+                               "DOC VARCHAR(20), UF VARCHAR(5), FONE VARCHAR(20), LIMITE NUMERIC(15,2), "
+                               "EMAIL VARCHAR(50), NASC DATE, PAI VARCHAR(60), RUA VARCHAR(60), "
+                               "BAIRRO VARCHAR(40), CIDADE VARCHAR(40), CEP VARCHAR(10), NUM VARCHAR(10));"
+                               "SET TERM ^ ;"
+                               "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %2) DO BEGIN "
+                               "INSERT INTO %1 VALUES (:i, 'CLIENTE NUMERO ' || :i, 'FANTASIA ' || :i, "
+                               "LPAD(:i, 11, '0'), CASE WHEN %3 > 0 AND MOD(:i, %3) = 0 THEN 'SPX' ELSE 'SP' "
+                               "END, '31' || LPAD(:i, 8, '0'), MOD(:i, 1000), 'cliente' || :i || '@exemplo.com', "
+                               "DATEADD(MOD(:i, 20000) DAY TO DATE '1950-01-01'), 'PAI DO CLIENTE ' || :i, "
+                               "'RUA DAS FLORES ' || :i, 'CENTRO', 'BELO HORIZONTE', '30110-000', MOD(:i, 9999)); "
+                               "i = i + 1; END END^"
+                               "SET TERM ; ^")
                     .arg(tabela)
                     .arg(n)
                     .arg(cada));
 }
 
-void associarClientes(TAssocia& conjunto, const QString& tabela)
-{
+void associarClientes(TAssocia& conjunto, const QString& tabela) {
     conjunto.limpar();
     auto laco = [&](const char* destino, const char* origem) {
-        conjunto.adicionar(std::make_unique<TItemAssociacao>(
-            QString::fromLatin1(origem), QString::fromLatin1(destino), tabela));
+        conjunto.adicionar(
+            std::make_unique<TItemAssociacao>(QString::fromLatin1(origem), QString::fromLatin1(destino), tabela));
     };
     laco("CODIGO", "COD");
     laco("NOME", "NOME");
@@ -150,8 +142,7 @@ struct Medida {
     qint64 alteradas = 0;
 };
 
-long picoMemoriaKb()
-{
+long picoMemoriaKb() {
     rusage uso{};
     getrusage(RUSAGE_SELF, &uso);
     return uso.ru_maxrss;
@@ -159,11 +150,9 @@ long picoMemoriaKb()
 
 // Runs `trabalho` in a child process (the embedded engine is never started in the parent, so
 // each child starts from the same small footprint) and answers what it measured.
-Medida emFilho(const std::function<Medida()>& trabalho)
-{
+Medida emFilho(const std::function<Medida()>& trabalho) {
     int canal[2];
-    if (pipe(canal) != 0)
-        return {};
+    if (pipe(canal) != 0) return {};
     saida.flush();
     std::fflush(stdout);
     const pid_t filho = fork();
@@ -185,8 +174,7 @@ Medida emFilho(const std::function<Medida()>& trabalho)
     }
     close(canal[1]);
     Medida m;
-    if (read(canal[0], &m, sizeof m) != ssize_t(sizeof m))
-        m.segundos = -1;
+    if (read(canal[0], &m, sizeof m) != ssize_t(sizeof m)) m.segundos = -1;
     close(canal[0]);
     int estado = 0;
     waitpid(filho, &estado, 0);
@@ -194,8 +182,7 @@ Medida emFilho(const std::function<Medida()>& trabalho)
 }
 
 // One pass of the import with customers only, from source table `tabela`.
-Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, const QString& tabela)
-{
+Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, const QString& tabela) {
     auto origem = abrir(caminhoOrigem);
     auto destino = abrir(caminhoDestino);
     TPrototipos prototipos;
@@ -221,8 +208,7 @@ Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, con
 
 // The customer conversion of `tabela` without writing: each row read into records through the
 // kind's converter, with the account of changes closed, or open as the import opens it.
-Medida converterSomente(const QString& caminhoOrigem, const QString& tabela)
-{
+Medida converterSomente(const QString& caminhoOrigem, const QString& tabela) {
     auto origem = abrir(caminhoOrigem);
     TCliente prototipo;
     associarClientes(*prototipo.associacoes(), tabela);
@@ -242,12 +228,10 @@ Medida converterSomente(const QString& caminhoOrigem, const QString& tabela)
         QElapsedTimer relogio;
         relogio.start();
         while (!consulta.eof()) {
-            lote.push_back(contando ? conversor->criarRegistroContado(consulta)
-                                    : conversor->criarRegistro(consulta));
+            lote.push_back(contando ? conversor->criarRegistroContado(consulta) : conversor->criarRegistro(consulta));
             consulta.next();
             if (static_cast<int>(lote.size()) == TConverterClass::tamanhoLote || consulta.eof()) {
-                if (contando)
-                    conversor->contarAlteracoes(lote);
+                if (contando) conversor->contarAlteracoes(lote);
                 lote.clear();
             }
         }
@@ -257,20 +241,16 @@ Medida converterSomente(const QString& caminhoOrigem, const QString& tabela)
     for (int vez = 0; vez < 3; ++vez) {
         const double sem = passar(false);
         const double com = passar(true);
-        if (m.segundos < 0 || sem < m.segundos)
-            m.segundos = sem;
-        if (m.segundosComConta < 0 || com < m.segundosComConta)
-            m.segundosComConta = com;
+        if (m.segundos < 0 || sem < m.segundos) m.segundos = sem;
+        if (m.segundosComConta < 0 || com < m.segundosComConta) m.segundosComConta = com;
     }
-    for (const auto& contagem : conta.contagens())
-        m.alteradas += contagem.gravadas;
+    for (const auto& contagem : conta.contagens()) m.alteradas += contagem.gravadas;
     return m;
 }
 
 // Firebird's ceiling for these rows: the customer's three statements prepared once and bound
 // per row with values of the same shape and sizes as the source's, one transaction.
-Medida lacoPreparado(const QString& caminhoDestino, int linhas)
-{
+Medida lacoPreparado(const QString& caminhoDestino, int linhas) {
     auto destino = abrir(caminhoDestino);
     TCliente cliente;
     TClienteAdicionais adicionais;
@@ -298,28 +278,27 @@ Medida lacoPreparado(const QString& caminhoDestino, int linhas)
     DbTransaction transacao(*destino);
     for (int i = 1; i <= linhas; ++i) {
         const QString n = QString::number(i);
-        valores[0] = qint64(i);                                                // CODIGO
-        valores[1] = QStringLiteral("CLIENTE NUMERO ") + n;                    // NOME
-        valores[2] = QStringLiteral("FANTASIA ") + n;                          // FANTASIA
-        valores[5] = n.rightJustified(14, QLatin1Char('0'));                   // CPF
-        valores[8] = QStringLiteral("SP");                                     // UF
+        valores[0] = qint64(i);                                                       // CODIGO
+        valores[1] = QStringLiteral("CLIENTE NUMERO ") + n;                           // NOME
+        valores[2] = QStringLiteral("FANTASIA ") + n;                                 // FANTASIA
+        valores[5] = n.rightJustified(14, QLatin1Char('0'));                          // CPF
+        valores[8] = QStringLiteral("SP");                                            // UF
         valores[9] = QStringLiteral("(31)") + n.rightJustified(9, QLatin1Char('0'));  // TELEFONE
-        valores[13] = QVariant::fromValue(Decimal{qint64(i % 1000), 0});       // LIMITE_CREDITO
+        valores[13] = QVariant::fromValue(Decimal{qint64(i % 1000), 0});              // LIMITE_CREDITO
         valores[size_t(adicionaisInicio)] = QStringLiteral("cliente") + n + QStringLiteral("@exemplo.com");
         valores[size_t(adicionaisInicio + 2)] = QDate(1950, 1, 1).addDays(i % 20000);
         valores[size_t(adicionaisInicio + 3)] = QStringLiteral("PAI DO CLIENTE ") + n;
-        valores[size_t(enderecosInicio - 1)] = qint64(i);                      // WHERE CODIGO
+        valores[size_t(enderecosInicio - 1)] = qint64(i);  // WHERE CODIGO
         valores[size_t(enderecosInicio)] = QStringLiteral("RUA DAS FLORES ") + n;
         valores[size_t(enderecosInicio + 2)] = QStringLiteral("CENTRO");
         valores[size_t(enderecosInicio + 3)] = QStringLiteral("30110-000");
         valores[size_t(enderecosInicio + 4)] = QStringLiteral("BELO HORIZONTE");
         valores[size_t(enderecosInicio + 5)] = QStringLiteral("SP");
         valores[size_t(enderecosInicio + 12)] = QString::number(i % 9999);
-        valores.back() = qint64(i);                                            // WHERE CODIGO
+        valores.back() = qint64(i);  // WHERE CODIGO
         size_t posicao = 0;
         for (size_t k = 0; k < comandos.size(); ++k) {
-            for (int p = 0; p < parametros[k]; ++p)
-                comandos[k]->setParam(p, valores[posicao++]);
+            for (int p = 0; p < parametros[k]; ++p) comandos[k]->setParam(p, valores[posicao++]);
             comandos[k]->execute();
         }
     }
@@ -329,18 +308,14 @@ Medida lacoPreparado(const QString& caminhoDestino, int linhas)
     return m;
 }
 
-void copiar(const QString& de, const QString& para)
-{
+void copiar(const QString& de, const QString& para) {
     QFile::remove(para);
-    if (!QFile::copy(de, para))
-        throw DbError(QStringLiteral("cannot copy ") + de);
+    if (!QFile::copy(de, para)) throw DbError(QStringLiteral("cannot copy ") + de);
     QFile(para).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
 
-QString texto(const Medida& m, int linhas)
-{
-    if (m.segundos <= 0)
-        return QStringLiteral("failed");
+QString texto(const Medida& m, int linhas) {
+    if (m.segundos <= 0) return QStringLiteral("failed");
     return QStringLiteral("%1 rows/s, peak %2 MB")
         .arg(linhas / m.segundos, 0, 'f', 0)
         .arg(m.memoriaKb / 1024.0, 0, 'f', 1);
@@ -348,8 +323,7 @@ QString texto(const Medida& m, int linhas)
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bool rapido = false;
     QString pastaDada;
@@ -366,8 +340,7 @@ int main(int argc, char** argv)
 
     double razao = -1;
     std::vector<int> tamanhos{100000};
-    if (!rapido)
-        tamanhos.push_back(1000000);
+    if (!rapido) tamanhos.push_back(1000000);
     long picoMenor = 0;
     try {
         const QString schema = caminhoSchema();
@@ -377,13 +350,11 @@ int main(int argc, char** argv)
         Medida criado = emFilho([&] {
             auto d = criarBase(modeloDestino);
             QFile arquivo(schema);
-            if (!arquivo.open(QIODevice::ReadOnly))
-                throw DbError(QStringLiteral("schema not readable: ") + schema);
+            if (!arquivo.open(QIODevice::ReadOnly)) throw DbError(QStringLiteral("schema not readable: ") + schema);
             executar(*d, QString::fromUtf8(arquivo.readAll()));
             return Medida{0, 0, 0, -1, 0};
         });
-        if (criado.segundos < 0)
-            return 2;
+        if (criado.segundos < 0) return 2;
 
         for (int linhas : tamanhos) {
             const QString origem = pasta + QStringLiteral("/bench_origem_%1.fdb").arg(linhas);
@@ -395,8 +366,7 @@ int main(int argc, char** argv)
                 criarOrigem(*o, QStringLiteral("CLI_RUIM"), linhas, 333);
                 return Medida{0, 0, 0, -1, 0};
             });
-            if (fonte.segundos < 0)
-                return 2;
+            if (fonte.segundos < 0) return 2;
 
             copiar(modeloDestino, destino);
             const Medida laco = emFilho([&] { return lacoPreparado(destino, linhas); });
@@ -422,15 +392,16 @@ int main(int argc, char** argv)
                       << Qt::endl;
                 if (conversao.segundos > 0 && conversao.segundosComConta > 0) {
                     const double custo = conversao.segundosComConta - conversao.segundos;
-                    saida << QStringLiteral("  conversion only: %1 rows/s without the account of changes, "
-                                            "%2 rows/s with it (%3 values changed)")
+                    saida << QStringLiteral(
+                                 "  conversion only: %1 rows/s without the account of changes, "
+                                 "%2 rows/s with it (%3 values changed)")
                                  .arg(linhas / conversao.segundos, 0, 'f', 0)
                                  .arg(linhas / conversao.segundosComConta, 0, 'f', 0)
                                  .arg(conversao.alteradas)
                           << Qt::endl;
                     const auto porCento = [](double fracao) {
-                        return (fracao >= 0 ? QStringLiteral("+") : QString())
-                               + QString::number(100 * fracao, 'f', 1) + QLatin1Char('%');
+                        return (fracao >= 0 ? QStringLiteral("+") : QString()) + QString::number(100 * fracao, 'f', 1) +
+                               QLatin1Char('%');
                     };
                     saida << QStringLiteral("  account of changes: %1 of the conversion, %2 of the clean import")
                                  .arg(porCento(custo / conversao.segundos), porCento(custo / limpa.segundos))

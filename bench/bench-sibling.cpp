@@ -31,8 +31,10 @@ void gerarBalcao(DbConnection& c, int clientes, int produtos) {
     c.execute(QStringLiteral("INSERT INTO EMITENTE (NOME_DA_EMPRESA, UF) VALUES ('EMPRESA DE TESTE', 'SP')"));
     c.execute(QStringLiteral("INSERT INTO VENDEDOR (CODIGO, NOME, ACERTO) VALUES ('001', 'VENDEDOR', 'NA VENDA')"));
     c.execute(QStringLiteral("INSERT INTO GRUPOS_NOVOS (CODIGO, GRUPO, DESCRICAO) VALUES ('0001', 'G1', 'GRUPO 1')"));
-    c.execute(QStringLiteral("INSERT INTO CLFISCAL (CODIGO, COD_NCM, ORIGEM, SIT_TRIBUTARIA) VALUES ('001', '19052090', '0', '00')"));
-    c.execute(QStringLiteral("INSERT INTO ICMNORMA (CODIGO, UF, ALIQUOTA, REDUCAO, MARGEM) VALUES ('001', 'SP', 18, 0, 0)"));
+    c.execute(QStringLiteral(
+        "INSERT INTO CLFISCAL (CODIGO, COD_NCM, ORIGEM, SIT_TRIBUTARIA) VALUES ('001', '19052090', '0', '00')"));
+    c.execute(
+        QStringLiteral("INSERT INTO ICMNORMA (CODIGO, UF, ALIQUOTA, REDUCAO, MARGEM) VALUES ('001', 'SP', 18, 0, 0)"));
     DbScript cliente(&c);
     cliente.setScript(QStringLiteral(
         "INSERT INTO CLIENTE (CODIGO, NOME, CPF, UF, TELEFONE, CELULAR, FISICA_JURIDICA, TIPO, VENDEDOR, "
@@ -60,7 +62,8 @@ void gerarBalcao(DbConnection& c, int clientes, int produtos) {
     DbScript produto(&c);
     produto.setScript(QStringLiteral(
         "INSERT INTO ESTOQUE (CODIGO, BARRAS, NOME, GRUPO, COD_TRIB, VENDAVEL, UND_VENDA, PRECO_DE_CUSTO, "
-        "PRECO_CONSUMIDOR, QTD_EM_ESTOQUE, TIPO, SERVICO, ICMS, NCM, ULTIMA_ALTERACAO) VALUES (:CODIGO, :BARRAS, :NOME, "
+        "PRECO_CONSUMIDOR, QTD_EM_ESTOQUE, TIPO, SERVICO, ICMS, NCM, ULTIMA_ALTERACAO) VALUES (:CODIGO, :BARRAS, "
+        ":NOME, "
         ":GRUPO, '001', 1, 'UN', :CUSTO, :PRECO, :QTD, 'Normal', '0', 0, '19052090', :DATA);"));
     for (int i = 1; i <= produtos; ++i) {
         produto.setParam(0, QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')));
@@ -190,7 +193,8 @@ int main(int argc, char** argv) {
         origem->disconnect();
         Medida copiaGbak;
         for (int rodada = 1; rodada <= 2; ++rodada) {
-            const Medida g = gbak(pasta.filePath(QStringLiteral("balcao.fdb")), pasta.path(), qint64(clientes) + produtos + 5);
+            const Medida g =
+                gbak(pasta.filePath(QStringLiteral("balcao.fdb")), pasta.path(), qint64(clientes) + produtos + 5);
             out << "gbak backup + restore (" << rodada << "): " << g.linhas << " linhas em " << g.ms << " ms, "
                 << qint64(g.porSegundo()) << " linhas/s\n";
             out.flush();
@@ -210,8 +214,7 @@ int main(int argc, char** argv) {
             for (int i = 0; i < n; ++i) {
                 DbQuery q(origem.get());
                 q.setSql(sql.retornarSqlTabela(i));
-                for (q.open(); !q.eof(); q.next()) {
-                }
+                for (q.open(); !q.eof(); q.next()) {}
             }
         }
         // Two rounds, each on fresh destinations, the bare loop and the engine alternating; the
@@ -240,11 +243,11 @@ int main(int argc, char** argv) {
         destino = esquemas::criarBase(esquemas::Produto::Varejo, pasta.filePath(QStringLiteral("unica.fdb")));
         const Medida unica = lacoSimples(*origem, *destino, false);
         out << "laço simples numa só transação: " << unica.linhas << " linhas em " << unica.ms << " ms, "
-            << qint64(unica.porSegundo()) << " linhas/s (razão " << QString::number(conversao.porSegundo() / unica.porSegundo(), 'f', 3)
-            << ")\n";
-        out << "melhor laço simples: " << qint64(laco.porSegundo()) << " linhas/s; melhor conversão: "
-            << qint64(conversao.porSegundo()) << " linhas/s; melhor gbak: " << qint64(copiaGbak.porSegundo())
-            << " linhas/s\n";
+            << qint64(unica.porSegundo()) << " linhas/s (razão "
+            << QString::number(conversao.porSegundo() / unica.porSegundo(), 'f', 3) << ")\n";
+        out << "melhor laço simples: " << qint64(laco.porSegundo())
+            << " linhas/s; melhor conversão: " << qint64(conversao.porSegundo())
+            << " linhas/s; melhor gbak: " << qint64(copiaGbak.porSegundo()) << " linhas/s\n";
         out << "ratio to gbak " << QString::number(conversao.porSegundo() / copiaGbak.porSegundo(), 'f', 3) << "\n";
         out << "memória de pico: " << memoriaPico() << "\n";
         const double razao = laco.porSegundo() > 0 ? conversao.porSegundo() / laco.porSegundo() : 0.0;

@@ -12,23 +12,20 @@
 #include <termios.h>
 #include <unistd.h>
 
-void escreverErro(const QString& texto)
-{
+void escreverErro(const QString& texto) {
     const QByteArray bytes = texto.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
 }
 
-int executarComando(TOpcoes& opcoes, const QStringList& args, const std::function<int()>& trabalho)
-{
+int executarComando(TOpcoes& opcoes, const QStringList& args, const std::function<int()>& trabalho) {
     const QString prefixo = QStringLiteral("transmuta-cli %1: ").arg(opcoes.comando());
     const auto falha = [&](const QString& mensagem) {
         escreverErro(prefixo + mensagem + QLatin1Char('\n'));
         return 2;
     };
     try {
-        if (!opcoes.ler(args))
-            return 0;
+        if (!opcoes.ler(args)) return 0;
         return trabalho();
     } catch (const ErroUso& e) {
         // Only what the parser says is echoed: an option's value may be a password.
@@ -47,37 +44,30 @@ int executarComando(TOpcoes& opcoes, const QStringList& args, const std::functio
     }
 }
 
-TOpcoes::TOpcoes(const QString& comando, const QString& descricao) : comando_(comando)
-{
+TOpcoes::TOpcoes(const QString& comando, const QString& descricao) : comando_(comando) {
     parser_.setApplicationDescription(descricao);
     parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser_.addOption(QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")},
-                                         QStringLiteral("Mostra esta ajuda.")));
+    parser_.addOption(
+        QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Mostra esta ajuda.")));
 }
 
-void TOpcoes::adicionar(const QString& nome, const QString& descricao, const QString& valor,
-                        const QString& padrao)
-{
+void TOpcoes::adicionar(const QString& nome, const QString& descricao, const QString& valor, const QString& padrao) {
     QCommandLineOption opcao(nome, descricao, valor.isEmpty() ? QStringLiteral("VALOR") : valor);
-    if (!padrao.isEmpty())
-        opcao.setDefaultValue(padrao);
+    if (!padrao.isEmpty()) opcao.setDefaultValue(padrao);
     parser_.addOption(opcao);
     definidas_ << nome;
 }
 
-void TOpcoes::adicionarChave(const QString& nome, const QString& descricao)
-{
+void TOpcoes::adicionarChave(const QString& nome, const QString& descricao) {
     parser_.addOption(QCommandLineOption(nome, descricao));
     definidas_ << nome;
 }
 
-void TOpcoes::adicionarPosicional(const QString& nome, const QString& descricao)
-{
+void TOpcoes::adicionarPosicional(const QString& nome, const QString& descricao) {
     parser_.addPositionalArgument(nome, descricao);
 }
 
-void TOpcoes::adicionarConexao(const QString& prefixo, const QString& rotulo, bool comPorta)
-{
+void TOpcoes::adicionarConexao(const QString& prefixo, const QString& rotulo, bool comPorta) {
     adicionar(prefixo + QStringLiteral("-host"),
               QStringLiteral("Servidor d%1 (\"host\" ou \"host/porta\"); sem ele, o arquivo é "
                              "aberto pelo motor embutido.")
@@ -86,11 +76,10 @@ void TOpcoes::adicionarConexao(const QString& prefixo, const QString& rotulo, bo
     if (comPorta)
         adicionar(prefixo + QStringLiteral("-port"), QStringLiteral("Porta do servidor d%1.").arg(rotulo),
                   QStringLiteral("N"));
-    adicionar(prefixo + QStringLiteral("-user"), QStringLiteral("Usuário d%1.").arg(rotulo),
-              QStringLiteral("U"), QStringLiteral("SYSDBA"));
+    adicionar(prefixo + QStringLiteral("-user"), QStringLiteral("Usuário d%1.").arg(rotulo), QStringLiteral("U"),
+              QStringLiteral("SYSDBA"));
     adicionar(prefixo + QStringLiteral("-password-file"),
-              QStringLiteral("Arquivo cuja primeira linha é a senha d%1.").arg(rotulo),
-              QStringLiteral("ARQUIVO"));
+              QStringLiteral("Arquivo cuja primeira linha é a senha d%1.").arg(rotulo), QStringLiteral("ARQUIVO"));
     adicionar(prefixo + QStringLiteral("-password"),
               QStringLiteral("Senha d%1 (visível na lista de processos; prefira %2-password-file "
                              "ou TRANSMUTA_%3_PASSWORD).")
@@ -98,8 +87,7 @@ void TOpcoes::adicionarConexao(const QString& prefixo, const QString& rotulo, bo
               QStringLiteral("W"));
 }
 
-QString TOpcoes::ajuda() const
-{
+QString TOpcoes::ajuda() const {
     // Qt's help speaks English and names the executable's path; the program speaks Portuguese
     // and its commands are "transmuta-cli COMANDO".
     QStringList linhas = parser_.helpText().split(QLatin1Char('\n'));
@@ -117,8 +105,7 @@ QString TOpcoes::ajuda() const
     return linhas.join(QLatin1Char('\n'));
 }
 
-bool TOpcoes::ler(const QStringList& args)
-{
+bool TOpcoes::ler(const QStringList& args) {
     QStringList todos = args;
     todos.prepend(QStringLiteral("transmuta-cli ") + comando_);
     if (!parser_.parse(todos)) {
@@ -135,17 +122,14 @@ bool TOpcoes::ler(const QStringList& args)
     return true;
 }
 
-void TOpcoes::exigir(const QStringList& nomes) const
-{
+void TOpcoes::exigir(const QStringList& nomes) const {
     for (const QString& nome : nomes)
-        if (!parser_.isSet(nome) || parser_.value(nome).isEmpty())
-            throw ErroUso(QStringLiteral("falta --") + nome);
+        if (!parser_.isSet(nome) || parser_.value(nome).isEmpty()) throw ErroUso(QStringLiteral("falta --") + nome);
 }
 
 namespace {
 
-QString perguntarSenha(const QString& pergunta)
-{
+QString perguntarSenha(const QString& pergunta) {
     escreverErro(pergunta);
     termios antes{};
     const bool terminal = ::tcgetattr(STDIN_FILENO, &antes) == 0;
@@ -156,30 +140,26 @@ QString perguntarSenha(const QString& pergunta)
     }
     QTextStream entrada(stdin);
     const QString linha = entrada.readLine();
-    if (terminal)
-        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
+    if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &antes);
     escreverErro(QStringLiteral("\n"));
     return linha;
 }
 
 }  // namespace
 
-QString TOpcoes::senha(const QString& prefixo, bool perguntar) const
-{
+QString TOpcoes::senha(const QString& prefixo, bool perguntar) const {
     const QString arquivo = prefixo + QStringLiteral("-password-file");
     if (definidas_.contains(arquivo) && parser_.isSet(arquivo)) {
         QFile f(parser_.value(arquivo));
         if (!f.open(QIODevice::ReadOnly))
-            throw ErroUso(QStringLiteral("não foi possível ler o arquivo de senha %1: %2")
-                              .arg(f.fileName(), f.errorString()));
+            throw ErroUso(
+                QStringLiteral("não foi possível ler o arquivo de senha %1: %2").arg(f.fileName(), f.errorString()));
         QString linha = QString::fromUtf8(f.readLine());
-        while (linha.endsWith(QLatin1Char('\n')) || linha.endsWith(QLatin1Char('\r')))
-            linha.chop(1);
+        while (linha.endsWith(QLatin1Char('\n')) || linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
         return linha;
     }
     const QByteArray variavel = "TRANSMUTA_" + prefixo.toUpper().toLatin1() + "_PASSWORD";
-    if (qEnvironmentVariableIsSet(variavel.constData()))
-        return qEnvironmentVariable(variavel.constData());
+    if (qEnvironmentVariableIsSet(variavel.constData())) return qEnvironmentVariable(variavel.constData());
     const QString opcao = prefixo + QStringLiteral("-password");
     if (definidas_.contains(opcao) && parser_.isSet(opcao)) {
         escreverErro(QStringLiteral("aviso: --%1 fica visível na lista de processos; prefira "
@@ -187,13 +167,11 @@ QString TOpcoes::senha(const QString& prefixo, bool perguntar) const
                          .arg(opcao, QString::fromLatin1(variavel)));
         return parser_.value(opcao);
     }
-    if (perguntar && ::isatty(STDIN_FILENO))
-        return perguntarSenha(QStringLiteral("Senha de %1: ").arg(prefixo));
+    if (perguntar && ::isatty(STDIN_FILENO)) return perguntarSenha(QStringLiteral("Senha de %1: ").arg(prefixo));
     return {};
 }
 
-void TOpcoes::configurarConexao(const QString& prefixo, DbConnection& conexao) const
-{
+void TOpcoes::configurarConexao(const QString& prefixo, DbConnection& conexao) const {
     const QString host = valor(prefixo + QStringLiteral("-host"));
     const qsizetype barra = host.indexOf(QLatin1Char('/'));
     if (barra < 0) {
@@ -206,8 +184,7 @@ void TOpcoes::configurarConexao(const QString& prefixo, DbConnection& conexao) c
     if (definidas_.contains(porta) && tem(porta)) {
         bool ok = false;
         const int n = valor(porta).toInt(&ok);
-        if (!ok || n <= 0 || n > 65535)
-            throw ErroUso(QStringLiteral("--%1 deve ser um número de porta").arg(porta));
+        if (!ok || n <= 0 || n > 65535) throw ErroUso(QStringLiteral("--%1 deve ser um número de porta").arg(porta));
         conexao.setPort(n);
     }
     conexao.setUser(valor(prefixo + QStringLiteral("-user")));

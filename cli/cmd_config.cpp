@@ -13,23 +13,20 @@
 
 namespace {
 
-void definirOpcoes(TOpcoes& opcoes)
-{
+void definirOpcoes(TOpcoes& opcoes) {
     opcoes.adicionar(QStringLiteral("file"),
                      QStringLiteral("Arquivo de configurações (padrão: o do usuário, ou TRANSMUTA_SETTINGS)."),
                      QStringLiteral("ARQUIVO"));
     opcoes.adicionar(QStringLiteral("dest-host"),
                      QStringLiteral("Servidor do destino; \"\" para abrir o arquivo pelo motor embutido."),
                      QStringLiteral("H"));
-    opcoes.adicionar(QStringLiteral("dest-port"), QStringLiteral("Porta do servidor do destino."),
-                     QStringLiteral("N"));
+    opcoes.adicionar(QStringLiteral("dest-port"), QStringLiteral("Porta do servidor do destino."), QStringLiteral("N"));
     opcoes.adicionar(QStringLiteral("dest-user"), QStringLiteral("Usuário do destino."), QStringLiteral("U"));
     opcoes.adicionar(QStringLiteral("dest-password-file"),
                      QStringLiteral("Arquivo cuja primeira linha é a nova senha do destino "
                                     "(ou a variável TRANSMUTA_DEST_PASSWORD)."),
                      QStringLiteral("ARQUIVO"));
-    opcoes.adicionar(QStringLiteral("source-user"), QStringLiteral("Usuário padrão das origens."),
-                     QStringLiteral("U"));
+    opcoes.adicionar(QStringLiteral("source-user"), QStringLiteral("Usuário padrão das origens."), QStringLiteral("U"));
     opcoes.adicionar(QStringLiteral("source-password-file"),
                      QStringLiteral("Arquivo cuja primeira linha é a nova senha padrão das origens "
                                     "(ou a variável TRANSMUTA_SOURCE_PASSWORD)."),
@@ -40,18 +37,16 @@ void definirOpcoes(TOpcoes& opcoes)
                      QStringLiteral("P"));
 }
 
-int executar(const TOpcoes& opcoes)
-{
+int executar(const TOpcoes& opcoes) {
     if (!opcoes.posicionais().isEmpty())
         throw ErroUso(QStringLiteral("argumento inesperado: ") + opcoes.posicionais().first());
-    const QString arquivo = opcoes.tem(QStringLiteral("file")) ? opcoes.valor(QStringLiteral("file"))
-                                                               : TConfiguracoes::arquivoPadrao();
+    const QString arquivo =
+        opcoes.tem(QStringLiteral("file")) ? opcoes.valor(QStringLiteral("file")) : TConfiguracoes::arquivoPadrao();
     TConfiguracoes c = TConfiguracoes::carregar(arquivo);
     const TConfiguracoes antes = c;
 
     const auto texto = [&](const char* nome, QString& campo) {
-        if (opcoes.tem(QLatin1String(nome)))
-            campo = opcoes.valor(QLatin1String(nome));
+        if (opcoes.tem(QLatin1String(nome))) campo = opcoes.valor(QLatin1String(nome));
     };
     texto("dest-host", c.hostDestino);
     texto("dest-user", c.usuarioDestino);
@@ -65,17 +60,17 @@ int executar(const TOpcoes& opcoes)
         c.portaDestino = porta;
     }
     // A new password only from a file or the environment: never from the process list.
-    for (const auto& [prefixo, campo] : {std::pair{QStringLiteral("dest"), &c.senhaDestino},
-                                         std::pair{QStringLiteral("source"), &c.senhaOrigem}}) {
+    for (const auto& [prefixo, campo] :
+         {std::pair{QStringLiteral("dest"), &c.senhaDestino}, std::pair{QStringLiteral("source"), &c.senhaOrigem}}) {
         const QByteArray variavel = "TRANSMUTA_" + prefixo.toUpper().toLatin1() + "_PASSWORD";
         if (opcoes.tem(prefixo + QStringLiteral("-password-file")) || qEnvironmentVariableIsSet(variavel.constData()))
             *campo = opcoes.senha(prefixo, false);
     }
 
-    const bool mudou = c.usuarioDestino != antes.usuarioDestino || c.senhaDestino != antes.senhaDestino
-                       || c.hostDestino != antes.hostDestino || c.portaDestino != antes.portaDestino
-                       || c.usuarioOrigem != antes.usuarioOrigem || c.senhaOrigem != antes.senhaOrigem
-                       || c.paginaCodigoDBase != antes.paginaCodigoDBase;
+    const bool mudou = c.usuarioDestino != antes.usuarioDestino || c.senhaDestino != antes.senhaDestino ||
+                       c.hostDestino != antes.hostDestino || c.portaDestino != antes.portaDestino ||
+                       c.usuarioOrigem != antes.usuarioOrigem || c.senhaOrigem != antes.senhaOrigem ||
+                       c.paginaCodigoDBase != antes.paginaCodigoDBase;
     QTextStream saida(stdout);
     const QString nome = QDir::toNativeSeparators(arquivo);
     if (mudou) {
@@ -83,8 +78,7 @@ int executar(const TOpcoes& opcoes)
         saida << "gravado " << nome << '\n';
     }
     const QString aviso = TConfiguracoes::avisoPermissoes(arquivo);
-    if (!aviso.isEmpty())
-        escreverErro(QStringLiteral("aviso: ") + aviso + QLatin1Char('\n'));
+    if (!aviso.isEmpty()) escreverErro(QStringLiteral("aviso: ") + aviso + QLatin1Char('\n'));
     const auto senha = [](const QString& s) {
         return s.isEmpty() ? QStringLiteral("(vazia)") : QStringLiteral("(definida)");
     };
@@ -95,15 +89,14 @@ int executar(const TOpcoes& opcoes)
           << '\n'
           << "origem: usuário " << c.usuarioOrigem << ", senha " << senha(c.senhaOrigem) << '\n'
           << "dBASE: página de código "
-          << (c.paginaCodigoDBase.isEmpty() ? QStringLiteral("reconhecida pelos bytes") : c.paginaCodigoDBase)
-          << ", " << c.paginasCodigoPorPasta.size() << " pasta(s) com página própria\n";
+          << (c.paginaCodigoDBase.isEmpty() ? QStringLiteral("reconhecida pelos bytes") : c.paginaCodigoDBase) << ", "
+          << c.paginasCodigoPorPasta.size() << " pasta(s) com página própria\n";
     return 0;
 }
 
 }  // namespace
 
-int runConfig(const QStringList& args)
-{
+int runConfig(const QStringList& args) {
     TOpcoes opcoes(QStringLiteral("config"),
                    QStringLiteral("Mostra as configurações do programa (a conexão de destino do assistente,\n"
                                   "os padrões das origens, a página de código dBASE) e grava as que mudarem.\n"

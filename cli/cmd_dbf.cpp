@@ -68,8 +68,8 @@ void writeCharsets(const QString& path, int rows) {
     for (const DbfCharsetRow& r : s.rows) {
         if (!r.nonAscii) continue;
         for (int c = 0; c < s.textColumns.size(); ++c)
-            writeOut(linhaCsv({QString::number(r.record), s.textColumns[c], r.cp850[size_t(c)],
-                               r.windows1252[size_t(c)]}));
+            writeOut(
+                linhaCsv({QString::number(r.record), s.textColumns[c], r.cp850[size_t(c)], r.windows1252[size_t(c)]}));
     }
 }
 

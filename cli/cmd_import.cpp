@@ -46,23 +46,20 @@
 namespace {
 
 // The options of the command; the help text comes from them.
-void definirOpcoes(TOpcoes& opcoes)
-{
+void definirOpcoes(TOpcoes& opcoes) {
     opcoes.adicionar(QStringLiteral("dest"), QStringLiteral("Base Varejo R7 de destino."), QStringLiteral("BASE"));
     opcoes.adicionarConexao(QStringLiteral("dest"), QStringLiteral("o destino"));
     opcoes.adicionar(QStringLiteral("source-kind"), QStringLiteral("Tipo de origem: sql ou dbase."),
                      QStringLiteral("sql|dbase"));
     opcoes.adicionar(QStringLiteral("protocol"), QStringLiteral("Protocolo da origem SQL."), QStringLiteral("P"));
-    opcoes.adicionar(QStringLiteral("source"),
-                     QStringLiteral("Base de origem (SQL) ou pasta de arquivos dBASE."),
+    opcoes.adicionar(QStringLiteral("source"), QStringLiteral("Base de origem (SQL) ou pasta de arquivos dBASE."),
                      QStringLiteral("BASE_OU_PASTA"));
     opcoes.adicionarConexao(QStringLiteral("source"), QStringLiteral("a origem"), true);
     opcoes.adicionar(QStringLiteral("associations"), QStringLiteral("Pasta dos arquivos de associações."),
                      QStringLiteral("PASTA"));
     opcoes.adicionar(QStringLiteral("rejects"), QStringLiteral("Arquivo CSV para os rejeitados."),
                      QStringLiteral("ARQUIVO.csv"));
-    opcoes.adicionar(QStringLiteral("retry"),
-                     QStringLiteral("Reenvia os rejeitados corrigidos deste arquivo CSV."),
+    opcoes.adicionar(QStringLiteral("retry"), QStringLiteral("Reenvia os rejeitados corrigidos deste arquivo CSV."),
                      QStringLiteral("ARQUIVO.csv"));
     opcoes.adicionarChave(QStringLiteral("dry-run"),
                           QStringLiteral("Ensaio: executa tudo, passa das tabelas com rejeitados e "
@@ -72,8 +69,7 @@ void definirOpcoes(TOpcoes& opcoes)
                      QStringLiteral("ARQUIVO.csv"));
 }
 
-void validarOpcoes(const TOpcoes& opcoes)
-{
+void validarOpcoes(const TOpcoes& opcoes) {
     if (!opcoes.posicionais().isEmpty())
         throw ErroUso(QStringLiteral("argumento inesperado: ") + opcoes.posicionais().first());
     opcoes.exigir({QStringLiteral("dest"), QStringLiteral("source-kind"), QStringLiteral("source"),
@@ -81,8 +77,7 @@ void validarOpcoes(const TOpcoes& opcoes)
     const QString tipo = opcoes.valor(QStringLiteral("source-kind"));
     if (tipo != QLatin1String("sql") && tipo != QLatin1String("dbase"))
         throw ErroUso(QStringLiteral("--source-kind deve ser sql ou dbase"));
-    if (tipo == QLatin1String("sql"))
-        opcoes.exigir({QStringLiteral("protocol")});
+    if (tipo == QLatin1String("sql")) opcoes.exigir({QStringLiteral("protocol")});
 }
 
 // ---- CSV (RFC 4180, UTF-8) ----------------------------------------------------------------
@@ -91,38 +86,32 @@ void validarOpcoes(const TOpcoes& opcoes)
 // be read; a retry drops it.
 const QString tituloSqlFalho = QStringLiteral("SQL com falha");
 
-QString textoCsv(const TGrade& grade, const QStringList& sqlFalho)
-{
+QString textoCsv(const TGrade& grade, const QStringList& sqlFalho) {
     QString texto;
     for (int linha = 0; linha < grade.contarLinhas(); ++linha) {
         QStringList campos;
-        for (int coluna = 0; coluna < grade.contarColunas(); ++coluna)
-            campos << grade.celula(coluna, linha);
+        for (int coluna = 0; coluna < grade.contarColunas(); ++coluna) campos << grade.celula(coluna, linha);
         campos << (linha == 0 ? tituloSqlFalho : sqlFalho.value(linha - 1));
         texto += linhaCsv(campos);
     }
     return texto;
 }
 
-void escreverCsv(const QString& caminho, const TGrade& grade, const QStringList& sqlFalho)
-{
+void escreverCsv(const QString& caminho, const TGrade& grade, const QStringList& sqlFalho) {
     // Names, documents and phones of a shop's customers: for its owner's eyes only.
     gravarArquivo(caminho, textoCsv(grade, sqlFalho).toUtf8(), Visibilidade::Privado);
 }
 
-std::vector<QStringList> lerCsv(const QString& caminho)
-{
+std::vector<QStringList> lerCsv(const QString& caminho) {
     QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw std::runtime_error(("não foi possível ler " + caminho).toStdString());
+    if (!arquivo.open(QIODevice::ReadOnly)) throw std::runtime_error(("não foi possível ler " + caminho).toStdString());
     const QByteArray bytes = arquivo.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8.decode(bytes);
     if (utf8.hasError() || bytes.contains('\0'))
         throw std::runtime_error(
             ("o arquivo de rejeitados " + caminho + " não é um CSV de texto (UTF-8)").toStdString());
-    if (texto.startsWith(QChar(0xFEFF)))
-        texto.remove(0, 1);
+    if (texto.startsWith(QChar(0xFEFF))) texto.remove(0, 1);
     std::vector<QStringList> linhas;
     QStringList linha;
     QString campo;
@@ -151,8 +140,7 @@ std::vector<QStringList> lerCsv(const QString& caminho)
             campo.clear();
             temAlgo = true;
         } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto[i + 1] == QLatin1Char('\n'))
-                ++i;
+            if (c == QLatin1Char('\r') && i + 1 < texto.size() && texto[i + 1] == QLatin1Char('\n')) ++i;
             if (temAlgo || !campo.isEmpty()) {
                 linha << campo;
                 linhas.push_back(linha);
@@ -165,8 +153,7 @@ std::vector<QStringList> lerCsv(const QString& caminho)
             temAlgo = true;
         }
     }
-    if (aspas)
-        throw std::runtime_error(("aspas sem fechamento em " + caminho).toStdString());
+    if (aspas) throw std::runtime_error(("aspas sem fechamento em " + caminho).toStdString());
     if (temAlgo || !campo.isEmpty()) {
         linha << campo;
         linhas.push_back(linha);
@@ -174,18 +161,14 @@ std::vector<QStringList> lerCsv(const QString& caminho)
     return linhas;
 }
 
-void csvParaGrade(std::vector<QStringList> linhas, TGrade& grade)
-{
-    if (!linhas.empty() && linhas.front().size() > 1
-        && linhas.front().last().trimmed() == tituloSqlFalho) {
+void csvParaGrade(std::vector<QStringList> linhas, TGrade& grade) {
+    if (!linhas.empty() && linhas.front().size() > 1 && linhas.front().last().trimmed() == tituloSqlFalho) {
         const qsizetype coluna = linhas.front().size() - 1;
         for (auto& linha : linhas)
-            if (linha.size() > coluna)
-                linha.remove(coluna, linha.size() - coluna);
+            if (linha.size() > coluna) linha.remove(coluna, linha.size() - coluna);
     }
     int colunas = 0;
-    for (const auto& linha : linhas)
-        colunas = std::max(colunas, static_cast<int>(linha.size()));
+    for (const auto& linha : linhas) colunas = std::max(colunas, static_cast<int>(linha.size()));
     grade.definirColunas(colunas);
     grade.definirLinhas(static_cast<int>(linhas.size()));
     grade.definirLinhasFixas(1);
@@ -208,11 +191,9 @@ struct EstadoExecucao {
     bool rejeitadosAplicados = false;
 };
 
-void gravarEstado(const QString& csv, const EstadoExecucao& estado)
-{
+void gravarEstado(const QString& csv, const EstadoExecucao& estado) {
     QJsonArray convertidas;
-    for (const QString& t : estado.convertidas)
-        convertidas.append(t);
+    for (const QString& t : estado.convertidas) convertidas.append(t);
     QJsonObject objeto;
     objeto.insert(QStringLiteral("tabelaAtual"), estado.tabelaAtual);
     objeto.insert(QStringLiteral("convertidas"), convertidas);
@@ -220,18 +201,15 @@ void gravarEstado(const QString& csv, const EstadoExecucao& estado)
     gravarArquivo(caminhoEstado(csv), QJsonDocument(objeto).toJson(), Visibilidade::Privado);
 }
 
-EstadoExecucao estadoDe(const TImportacao& importacao)
-{
+EstadoExecucao estadoDe(const TImportacao& importacao) {
     EstadoExecucao estado;
     for (const auto& tabela : importacao.tabelas())
-        if (tabela.conjunto()->convertida())
-            estado.convertidas << tabela.legenda;
+        if (tabela.conjunto()->convertida()) estado.convertidas << tabela.legenda;
     estado.tabelaAtual = importacao.tabelaAtual();
     return estado;
 }
 
-EstadoExecucao lerEstado(const QString& csv, TImportacao& importacao)
-{
+EstadoExecucao lerEstado(const QString& csv, TImportacao& importacao) {
     const QString caminho = caminhoEstado(csv);
     QFile arquivo(caminho);
     if (!arquivo.open(QIODevice::ReadOnly))
@@ -240,17 +218,14 @@ EstadoExecucao lerEstado(const QString& csv, TImportacao& importacao)
     const QJsonDocument documento = QJsonDocument::fromJson(arquivo.readAll(), &erro);
     const QJsonObject objeto = documento.object();
     QStringList legendas;
-    for (const auto& tabela : importacao.tabelas())
-        legendas << tabela.legenda;
+    for (const auto& tabela : importacao.tabelas()) legendas << tabela.legenda;
     // A damaged state read as empty would apply one table's rejects to another.
     const auto danificado = [&](const QString& motivo) {
-        return std::runtime_error(
-            ("estado da execução danificado em " + caminho + ": " + motivo).toStdString());
+        return std::runtime_error(("estado da execução danificado em " + caminho + ": " + motivo).toStdString());
     };
-    if (erro.error != QJsonParseError::NoError)
-        throw danificado(erro.errorString());
-    if (!documento.isObject() || !objeto.value(QStringLiteral("tabelaAtual")).isString()
-        || !objeto.value(QStringLiteral("convertidas")).isArray())
+    if (erro.error != QJsonParseError::NoError) throw danificado(erro.errorString());
+    if (!documento.isObject() || !objeto.value(QStringLiteral("tabelaAtual")).isString() ||
+        !objeto.value(QStringLiteral("convertidas")).isArray())
         throw danificado(QStringLiteral("faltam tabelaAtual ou convertidas"));
     EstadoExecucao estado;
     estado.tabelaAtual = objeto.value(QStringLiteral("tabelaAtual")).toString();
@@ -272,11 +247,9 @@ EstadoExecucao lerEstado(const QString& csv, TImportacao& importacao)
 
 // Every file of the folder whose name holds one of the association file names (tested in this
 // order, the first found wins, case ignored) is loaded into that table's set.
-int carregarAssociacoes(const QString& pasta, TPrototipos& p)
-{
+int carregarAssociacoes(const QString& pasta, TPrototipos& p) {
     const QDir dir(pasta);
-    if (!dir.exists())
-        throw std::runtime_error(("pasta de associações não encontrada: " + pasta).toStdString());
+    if (!dir.exists()) throw std::runtime_error(("pasta de associações não encontrada: " + pasta).toStdString());
     const std::vector<std::pair<QString, TBaseClass*>> nomes = {
         {QStringLiteral("clientes"), p.cliente.get()},
         {QStringLiteral("transportadora"), p.transportadora.get()},
@@ -289,8 +262,7 @@ int carregarAssociacoes(const QString& pasta, TPrototipos& p)
     for (const QFileInfo& arquivo : dir.entryInfoList(QDir::Files, QDir::Name)) {
         const QString nome = arquivo.fileName().toLower();
         for (const auto& [tabela, prototipo] : nomes) {
-            if (!nome.contains(tabela + QStringLiteral(".xml")))
-                continue;
+            if (!nome.contains(tabela + QStringLiteral(".xml"))) continue;
             TAssocia* conjunto = prototipo->associacoes();
             conjunto->definirCaminho(arquivo.absoluteFilePath());
             conjunto->definirTabelaDestino(tabela);
@@ -310,18 +282,15 @@ public:
 
     void exibirAndamento(const QString&) override {}
     void definirProgresso(int) override {}
-    void informarTabela(const QString& legenda, int registros, int rejeitados) override
-    {
+    void informarTabela(const QString& legenda, int registros, int rejeitados) override {
         contagens.push_back({legenda, registros, rejeitados, legenda == reenviada});
         QTextStream saida(stdout);
         if (legenda == TImportacao::legendaUnidades)
             saida << legenda << ": concluído\n";
         else
-            saida << legenda << ": " << registros << " gravados, " << rejeitados
-                  << " rejeitados\n";
+            saida << legenda << ": " << registros << " gravados, " << rejeitados << " rejeitados\n";
         saida.flush();
-        if (!aoConcluirTabela)
-            return;
+        if (!aoConcluirTabela) return;
         if (legenda == TImportacao::legendaUnidades) {
             aoConcluirTabela(pendente_);
             pendente_.clear();
@@ -337,21 +306,14 @@ public:
     // writes the corrected rejects into.
     std::vector<TContagemTabela> contagens;
     QString reenviada;
-    void mostrarMensagem(const QString& texto) override
-    {
-        QTextStream(stderr) << texto.simplified() << '\n';
-    }
-    void mostrarErro(const QString& texto) override
-    {
-        QTextStream(stderr) << texto.simplified() << '\n';
-    }
+    void mostrarMensagem(const QString& texto) override { QTextStream(stderr) << texto.simplified() << '\n'; }
+    void mostrarErro(const QString& texto) override { QTextStream(stderr) << texto.simplified() << '\n'; }
 
 private:
     QString pendente_;
 };
 
-int executar(const TOpcoes& opcoes)
-{
+int executar(const TOpcoes& opcoes) {
     DbConnection destino;
     destino.setProtocol(QStringLiteral("firebird-2.0"));
     destino.setDatabase(opcoes.valor(QStringLiteral("dest")));
@@ -385,8 +347,7 @@ int executar(const TOpcoes& opcoes)
     importacao.definirCancelamento(&cancelamentoDoProcesso());
 
     const QString retry = opcoes.valor(QStringLiteral("retry"));
-    const QString rejects =
-        opcoes.tem(QStringLiteral("rejects")) ? opcoes.valor(QStringLiteral("rejects")) : retry;
+    const QString rejects = opcoes.tem(QStringLiteral("rejects")) ? opcoes.valor(QStringLiteral("rejects")) : retry;
     EstadoExecucao estado;
     if (!retry.isEmpty()) {
         TImportacao::limparGridErros(grade);
@@ -395,9 +356,8 @@ int executar(const TOpcoes& opcoes)
             const auto linhas = lerCsv(retry);
             // Without rows the pass would silently import the table from the source again.
             if (linhas.size() < 2 || linhas.front().size() < 2)
-                throw std::runtime_error(("o arquivo de rejeitados " + retry
-                                          + " não tem linhas para reenviar")
-                                             .toStdString());
+                throw std::runtime_error(
+                    ("o arquivo de rejeitados " + retry + " não tem linhas para reenviar").toStdString());
             csvParaGrade(linhas, grade);
         }
     }
@@ -407,21 +367,17 @@ int executar(const TOpcoes& opcoes)
     const QString arquivoEstado = rejects;
     acompanhamento.comUnidades = [&](const QString& legenda) {
         for (const auto& t : importacao.tabelas())
-            if (t.legenda == legenda)
-                return t.unidades;
+            if (t.legenda == legenda) return t.unidades;
         return false;
     };
     if (!arquivoEstado.isEmpty()) {
         acompanhamento.aoConcluirTabela = [&](const QString& legenda) {
-            if (!estado.convertidas.contains(legenda))
-                estado.convertidas << legenda;
-            if (legenda == estado.tabelaAtual || estado.tabelaAtual.isEmpty())
-                estado.rejeitadosAplicados = true;
+            if (!estado.convertidas.contains(legenda)) estado.convertidas << legenda;
+            if (legenda == estado.tabelaAtual || estado.tabelaAtual.isEmpty()) estado.rejeitadosAplicados = true;
             estado.tabelaAtual = legenda;
             gravarEstado(arquivoEstado, estado);
             // A hook for the tests that prove the claim above: die like a killed process.
-            if (qEnvironmentVariable("TRANSMUTA_TESTE_INTERROMPER_APOS") == legenda)
-                ::raise(SIGKILL);
+            if (qEnvironmentVariable("TRANSMUTA_TESTE_INTERROMPER_APOS") == legenda) ::raise(SIGKILL);
         };
     }
 
@@ -433,8 +389,7 @@ int executar(const TOpcoes& opcoes)
         ensaiando.emplace(std::vector<DbConnection*>{&destino});
         acompanhamento.aoConcluirTabela = nullptr;
     }
-    if (!retry.isEmpty() && !estado.rejeitadosAplicados)
-        acompanhamento.reenviada = estado.tabelaAtual;
+    if (!retry.isEmpty() && !estado.rejeitadosAplicados) acompanhamento.reenviada = estado.tabelaAtual;
 
     TResultadoPassagem resultado;
     if (!retry.isEmpty())
@@ -450,16 +405,14 @@ int executar(const TOpcoes& opcoes)
         sqlCriticas = ensaiado.sqlCriticas;
     }
     conferirImportacao(destino, importacao.tabelas(), acompanhamento.contagens, relatorio);
-    if (ensaiando)
-        ensaiando->concluir();
+    if (ensaiando) ensaiando->concluir();
     {
         QTextStream saida(stdout);
         saida << "Conferência:\n" << relatorio.textoConsole();
         const auto diferencas = relatorio.diferencas();
         saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
                                      : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
-        if (ensaio)
-            saida << TEnsaio::mensagemNadaGravado << '\n';
+        if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report")))
         relatorio.gravar(opcoes.valor(QStringLiteral("report")),
@@ -491,20 +444,17 @@ int executar(const TOpcoes& opcoes)
         }
         return 3;
     }
-    if (resultado == TResultadoPassagem::Erro)
-        return 2;
+    if (resultado == TResultadoPassagem::Erro) return 2;
     // The run is over: no state is left for a retry.
     for (const QString& csv : {retry, opcoes.valor(QStringLiteral("rejects"))})
-        if (!csv.isEmpty())
-            QFile::remove(caminhoEstado(csv));
+        if (!csv.isEmpty()) QFile::remove(caminhoEstado(csv));
     QTextStream(stdout) << "Conversão não possui críticas\n";
     return 0;
 }
 
 }  // namespace
 
-int runImport(const QStringList& args)
-{
+int runImport(const QStringList& args) {
     TOpcoes opcoes(QStringLiteral("import"),
                    QStringLiteral("Uma passagem da importação por associações para uma base Varejo R7.\n"
                                   "Saída: 0 concluída, 3 rejeitados pendentes, 2 erro."));

@@ -42,15 +42,14 @@ int runSibling(const QStringList& args) {
     int nModo = 0;
     try {
         if (!opcoes.ler(args)) return 0;
-        opcoes.exigir({QStringLiteral("direction"), QStringLiteral("mode"), QStringLiteral("source"),
-                       QStringLiteral("dest")});
+        opcoes.exigir(
+            {QStringLiteral("direction"), QStringLiteral("mode"), QStringLiteral("source"), QStringLiteral("dest")});
         bool okDirecao = false, okModo = false;
         nDirecao = opcoes.valor(QStringLiteral("direction")).toInt(&okDirecao);
         nModo = opcoes.valor(QStringLiteral("mode")).toInt(&okModo);
         if (!okDirecao || (nDirecao != 0 && nDirecao != 1))
             throw ErroUso(QStringLiteral("--direction deve ser 0 ou 1"));
-        if (!okModo || nModo < 0 || nModo > 2)
-            throw ErroUso(QStringLiteral("--mode deve ser 0, 1 ou 2"));
+        if (!okModo || nModo < 0 || nModo > 2) throw ErroUso(QStringLiteral("--mode deve ser 0, 1 ou 2"));
         conexaoOrigem.setDatabase(opcoes.valor(QStringLiteral("source")));
         conexaoDestino.setDatabase(opcoes.valor(QStringLiteral("dest")));
         opcoes.configurarConexao(QStringLiteral("source"), conexaoOrigem);
@@ -112,8 +111,7 @@ int runSibling(const QStringList& args) {
     int codigo = 0;
     TRelatorio relatorio;
     try {
-        if (ensaio)
-            ensaiando.emplace(std::vector<DbConnection*>{&conexaoOrigem, &conexaoDestino});
+        if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&conexaoOrigem, &conexaoDestino});
         try {
             motor.converter(erros);
         } catch (const ECancelado& e) {
@@ -125,8 +123,7 @@ int runSibling(const QStringList& args) {
         }
         // Counted before a rehearsal is undone, so it shows what the run would leave.
         reconciliacao::conversao(conexaoOrigem, conexaoDestino, motor, relatorio);
-        if (ensaiando)
-            ensaiando->concluir();
+        if (ensaiando) ensaiando->concluir();
     } catch (const DbError& e) {
         escreverErro(QStringLiteral("Erro ao conferir a conversão: %1\n").arg(e.message()));
         codigo = 2;
@@ -144,8 +141,7 @@ int runSibling(const QStringList& args) {
         const auto diferencas = relatorio.diferencas();
         saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
                                      : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
-        if (ensaio)
-            saida << TEnsaio::mensagemNadaGravado << '\n';
+        if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report"))) {
         try {

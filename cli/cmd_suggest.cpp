@@ -20,18 +20,17 @@ namespace {
 
 // The kinds of the command line and the base names their association files carry.
 const std::pair<const char*, const char*> tipos[] = {
-    {"clientes", "Clientes"},         {"estoque", "estoque"},   {"fornecedores", "fornecedores"},
-    {"transportadora", "transportadora"}, {"vendedor", "vendedor"}, {"grupos", "grupos"},
+    {"clientes", "Clientes"},         {"estoque", "estoque"},
+    {"fornecedores", "fornecedores"}, {"transportadora", "transportadora"},
+    {"vendedor", "vendedor"},         {"grupos", "grupos"},
     {"seriais", "seriais"},
 };
 
-void definirOpcoes(TOpcoes& opcoes)
-{
+void definirOpcoes(TOpcoes& opcoes) {
     opcoes.adicionar(QStringLiteral("source-kind"), QStringLiteral("Tipo de origem: sql ou dbase."),
                      QStringLiteral("sql|dbase"));
     opcoes.adicionar(QStringLiteral("protocol"), QStringLiteral("Protocolo da origem SQL."), QStringLiteral("P"));
-    opcoes.adicionar(QStringLiteral("source"),
-                     QStringLiteral("Base de origem (SQL) ou pasta de arquivos dBASE."),
+    opcoes.adicionar(QStringLiteral("source"), QStringLiteral("Base de origem (SQL) ou pasta de arquivos dBASE."),
                      QStringLiteral("BASE_OU_PASTA"));
     opcoes.adicionarConexao(QStringLiteral("source"), QStringLiteral("a origem"), true);
     opcoes.adicionar(QStringLiteral("table"),
@@ -46,16 +45,13 @@ void definirOpcoes(TOpcoes& opcoes)
                      QStringLiteral("ARQUIVO.xml"));
 }
 
-QString baseDoTipo(const QString& tipo)
-{
+QString baseDoTipo(const QString& tipo) {
     for (const auto& [nome, base] : tipos)
-        if (tipo.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
-            return QLatin1String(base);
+        if (tipo.compare(QLatin1String(nome), Qt::CaseInsensitive) == 0) return QLatin1String(base);
     return {};
 }
 
-void validarOpcoes(const TOpcoes& opcoes)
-{
+void validarOpcoes(const TOpcoes& opcoes) {
     if (!opcoes.posicionais().isEmpty())
         throw ErroUso(QStringLiteral("argumento inesperado: ") + opcoes.posicionais().first());
     opcoes.exigir({QStringLiteral("source-kind"), QStringLiteral("source"), QStringLiteral("table"),
@@ -63,23 +59,21 @@ void validarOpcoes(const TOpcoes& opcoes)
     const QString tipo = opcoes.valor(QStringLiteral("source-kind"));
     if (tipo != QLatin1String("sql") && tipo != QLatin1String("dbase"))
         throw ErroUso(QStringLiteral("--source-kind deve ser sql ou dbase"));
-    if (tipo == QLatin1String("sql"))
-        opcoes.exigir({QStringLiteral("protocol")});
+    if (tipo == QLatin1String("sql")) opcoes.exigir({QStringLiteral("protocol")});
     if (baseDoTipo(opcoes.valor(QStringLiteral("kind"))).isEmpty())
-        throw ErroUso(QStringLiteral("--kind deve ser clientes, estoque, fornecedores, transportadora, "
-                                     "vendedor, grupos ou seriais"));
+        throw ErroUso(
+            QStringLiteral("--kind deve ser clientes, estoque, fornecedores, transportadora, "
+                           "vendedor, grupos ou seriais"));
     if (!opcoes.valor(QStringLiteral("out")).endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
         throw ErroUso(QStringLiteral("--out deve ser um arquivo .xml"));
 }
 
-QStringList colunasDaOrigem(const TOpcoes& opcoes, const QString& tabela)
-{
+QStringList colunasDaOrigem(const TOpcoes& opcoes, const QString& tabela) {
     DbConnection origem;
     if (opcoes.valor(QStringLiteral("source-kind")) == QLatin1String("dbase")) {
         origem.setProtocol(QStringLiteral("dbase"));
         QString pasta = opcoes.valor(QStringLiteral("source"));
-        if (!pasta.endsWith(QLatin1Char('/')))
-            pasta += QLatin1Char('/');
+        if (!pasta.endsWith(QLatin1Char('/'))) pasta += QLatin1Char('/');
         origem.setDatabase(pasta);
     } else {
         origem.setProtocol(opcoes.valor(QStringLiteral("protocol")));
@@ -95,8 +89,7 @@ QStringList colunasDaOrigem(const TOpcoes& opcoes, const QString& tabela)
     return colunas;
 }
 
-int executar(const TOpcoes& opcoes)
-{
+int executar(const TOpcoes& opcoes) {
     const QString tabela = opcoes.valor(QStringLiteral("table"));
     const QString tipo = opcoes.valor(QStringLiteral("kind")).toLower();
     const QString base = baseDoTipo(tipo);
@@ -108,8 +101,7 @@ int executar(const TOpcoes& opcoes)
 
     QTextStream saida(stdout);
     saida << tabela << ": " << colunas.size() << " colunas, " << sugestoes.size() << " sugeridas\n";
-    for (const TSugestao& s : sugestoes)
-        saida << "  " << s.descricao() << '\n';
+    for (const TSugestao& s : sugestoes) saida << "  " << s.descricao() << '\n';
     saida.flush();
     if (sugestoes.empty()) {
         // An empty set would only delete a file written before; nothing is touched.
@@ -137,8 +129,7 @@ int executar(const TOpcoes& opcoes)
 
 }  // namespace
 
-int runSuggest(const QStringList& args)
-{
+int runSuggest(const QStringList& args) {
     TOpcoes opcoes(QStringLiteral("suggest"),
                    QStringLiteral("Associações sugeridas pelos nomes das colunas de uma tabela de origem,\n"
                                   "gravadas como arquivo de associações. Saída: 0 concluída, 2 erro."));

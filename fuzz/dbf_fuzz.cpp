@@ -42,10 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto cursor = dbfOpenCursor(dir.path(), QString::fromLatin1(sql), DbfOptions{}, warnings);
             std::vector<QVariant> row;
             int rows = 0;
-            while (cursor->fetch(row) && ++rows < 100000) {
-            }
-        } catch (const DbError&) {
-        }
+            while (cursor->fetch(row) && ++rows < 100000) {}
+        } catch (const DbError&) {}
     }
     // The reader alone: every other field decoded, rewound, then the code-page preview.
     try {
@@ -54,22 +52,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < wanted.size(); i += 2) wanted[i] = true;
         reader.setWanted(wanted);
         std::vector<QVariant> row;
-        for (int rows = 0; rows < 1000 && reader.next(row); ++rows) {
-        }
+        for (int rows = 0; rows < 1000 && reader.next(row); ++rows) {}
         reader.rewind();
         reader.next(row);
         reader.takeWarnings();
         dbfCharsetSample(dir.filePath(QStringLiteral("FUZZ.DBF")), 50);
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
     // The statement text itself, against a table that may or may not exist.
     try {
         auto cursor = dbfOpenCursor(dir.path(), QString::fromUtf8(table.left(300)), DbfOptions{}, warnings);
         std::vector<QVariant> row;
-        while (cursor->fetch(row)) {
-        }
-    } catch (const DbError&) {
-    }
+        while (cursor->fetch(row)) {}
+    } catch (const DbError&) {}
     warnings->take();
     return 0;
 }

@@ -89,8 +89,9 @@ QByteArray memo(bool fox, bool dbase3, const std::vector<QByteArray>& texts) {
     const int block = fox ? 64 : 512;
     QByteArray m(512, '\0');
     for (const QByteArray& t : texts) {
-        QByteArray b = fox ? be(1, 4) + be(quint64(t.size()), 4) + t
-                           : dbase3 ? t + "\x1A\x1A" : QByteArray("\xFF\xFF\x08\x00", 4) + le(quint64(t.size()) + 8, 4) + t;
+        QByteArray b = fox      ? be(1, 4) + be(quint64(t.size()), 4) + t
+                       : dbase3 ? t + "\x1A\x1A"
+                                : QByteArray("\xFF\xFF\x08\x00", 4) + le(quint64(t.size()) + 8, 4) + t;
         b += QByteArray((block - b.size() % block) % block, '\0');
         m += b;
     }
@@ -118,43 +119,56 @@ int main(int argc, char** argv) {
     std::vector<std::pair<const char*, QByteArray>> seeds;
 
     // dBASE III with a text memo, cp850 text, a deleted record.
-    seeds.push_back({"dbase3", table(0x83, 0x00,
-                                     {{"CODIGO", 'N', 6, 0, 0}, {"NOME", 'C', 20, 0, 0}, {"PRECO", 'N', 10, 2, 0},
-                                      {"NASC", 'D', 8, 0, 0}, {"ATIVO", 'L', 1, 0, 0}, {"OBS", 'M', 10, 0, 0}},
-                                     {{num("1", 6), "JOS\x90 DA CONCEI\x80\xC7O", num("12.50", 10), "19800229", "T", num("1", 10)},
-                                      {num("2", 6), "APAGADO", num("-0.01", 10), "20240101", "F", ""},
-                                      {num("3", 6), "MARIA", num("1,200.5", 10), "        ", "?", num("2", 10)}},
-                                     2) +
-                                   "\n--\n" + memo(false, true, {"linha 1\r\nlinha 2", "outra"})});
+    seeds.push_back(
+        {"dbase3", table(0x83, 0x00,
+                         {{"CODIGO", 'N', 6, 0, 0},
+                          {"NOME", 'C', 20, 0, 0},
+                          {"PRECO", 'N', 10, 2, 0},
+                          {"NASC", 'D', 8, 0, 0},
+                          {"ATIVO", 'L', 1, 0, 0},
+                          {"OBS", 'M', 10, 0, 0}},
+                         {{num("1", 6), "JOS\x90 DA CONCEI\x80\xC7O", num("12.50", 10), "19800229", "T", num("1", 10)},
+                          {num("2", 6), "APAGADO", num("-0.01", 10), "20240101", "F", ""},
+                          {num("3", 6), "MARIA", num("1,200.5", 10), "        ", "?", num("2", 10)}},
+                         2) +
+                       "\n--\n" + memo(false, true, {"linha 1\r\nlinha 2", "outra"})});
     // dBASE IV with binary memos and a general field.
-    seeds.push_back({"dbase4", table(0x8B, 0x03, {{"NOME", 'C', 10, 0, 0}, {"FOTO", 'G', 10, 0, 0}, {"BIN", 'B', 10, 0, 0}},
-                                     {{"Ana", num("1", 10), num("2", 10)}}) +
-                                   "\n--\n" + memo(false, false, {QByteArray("\x89PNG\0\1", 6), "bytes"})});
+    seeds.push_back(
+        {"dbase4", table(0x8B, 0x03, {{"NOME", 'C', 10, 0, 0}, {"FOTO", 'G', 10, 0, 0}, {"BIN", 'B', 10, 0, 0}},
+                         {{"Ana", num("1", 10), num("2", 10)}}) +
+                       "\n--\n" + memo(false, false, {QByteArray("\x89PNG\0\1", 6), "bytes"})});
     // Visual FoxPro: binary types, NULL flags, varchar and varbinary, a 4-byte memo.
     {
-        const std::vector<Field> f = {{"ID", 'I', 4, 0, 0},          {"VALOR", 'B', 8, 2, 0}, {"QUANDO", 'T', 8, 0, 0},
-                                      {"PRECO", 'Y', 8, 4, 0x02},     {"APELIDO", 'V', 10, 0, 0x02},
-                                      {"BIN", 'Q', 4, 0, 0},          {"VB", 'V', 4, 0, 0x04},
-                                      {"OBS", 'M', 4, 0, 0},          {"_NullFlags", '0', 1, 0, 0x05}};
+        const std::vector<Field> f = {
+            {"ID", 'I', 4, 0, 0},       {"VALOR", 'B', 8, 2, 0},       {"QUANDO", 'T', 8, 0, 0},
+            {"PRECO", 'Y', 8, 4, 0x02}, {"APELIDO", 'V', 10, 0, 0x02}, {"BIN", 'Q', 4, 0, 0},
+            {"VB", 'V', 4, 0, 0x04},    {"OBS", 'M', 4, 0, 0},         {"_NullFlags", '0', 1, 0, 0x05}};
         double v = 2.5;
         quint64 bits;
         std::memcpy(&bits, &v, 8);
-        seeds.push_back({"vfp", table(0x30, 0x03, f,
-                                      {{le(quint64(-42), 4), le(bits, 8), le(2460000, 4) + le(3600000, 4), le(123456, 8),
-                                        QByteArray("Z\xE9", 2) + QByteArray(7, ' ') + char(2), QByteArray("\1\2\0\2", 4), QByteArray("\xC7\0\xFF\3", 4),
-                                        le(512 / 64, 4), QByteArray(1, char(0x0A))},
-                                       {le(7, 4), QByteArray(8, '\0'), QByteArray(8, '\0'), le(0, 8), QByteArray(10, ' '),
-                                        "xxxx", "abcd", le(0, 4), QByteArray(1, char(0x01 | 0x04 | 0x10))}}) +
-                                    "\n--\n" + memo(true, false, {"texto do memo"})});
+        seeds.push_back(
+            {"vfp", table(0x30, 0x03, f,
+                          {{le(quint64(-42), 4), le(bits, 8), le(2460000, 4) + le(3600000, 4), le(123456, 8),
+                            QByteArray("Z\xE9", 2) + QByteArray(7, ' ') + char(2), QByteArray("\1\2\0\2", 4),
+                            QByteArray("\xC7\0\xFF\3", 4), le(512 / 64, 4), QByteArray(1, char(0x0A))},
+                           {le(7, 4), QByteArray(8, '\0'), QByteArray(8, '\0'), le(0, 8), QByteArray(10, ' '), "xxxx",
+                            "abcd", le(0, 4), QByteArray(1, char(0x01 | 0x04 | 0x10))}}) +
+                        "\n--\n" + memo(true, false, {"texto do memo"})});
     }
     // dBASE 7 binary numbers and timestamps.
-    seeds.push_back({"dbase7", table(0x04, 0x00, {{"AUTO", '+', 4, 0, 0}, {"LONGO", 'I', 4, 0, 0}, {"DUPLO", 'O', 8, 0, 0},
-                                                  {"QUANDO", '@', 8, 0, 0}},
-                                     {{be(5 ^ 0x80000000u, 4), be(quint32(-3) ^ 0x80000000u, 4),
-                                       be(0xC006000000000000ull, 8), be(0x42CCB0E4C7780000ull, 8)}})});
+    seeds.push_back(
+        {"dbase7",
+         table(0x04, 0x00,
+               {{"AUTO", '+', 4, 0, 0}, {"LONGO", 'I', 4, 0, 0}, {"DUPLO", 'O', 8, 0, 0}, {"QUANDO", '@', 8, 0, 0}},
+               {{be(5 ^ 0x80000000u, 4), be(quint32(-3) ^ 0x80000000u, 4), be(0xC006000000000000ull, 8),
+                 be(0x42CCB0E4C7780000ull, 8)}})});
     // Shops' descriptors: a zero-length field, a wide text date, an unknown type, a short logical.
-    seeds.push_back({"odd", table(0x03, 0x02, {{"NOME", 'C', 8, 0, 0}, {"VAZIO", 'C', 0, 0, 0}, {"DATA", 'D', 10, 0, 0},
-                                               {"ODD", 'Z', 3, 0, 0}, {"SN", 'L', 2, 0, 0}},
+    seeds.push_back({"odd", table(0x03, 0x02,
+                                  {{"NOME", 'C', 8, 0, 0},
+                                   {"VAZIO", 'C', 0, 0, 0},
+                                   {"DATA", 'D', 10, 0, 0},
+                                   {"ODD", 'Z', 3, 0, 0},
+                                   {"SN", 'L', 2, 0, 0}},
                                   {{"Ana", "", "31/01/2024", "abc", "T "}, {"Bia", "", "2024-02-30", "", "  "}})});
     // dBASE II.
     {

@@ -15,41 +15,40 @@ QString citar(const QString& texto) { return QLatin1Char('"') + texto + QLatin1C
 
 // One line per column and kind of change: how many written values the rules changed, and the
 // first examples. No difference is shown: the rules did what they are for.
-void relatarAlteracoes(const TAlteracoes& alteracoes, TRelatorio& relatorio)
-{
+void relatarAlteracoes(const TAlteracoes& alteracoes, TRelatorio& relatorio) {
     for (const TAlteracoes::Contagem& c : alteracoes.contagens()) {
         QStringList exemplos;
         for (const auto& e : c.exemplos)
             exemplos << QStringLiteral("%1 → %2 (código %3)").arg(citar(e.origem), citar(e.gravado)).arg(e.codigo);
         QString detalhe = exemplos.join(QStringLiteral("; "));
         if (c.recusadas > 0) {
-            if (!detalhe.isEmpty())
-                detalhe += QStringLiteral("; ");
-            detalhe += c.recusadas == 1
-                           ? QStringLiteral("além de 1 em linha recusada pelo destino, não gravada")
-                           : QStringLiteral("além de %1 em linhas recusadas pelo destino, não gravadas")
-                                 .arg(c.recusadas);
+            if (!detalhe.isEmpty()) detalhe += QStringLiteral("; ");
+            detalhe +=
+                c.recusadas == 1
+                    ? QStringLiteral("além de 1 em linha recusada pelo destino, não gravada")
+                    : QStringLiteral("além de %1 em linhas recusadas pelo destino, não gravadas").arg(c.recusadas);
         }
-        relatorio.adicionar({QStringLiteral("Alterações"), c.tabela,
-                             c.coluna + QStringLiteral(": ") + descreverAlteracao(c.tipo), {},
-                             QString::number(c.gravadas), {}, detalhe});
+        relatorio.adicionar({QStringLiteral("Alterações"),
+                             c.tabela,
+                             c.coluna + QStringLiteral(": ") + descreverAlteracao(c.tipo),
+                             {},
+                             QString::number(c.gravadas),
+                             {},
+                             detalhe});
     }
 }
 
 }  // namespace
 
 void conferirImportacao(DbConnection& destino, const std::vector<TTabelaImportacao>& tabelas,
-                        const std::vector<TContagemTabela>& contagens, TRelatorio& relatorio)
-{
+                        const std::vector<TContagemTabela>& contagens, TRelatorio& relatorio) {
     static const QRegularExpression sequencia(QStringLiteral("SEQUENCE\\s+(\\S+)"),
                                               QRegularExpression::CaseInsensitiveOption);
     for (const TContagemTabela& contagem : contagens) {
         const TTabelaImportacao* tabela = nullptr;
         for (const auto& t : tabelas)
-            if (t.legenda == contagem.legenda)
-                tabela = &t;
-        if (!tabela || !tabela->prototipo)
-            continue;  // the units of measure: rebuilt from the items, nothing to count
+            if (t.legenda == contagem.legenda) tabela = &t;
+        if (!tabela || !tabela->prototipo) continue;  // the units of measure: rebuilt from the items, nothing to count
         const TBaseClass& prototipo = *tabela->prototipo;
         const QString detalhe =
             QStringLiteral("gravadas %1, recusadas %2").arg(contagem.gravados).arg(contagem.rejeitados);
@@ -57,33 +56,51 @@ void conferirImportacao(DbConnection& destino, const std::vector<TTabelaImportac
         try {
             noDestino = destino.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + prototipo.nomeTabela()).toLongLong();
         } catch (const DbError& e) {
-            relatorio.adicionar({QStringLiteral("Tabelas"), contagem.legenda, QStringLiteral("linhas"), {}, {}, QStringLiteral("?"),
+            relatorio.adicionar({QStringLiteral("Tabelas"),
+                                 contagem.legenda,
+                                 QStringLiteral("linhas"),
+                                 {},
+                                 {},
+                                 QStringLiteral("?"),
                                  QStringLiteral("não foi possível contar no destino: ") + e.message().simplified()});
             continue;
         }
         if (contagem.reenvio)
-            relatorio.adicionar({QStringLiteral("Tabelas"), contagem.legenda, QStringLiteral("linhas"), {},
-                                 QString::number(noDestino), {},
+            relatorio.adicionar({QStringLiteral("Tabelas"),
+                                 contagem.legenda,
+                                 QStringLiteral("linhas"),
+                                 {},
+                                 QString::number(noDestino),
+                                 {},
                                  QStringLiteral("reenvio de rejeitados: ") + detalhe});
         else
             relatorio.comparar(QStringLiteral("Tabelas"), contagem.legenda, QStringLiteral("linhas"),
                                contagem.gravados + contagem.rejeitados, noDestino, detalhe);
 
         const auto achado = sequencia.match(prototipo.montarReinicioSequencia());
-        if (!achado.hasMatch())
-            continue;
+        if (!achado.hasMatch()) continue;
         const QString gerador = achado.captured(1);
         try {
             const qint64 maior = destino.scalar(prototipo.montarSelectMaxCodigo()).toLongLong();
-            const qint64 valor = destino.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador)).toLongLong();
-            TLinhaRelatorio linha{QStringLiteral("Geradores"), contagem.legenda, gerador, QString::number(maior),
-                                  QString::number(valor), {}, QStringLiteral("maior código contra a sequência")};
+            const qint64 valor =
+                destino.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador)).toLongLong();
+            TLinhaRelatorio linha{QStringLiteral("Geradores"),
+                                  contagem.legenda,
+                                  gerador,
+                                  QString::number(maior),
+                                  QString::number(valor),
+                                  {},
+                                  QStringLiteral("maior código contra a sequência")};
             // A sequence below the highest code hands out codes already taken.
-            if (valor < maior)
-                linha.diferenca = QString::number(valor - maior);
+            if (valor < maior) linha.diferenca = QString::number(valor - maior);
             relatorio.adicionar(linha);
         } catch (const DbError& e) {
-            relatorio.adicionar({QStringLiteral("Geradores"), contagem.legenda, gerador, {}, {}, QStringLiteral("?"),
+            relatorio.adicionar({QStringLiteral("Geradores"),
+                                 contagem.legenda,
+                                 gerador,
+                                 {},
+                                 {},
+                                 QStringLiteral("?"),
                                  QStringLiteral("não foi possível comparar: ") + e.message().simplified()});
         }
     }

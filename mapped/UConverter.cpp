@@ -10,8 +10,7 @@
 
 #include <stdexcept>
 
-std::unique_ptr<TConverterClass> TConverter::criar(quint8 numero)
-{
+std::unique_ptr<TConverterClass> TConverter::criar(quint8 numero) {
     switch (numero) {
     case 0: return std::make_unique<TConverterCliente>();
     case 1: return std::make_unique<TConverterEstoque>();
@@ -24,16 +23,13 @@ std::unique_ptr<TConverterClass> TConverter::criar(quint8 numero)
     }
 }
 
-void TConverter::definirTipo(quint8 numero)
-{
+void TConverter::definirTipo(quint8 numero) {
     converterAtual_ = criar(numero);
     tipo_ = numero;
 }
 
-TConverterClass& TConverter::atual() const
-{
-    if (!converterAtual_)
-        throw std::logic_error("conversor sem tipo definido");
+TConverterClass& TConverter::atual() const {
+    if (!converterAtual_) throw std::logic_error("conversor sem tipo definido");
     return *converterAtual_;
 }
 
@@ -41,22 +37,13 @@ void TConverter::definirFonte(DbQuery* fonte) { atual().definirFonte(fonte); }
 void TConverter::definirProcessador(DbScript* processador) { atual().definirProcessador(processador); }
 void TConverter::definirAssociacao(TAssocia* associacao) { atual().definirAssociacao(associacao); }
 void TConverter::prepararDestino() { atual().prepararDestino(); }
-std::unique_ptr<TListas> TConverter::importarFonte(const std::function<void(int)>& aposLote,
-                                                   int* lidos)
-{
+std::unique_ptr<TListas> TConverter::importarFonte(const std::function<void(int)>& aposLote, int* lidos) {
     return atual().importarFonte(aposLote, lidos);
 }
 std::unique_ptr<TListas> TConverter::lerOrigem() { return atual().lerOrigem(); }
 void TConverter::gravarEmLotes(const TListas& registros) { atual().gravarEmLotes(registros); }
-std::unique_ptr<TListas> TConverter::gravarUmAUm(const TListas& registros)
-{
-    return atual().gravarUmAUm(registros);
-}
-std::unique_ptr<TListas> TConverter::gravarComCriticas(const TListas& registros)
-{
+std::unique_ptr<TListas> TConverter::gravarUmAUm(const TListas& registros) { return atual().gravarUmAUm(registros); }
+std::unique_ptr<TListas> TConverter::gravarComCriticas(const TListas& registros) {
     return atual().gravarComCriticas(registros);
 }
-std::unique_ptr<TListas> TConverter::lerGridCriticas(const TGrade& grade)
-{
-    return atual().lerGridCriticas(grade);
-}
+std::unique_ptr<TListas> TConverter::lerGridCriticas(const TGrade& grade) { return atual().lerGridCriticas(grade); }

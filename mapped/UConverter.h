@@ -24,8 +24,7 @@ public:
     void definirAssociacao(TAssocia* associacao);
 
     void prepararDestino();
-    std::unique_ptr<TListas> importarFonte(const std::function<void(int)>& aposLote = {},
-                                           int* lidos = nullptr);
+    std::unique_ptr<TListas> importarFonte(const std::function<void(int)>& aposLote = {}, int* lidos = nullptr);
     std::unique_ptr<TListas> lerOrigem();
     void gravarEmLotes(const TListas& registros);
     std::unique_ptr<TListas> gravarUmAUm(const TListas& registros);

@@ -22,10 +22,8 @@ const QString savepointLote = QStringLiteral("TRANSMUTA_LOTE");
 const QString savepointPasso = QStringLiteral("TRANSMUTA_PASSO");
 
 // A failure that no correction of the record mends stops the work instead of refusing it.
-void repassarFalhaDeRecurso(const DbError& erro)
-{
-    if (erro.isResourceFailure())
-        throw erro;
+void repassarFalhaDeRecurso(const DbError& erro) {
+    if (erro.isResourceFailure()) throw erro;
 }
 
 }  // namespace
@@ -36,31 +34,26 @@ class TConverterClass::TEscrita {
 public:
     explicit TEscrita(DbConnection* conexao) : conexao_(conexao) {}
 
-    void gravar(const TBaseClass& registro)
-    {
+    void gravar(const TBaseClass& registro) {
         const QString chave = registro.chaveFormas();
-        if (chave != chave_)
-            preparar(registro, chave);
+        if (chave != chave_) preparar(registro, chave);
         registro.valoresSql(valores_);
         size_t posicao = 0;
         for (size_t k = 0; k < comandos_.size(); ++k) {
             DbScript& comando = *comandos_[k];
-            for (int p = 0; p < parametros_[k]; ++p)
-                comando.setParam(p, valores_.at(posicao++));
+            for (int p = 0; p < parametros_[k]; ++p) comando.setParam(p, valores_.at(posicao++));
             try {
                 comando.execute();
             } catch (const DbError& e) {
                 // The text the record shows for that statement, not its prepared form.
                 const QStringList textos = DbScript::splitStatements(registro.obterSql());
-                throw DbError(e.message(), textos.value(static_cast<qsizetype>(k), e.sql()),
-                              e.sqlCode(), e.gdsCode());
+                throw DbError(e.message(), textos.value(static_cast<qsizetype>(k), e.sql()), e.sqlCode(), e.gdsCode());
             }
         }
     }
 
 private:
-    void preparar(const TBaseClass& registro, const QString& chave)
-    {
+    void preparar(const TBaseClass& registro, const QString& chave) {
         comandos_.clear();
         parametros_.clear();
         for (const QString& forma : registro.formasSql()) {
@@ -79,8 +72,7 @@ private:
     std::vector<QVariant> valores_;
 };
 
-QString mensagemSemQuebras(const QString& mensagem)
-{
+QString mensagemSemQuebras(const QString& mensagem) {
     QString texto = mensagem;
     texto.remove(QLatin1Char('\r'));
     texto.remove(QLatin1Char('\n'));
@@ -89,27 +81,23 @@ QString mensagemSemQuebras(const QString& mensagem)
 
 TConverterClass::~TConverterClass() = default;
 
-DbConnection* TConverterClass::conexaoDestino() const
-{
+DbConnection* TConverterClass::conexaoDestino() const {
     if (!processador_ || !processador_->connection())
         throw DbError(QStringLiteral("Processador de destino não definido."));
     return processador_->connection();
 }
 
-void TConverterClass::prepararDestino()
-{
+void TConverterClass::prepararDestino() {
     // A run that stopped between creating the sequence and dropping it (the program closed, a
     // source row that could not be read) leaves it behind; creating it again would fail, which
     // would refuse every later import of customers and keep the old numbers for the others.
     DbConnection* conexao = conexaoDestino();
     const bool emTransacao = conexao->inTransaction();
-    if (emTransacao)
-        conexao->savepoint(savepointPasso);
+    if (emTransacao) conexao->savepoint(savepointPasso);
     try {
         processador_->setScript(textoRemoverSequencia);
         processador_->execute();
-        if (emTransacao)
-            conexao->releaseSavepoint(savepointPasso);
+        if (emTransacao) conexao->releaseSavepoint(savepointPasso);
     } catch (const DbError& e) {
         repassarFalhaDeRecurso(e);
         if (emTransacao) {
@@ -123,14 +111,12 @@ void TConverterClass::prepararDestino()
     processador_->execute();
 }
 
-std::unique_ptr<TListas> TConverterClass::lerOrigem()
-{
+std::unique_ptr<TListas> TConverterClass::lerOrigem() {
     auto lista = std::make_unique<TListas>();
     obterAssociacao()->alteracoes().limpar();
     conjuntoCodigo_ = nullptr;
     DbQuery* fonte = obterFonteDados();
-    if (!fonte->isOpen())
-        fonte->open();
+    if (!fonte->isOpen()) fonte->open();
     fonte->first();
     while (!fonte->eof()) {
         lista->adicionar(criarRegistroContado(*fonte));
@@ -140,16 +126,14 @@ std::unique_ptr<TListas> TConverterClass::lerOrigem()
     return lista;
 }
 
-void TConverterClass::executarTransacao(const QString& texto)
-{
+void TConverterClass::executarTransacao(const QString& texto) {
     DbTransaction transacao(*conexaoDestino());
     processador_->setScript(texto);
     processador_->execute();
     transacao.commit();
 }
 
-void TConverterClass::gravarEmLotes(const TListas& registros)
-{
+void TConverterClass::gravarEmLotes(const TListas& registros) {
     const auto& lista = registros.obterLista();
     QString texto;
     int contador = 0;
@@ -167,13 +151,10 @@ void TConverterClass::gravarEmLotes(const TListas& registros)
     }
     processador_->setScript(textoRemoverSequencia);
     processador_->execute();
-    if (!obterAssociacao()->scriptFinal().trimmed().isEmpty())
-        executarTransacao(obterAssociacao()->scriptFinal());
+    if (!obterAssociacao()->scriptFinal().trimmed().isEmpty()) executarTransacao(obterAssociacao()->scriptFinal());
 }
 
-void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& registro,
-                               const DbError& erro)
-{
+void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& registro, const DbError& erro) {
     TBaseErro baseErro;
     baseErro.setObjeto(registro.get());
     baseErro.setMensagem(mensagemSemQuebras(erro.message()));
@@ -182,9 +163,7 @@ void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& reg
     rejeitados.adicionar(registro);
 }
 
-void TConverterClass::gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro,
-                                       TListas& rejeitados)
-{
+void TConverterClass::gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro, TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
     conexao->savepoint(nomeSavepoint);
     try {
@@ -210,17 +189,15 @@ void TConverterClass::gravarOuRejeitar(TEscrita& escrita, const TListas::Registr
     }
 }
 
-void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote,
-                                 bool& houveRecusa, TListas& rejeitados)
-{
+void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote, bool& houveRecusa,
+                                 TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
     // Records from `inicio` to `fim` behind one savepoint; false (and nothing written) when one
     // of them is refused.
     auto gravarJuntos = [&](size_t inicio, size_t fim) {
         conexao->savepoint(savepointLote);
         try {
-            for (size_t i = inicio; i < fim; ++i)
-                escrita.gravar(*lote[i]);
+            for (size_t i = inicio; i < fim; ++i) escrita.gravar(*lote[i]);
             conexao->releaseSavepoint(savepointLote);
             return true;
         } catch (const DbError& e) {
@@ -231,8 +208,7 @@ void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::R
         }
     };
     if (!houveRecusa) {
-        if (gravarJuntos(0, lote.size()))
-            return;
+        if (gravarJuntos(0, lote.size())) return;
         // Once a batch was refused the table is known to hold bad rows, spread anywhere: from
         // then on the records go in small groups, and a refused group is written again record
         // by record, each behind its own savepoint. Which records go in is the same as writing
@@ -242,15 +218,12 @@ void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::R
     constexpr size_t grupo = 32;
     for (size_t inicio = 0; inicio < lote.size(); inicio += grupo) {
         const size_t fim = std::min(lote.size(), inicio + grupo);
-        if (gravarJuntos(inicio, fim))
-            continue;
-        for (size_t i = inicio; i < fim; ++i)
-            gravarOuRejeitar(escrita, lote[i], rejeitados);
+        if (gravarJuntos(inicio, fim)) continue;
+        for (size_t i = inicio; i < fim; ++i) gravarOuRejeitar(escrita, lote[i], rejeitados);
     }
 }
 
-bool TConverterClass::executarDesfazendoRecusa(const QString& texto)
-{
+bool TConverterClass::executarDesfazendoRecusa(const QString& texto) {
     DbConnection* conexao = conexaoDestino();
     conexao->savepoint(savepointPasso);
     try {
@@ -266,9 +239,7 @@ bool TConverterClass::executarDesfazendoRecusa(const QString& texto)
     }
 }
 
-std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void(int)>& aposLote,
-                                                        int* lidosSaida)
-{
+std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void(int)>& aposLote, int* lidosSaida) {
     auto rejeitados = std::make_unique<TListas>();
     DbConnection* conexao = conexaoDestino();
     DbTransaction transacao(*conexao, DbTransaction::Mode::Join);
@@ -278,8 +249,7 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
     conjuntoCodigo_ = nullptr;
 
     DbQuery* fonte = obterFonteDados();
-    if (!fonte->isOpen())
-        fonte->open();
+    if (!fonte->isOpen()) fonte->open();
     fonte->first();
     std::vector<TListas::Registro> lote;
     lote.reserve(tamanhoLote);
@@ -293,42 +263,36 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
             contarAlteracoes(lote);
             lidos += static_cast<int>(lote.size());
             lote.clear();
-            if (aposLote && !fonte->eof())
-                aposLote(lidos);
+            if (aposLote && !fonte->eof()) aposLote(lidos);
         }
     }
     fonte->close();
-    if (lidosSaida)
-        *lidosSaida = lidos;
+    if (lidosSaida) *lidosSaida = lidos;
 
     // The final script belongs to a table written without refusals; when it fails, its effects
     // are undone, which leaves the table as a one-at-a-time pass would have left it.
     const bool removida = executarDesfazendoRecusa(textoRemoverSequencia);
-    if (rejeitados->contar() == 0 && removida
-        && !obterAssociacao()->scriptFinal().trimmed().isEmpty())
+    if (rejeitados->contar() == 0 && removida && !obterAssociacao()->scriptFinal().trimmed().isEmpty())
         executarDesfazendoRecusa(obterAssociacao()->scriptFinal());
     transacao.commit();
     return rejeitados;
 }
 
-std::unique_ptr<TListas> TConverterClass::gravarUmAUm(const TListas& registros)
-{
+std::unique_ptr<TListas> TConverterClass::gravarUmAUm(const TListas& registros) {
     auto rejeitados = std::make_unique<TListas>();
     DbConnection* conexao = conexaoDestino();
     // Each record behind its own savepoint: a refused record leaves no row behind that would
     // make its corrected re-run fail on a duplicate code.
     DbTransaction transacao(*conexao, DbTransaction::Mode::Join);
     TEscrita escrita(conexao);
-    for (const auto& registro : registros.obterLista())
-        gravarOuRejeitar(escrita, registro, *rejeitados);
+    for (const auto& registro : registros.obterLista()) gravarOuRejeitar(escrita, registro, *rejeitados);
     contarAlteracoes(registros.obterLista());
     executarDesfazendoRecusa(textoRemoverSequencia);
     transacao.commit();
     return rejeitados;
 }
 
-std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& registros)
-{
+std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& registros) {
     auto rejeitados = std::make_unique<TListas>();
     DbConnection* conexao = conexaoDestino();
     const auto& lista = registros.obterLista();
@@ -378,22 +342,18 @@ std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& regis
         processador_->setScript(textoRemoverSequencia);
         processador_->execute();
         removida = true;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     // The final script belongs to a table written without refusals; when it fails, its effects
     // are undone, which leaves the table as a one-at-a-time pass would have left it.
-    if (rejeitados->contar() == 0 && removida
-        && !obterAssociacao()->scriptFinal().trimmed().isEmpty()) {
+    if (rejeitados->contar() == 0 && removida && !obterAssociacao()->scriptFinal().trimmed().isEmpty()) {
         try {
             executarTransacao(obterAssociacao()->scriptFinal());
-        } catch (const DbError&) {
-        }
+        } catch (const DbError&) {}
     }
     return rejeitados;
 }
 
-std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade)
-{
+std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade) {
     auto lista = std::make_unique<TListas>();
     TAssocia* conjunto = obterAssociacao();
     DbConnection* conexao = conjunto->obterConsulta()->connection();
@@ -405,8 +365,7 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade)
         DbQuery maximo(conexao);
         maximo.setSql(montarSelectMaxCodigo());
         maximo.open();
-        if (!maximo.eof())
-            maior = std::max(maior, lerInteiro(maximo.field(0)));
+        if (!maximo.eof()) maior = std::max(maior, lerInteiro(maximo.field(0)));
         maximo.close();
     }
     int colunaCodigo = -1;
@@ -423,8 +382,7 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade)
     // The rows of the grid are the refused records of the last pass, in order: what the rules
     // changed in them then (the grid shows the changed values) goes with them again.
     std::vector<TAlteracoesRegistro> anteriores = conjunto->alteracoes().retirarRecusados();
-    if (static_cast<int>(anteriores.size()) != grade.contarLinhas() - 1)
-        anteriores.clear();
+    if (static_cast<int>(anteriores.size()) != grade.contarLinhas() - 1) anteriores.clear();
 
     try {
         for (int r = 1; r < grade.contarLinhas(); ++r) {
@@ -433,16 +391,14 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade)
                 texto += TAssocia::literalSql(grade.celula(c, r));
                 texto += QStringLiteral(" as ");
                 texto += conjunto->obterCampoOrigemSql(grade.celula(c, 0).trimmed());
-                if (c + 1 < grade.contarColunas())
-                    texto += QLatin1Char(',');
+                if (c + 1 < grade.contarColunas()) texto += QLatin1Char(',');
             }
             texto += QStringLiteral(" from RDB$Database");
             DbQuery linha(conexao);
             linha.setSql(texto);
             linha.open();
             lista->adicionar(criarRegistroContado(
-                linha, anteriores.empty() ? TAlteracoesRegistro{}
-                                          : std::move(anteriores[static_cast<size_t>(r - 1)])));
+                linha, anteriores.empty() ? TAlteracoesRegistro{} : std::move(anteriores[static_cast<size_t>(r - 1)])));
             linha.close();
         }
     } catch (...) {
@@ -453,10 +409,8 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade)
     return lista;
 }
 
-int TConverterClass::proximoCodigo()
-{
-    if (ultimoCodigoReexecucao_)
-        return ++*ultimoCodigoReexecucao_;
+int TConverterClass::proximoCodigo() {
+    if (ultimoCodigoReexecucao_) return ++*ultimoCodigoReexecucao_;
     DbQuery* consulta = obterAssociacao()->obterConsulta();
     consulta->setSql(textoProximoCodigo);
     consulta->open();
@@ -465,11 +419,10 @@ int TConverterClass::proximoCodigo()
     return codigo;
 }
 
-int TConverterClass::indiceCampo(const DbQuery& campos, const QString& propriedade) const
-{
+int TConverterClass::indiceCampo(const DbQuery& campos, const QString& propriedade) const {
     auto* self = const_cast<TConverterClass*>(this);
-    if (consultaIndices_ != &campos
-        || (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql())) {
+    if (consultaIndices_ != &campos ||
+        (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql())) {
         self->indices_.clear();
         self->planos_.clear();
         self->consultaIndices_ = &campos;
@@ -477,27 +430,20 @@ int TConverterClass::indiceCampo(const DbQuery& campos, const QString& proprieda
     }
     const QString chave = propriedade.toUpper();
     auto it = indices_.constFind(chave);
-    if (it != indices_.cend())
-        return *it;
+    if (it != indices_.cend()) return *it;
     const QString nome = obterAssociacao()->obterCampoOrigem(propriedade);
     int indice = campos.fieldIndex(nome);
-    if (indice < 0)
-        indice = campos.fieldIndex(campos.fieldByName(nome).name());  // throws the layer's error
+    if (indice < 0) indice = campos.fieldIndex(campos.fieldByName(nome).name());  // throws the layer's error
     self->indices_.insert(chave, indice);
     return indice;
 }
 
 namespace {
 
-void atribuirCampo(TRegistro& registro, const TPropriedade& propriedade, const DbField& campo)
-{
+void atribuirCampo(TRegistro& registro, const TPropriedade& propriedade, const DbField& campo) {
     switch (propriedade.tipo) {
-    case TTipoPropriedade::Inteiro:
-        propriedade.atribuir(registro, TValor(lerInteiro(campo)));
-        break;
-    case TTipoPropriedade::Texto:
-        propriedade.atribuir(registro, TValor(lerTexto(campo)));
-        break;
+    case TTipoPropriedade::Inteiro: propriedade.atribuir(registro, TValor(lerInteiro(campo))); break;
+    case TTipoPropriedade::Texto: propriedade.atribuir(registro, TValor(lerTexto(campo))); break;
     case TTipoPropriedade::Flutuante:
         if (propriedade.data)
             propriedade.atribuir(registro, TValor(lerData(campo)));
@@ -507,36 +453,26 @@ void atribuirCampo(TRegistro& registro, const TPropriedade& propriedade, const D
     }
 }
 
-TTipoAlteracao tipoDaLeitura(TLeitura leitura, const TPropriedade& propriedade)
-{
+TTipoAlteracao tipoDaLeitura(TLeitura leitura, const TPropriedade& propriedade) {
     switch (leitura) {
-    case TLeitura::Negativo:
-        return TTipoAlteracao::NumeroNegativo;
-    case TLeitura::SomenteDigitos:
-        return TTipoAlteracao::NumeroSomenteDigitos;
-    case TLeitura::SemApostrofos:
-        return TTipoAlteracao::ApostrofosRemovidos;
-    default:
-        return propriedade.data ? TTipoAlteracao::DataIlegivel : TTipoAlteracao::NumeroIlegivel;
+    case TLeitura::Negativo: return TTipoAlteracao::NumeroNegativo;
+    case TLeitura::SomenteDigitos: return TTipoAlteracao::NumeroSomenteDigitos;
+    case TLeitura::SemApostrofos: return TTipoAlteracao::ApostrofosRemovidos;
+    default: return propriedade.data ? TTipoAlteracao::DataIlegivel : TTipoAlteracao::NumeroIlegivel;
     }
 }
 
 // The same with the account of changes open: what the reader did to the value is told before
 // the setter applies its own rules.
-void atribuirCampoContado(TRegistro& registro, const TPropriedade& propriedade,
-                          const DbField& campo, TColetaAlteracoes& coleta)
-{
+void atribuirCampoContado(TRegistro& registro, const TPropriedade& propriedade, const DbField& campo,
+                          TColetaAlteracoes& coleta) {
     const FieldCategory categoria = campo.category();
     const QVariant valor = campo.value();
     TLeitura leitura = TLeitura::Fiel;
     TValor lido;
     switch (propriedade.tipo) {
-    case TTipoPropriedade::Inteiro:
-        lido = lerInteiro(categoria, valor, &leitura);
-        break;
-    case TTipoPropriedade::Texto:
-        lido = lerTexto(categoria, valor, &leitura);
-        break;
+    case TTipoPropriedade::Inteiro: lido = lerInteiro(categoria, valor, &leitura); break;
+    case TTipoPropriedade::Texto: lido = lerTexto(categoria, valor, &leitura); break;
     case TTipoPropriedade::Flutuante:
         if (propriedade.data)
             lido = lerData(categoria, valor, &leitura);
@@ -556,9 +492,7 @@ void atribuirCampoContado(TRegistro& registro, const TPropriedade& propriedade,
     propriedade.atribuir(registro, lido);
 }
 
-void atribuir(TRegistro& registro, const TPropriedade& propriedade, const DbField& campo,
-              bool associado)
-{
+void atribuir(TRegistro& registro, const TPropriedade& propriedade, const DbField& campo, bool associado) {
     TColetaAlteracoes* coleta = TColetaAlteracoes::atual();
     if (!coleta) {
         atribuirCampo(registro, propriedade, campo);
@@ -578,9 +512,7 @@ bool eCoringa(const QString& nome) { return nome.compare(QLatin1String("coringa"
 
 }  // namespace
 
-void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& campos,
-                                           const QString& nome) const
-{
+void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& campos, const QString& nome) const {
     auto* self = const_cast<TConverterClass*>(this);
     const QString chave = registro.nomeClasse() + QLatin1Char('.') + nome;
     int posicao;
@@ -589,51 +521,44 @@ void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& c
         posicao = *it;
     } else {
         posicao = registro.indicePropriedade(nome);
-        if (posicao < 0)
-            throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
+        if (posicao < 0) throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
         self->indicesPropriedades_.insert(chave, posicao);
     }
-    atribuir(registro, registro.propriedades()[static_cast<size_t>(posicao)],
-             campos.field(indiceCampo(campos, nome)),
+    atribuir(registro, registro.propriedades()[static_cast<size_t>(posicao)], campos.field(indiceCampo(campos, nome)),
              !eCoringa(obterAssociacao()->obterCampoOrigem(nome)));
 }
 
 void TConverterClass::preencher(TRegistro& registro, const DbQuery& campos,
-                                std::initializer_list<const char*> nomes) const
-{
+                                std::initializer_list<const char*> nomes) const {
     auto* self = const_cast<TConverterClass*>(this);
     const auto tabela = registro.propriedades();
     for (const char* nome : nomes) {
         // A changed source clears the plans (indiceCampo checks it on a plan's first use).
-        if (consultaIndices_ != &campos
-            || (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql()))
+        if (consultaIndices_ != &campos ||
+            (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql()))
             indiceCampo(campos, QStringLiteral("CODIGO"));
         const auto chave = std::make_pair(tabela.data(), nome);
         auto it = planos_.find(chave);
         if (it == planos_.end()) {
             const QString texto = QString::fromLatin1(nome);
             const int posicao = registro.indicePropriedade(texto);
-            if (posicao < 0)
-                throw std::out_of_range(("propriedade desconhecida: " + texto).toStdString());
+            if (posicao < 0) throw std::out_of_range(("propriedade desconhecida: " + texto).toStdString());
             const int campo = indiceCampo(campos, texto);
             const bool associado = !eCoringa(obterAssociacao()->obterCampoOrigem(texto));
             it = self->planos_.emplace(chave, TPlano{posicao, campo, associado}).first;
         }
-        atribuir(registro, tabela[static_cast<size_t>(it->second.posicao)],
-                 campos.field(it->second.campo), it->second.associado);
+        atribuir(registro, tabela[static_cast<size_t>(it->second.posicao)], campos.field(it->second.campo),
+                 it->second.associado);
     }
 }
 
-int TConverterClass::lerCodigo(const DbQuery& campos)
-{
+int TConverterClass::lerCodigo(const DbQuery& campos) {
     const DbField campo = campos.field(indiceCampo(campos, QStringLiteral("CODIGO")));
     const int codigo = lerInteiro(campo);
-    if (codigo != 0)
-        return codigo;
+    if (codigo != 0) return codigo;
     const int novo = proximoCodigo();
     TColetaAlteracoes* coleta = TColetaAlteracoes::atual();
-    if (!coleta)
-        return novo;
+    if (!coleta) return novo;
     if (conjuntoCodigo_ != obterAssociacao()) {
         // Automatic numbering and a fixed value ask for a number; an untied code has none.
         conjuntoCodigo_ = obterAssociacao();
@@ -649,8 +574,8 @@ int TConverterClass::lerCodigo(const DbQuery& campos)
     if (codigoDaOrigem_) {
         const QString tabela = tabelaPrincipal();
         if (coleta->querExemplo(tabela, "CODIGO", TTipoAlteracao::CodigoRenumerado))
-            coleta->anotar(tabela, "CODIGO", TTipoAlteracao::CodigoRenumerado,
-                           textoDoValor(campo.value()).trimmed(), QString::number(novo));
+            coleta->anotar(tabela, "CODIGO", TTipoAlteracao::CodigoRenumerado, textoDoValor(campo.value()).trimmed(),
+                           QString::number(novo));
         else
             coleta->anotar(tabela, "CODIGO", TTipoAlteracao::CodigoRenumerado, {}, {});
     }
@@ -658,13 +583,11 @@ int TConverterClass::lerCodigo(const DbQuery& campos)
 }
 
 std::shared_ptr<TBaseClass> TConverterClass::criarRegistroContado(const DbQuery& campos,
-                                                                  TAlteracoesRegistro anteriores)
-{
+                                                                  TAlteracoesRegistro anteriores) {
     TColetaAlteracoes coleta(obterAssociacao()->alteracoes());
     std::shared_ptr<TBaseClass> registro = criarRegistro(campos);
     std::vector<TAlteracao> novas = coleta.retirar();
-    if (novas.empty() && anteriores.itens.empty())
-        return registro;
+    if (novas.empty() && anteriores.itens.empty()) return registro;
     TAlteracoesRegistro alteracoes = std::move(anteriores);
     // Rebuilt from the grid, a row meets the rules again: a value already changed passes them
     // unchanged, but what is derived (FIS_JUR) is derived again; a column keeps one change of
@@ -672,11 +595,10 @@ std::shared_ptr<TBaseClass> TConverterClass::criarRegistroContado(const DbQuery&
     const size_t carregadas = alteracoes.itens.size();
     for (TAlteracao& nova : novas) {
         const auto mesma = [&](const TAlteracao& a) {
-            return a.tipo == nova.tipo && a.tabela == nova.tabela
-                   && std::strcmp(a.coluna, nova.coluna) == 0;
+            return a.tipo == nova.tipo && a.tabela == nova.tabela && std::strcmp(a.coluna, nova.coluna) == 0;
         };
-        if (std::none_of(alteracoes.itens.begin(),
-                         alteracoes.itens.begin() + static_cast<std::ptrdiff_t>(carregadas), mesma))
+        if (std::none_of(alteracoes.itens.begin(), alteracoes.itens.begin() + static_cast<std::ptrdiff_t>(carregadas),
+                         mesma))
             alteracoes.itens.push_back(std::move(nova));
     }
     alteracoes.codigo = valorComoInteiro(registro->obter(QStringLiteral("CODIGO")));
@@ -684,8 +606,7 @@ std::shared_ptr<TBaseClass> TConverterClass::criarRegistroContado(const DbQuery&
     return registro;
 }
 
-void TConverterClass::contarAlteracoes(const std::vector<TListas::Registro>& registros)
-{
+void TConverterClass::contarAlteracoes(const std::vector<TListas::Registro>& registros) {
     TAlteracoes& conta = obterAssociacao()->alteracoes();
     for (const auto& registro : registros) {
         if (registro->falha())

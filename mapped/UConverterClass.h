@@ -35,9 +35,9 @@ public:
     // Records written to one script execution (and one transaction).
     static constexpr int tamanhoLote = 500;
 
-    static const QString textoCriarSequencia;   // creates GEN_TRANSMUTA and restarts it at 0
+    static const QString textoCriarSequencia;  // creates GEN_TRANSMUTA and restarts it at 0
     static const QString textoRemoverSequencia;
-    static const QString textoProximoCodigo;    // result column "novo"
+    static const QString textoProximoCodigo;  // result column "novo"
 
     TConverterClass() = default;
     virtual ~TConverterClass();
@@ -81,8 +81,7 @@ public:
     // An error of the database or the machine (DbError::isResourceFailure) is thrown, never
     // taken for a refusal.
     // `lidos`, when given, receives the number of source rows read.
-    std::unique_ptr<TListas> importarFonte(const std::function<void(int)>& aposLote = {},
-                                           int* lidos = nullptr);
+    std::unique_ptr<TListas> importarFonte(const std::function<void(int)>& aposLote = {}, int* lidos = nullptr);
     // Writes each record alone, its statements all or none, through the prepared statements;
     // answers the refused ones with ERRO and the full error set, and drops GEN_TRANSMUTA at the
     // end. Resource failures are thrown as in importarFonte.
@@ -109,8 +108,7 @@ public:
 
     // criarRegistro with the account of changes open: the record carries what the rules changed
     // on its way (after `anteriores`, what they changed in the same row in an earlier pass).
-    std::shared_ptr<TBaseClass> criarRegistroContado(const DbQuery& campos,
-                                                     TAlteracoesRegistro anteriores = {});
+    std::shared_ptr<TBaseClass> criarRegistroContado(const DbQuery& campos, TAlteracoesRegistro anteriores = {});
     // The changes of records the destination took count as written; those of refused records
     // are kept apart, in the order of the rejects, for the retry.
     void contarAlteracoes(const std::vector<TListas::Registro>& registros);
@@ -120,10 +118,8 @@ protected:
     int indiceCampo(const DbQuery& campos, const QString& propriedade) const;
     // Reads `nomes` from the row into `registro`, each with the reader of its declared type,
     // through the property setters, in the order given.
-    void preencher(TRegistro& registro, const DbQuery& campos,
-                   std::initializer_list<const char*> nomes) const;
-    void preencherPropriedade(TRegistro& registro, const DbQuery& campos,
-                              const QString& nome) const;
+    void preencher(TRegistro& registro, const DbQuery& campos, std::initializer_list<const char*> nomes) const;
+    void preencherPropriedade(TRegistro& registro, const DbQuery& campos, const QString& nome) const;
     // The code rule: CODIGO as read, or the next number when it reads 0.
     int lerCodigo(const DbQuery& campos);
 
@@ -133,10 +129,9 @@ private:
     DbConnection* conexaoDestino() const;
     void rejeitar(TListas& rejeitados, const TListas::Registro& registro, const DbError& erro);
     // One record behind a savepoint: written, or undone and refused.
-    void gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro,
-                          TListas& rejeitados);
-    void gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote,
-                    bool& houveRecusa, TListas& rejeitados);
+    void gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro, TListas& rejeitados);
+    void gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote, bool& houveRecusa,
+                    TListas& rejeitados);
     // Runs `texto` behind a savepoint; a refusal is undone and answered false.
     bool executarDesfazendoRecusa(const QString& texto);
 
@@ -169,21 +164,19 @@ private:
 QString mensagemSemQuebras(const QString& mensagem);
 
 // The hooks every kind shares, for a kind whose main record class is R.
-template <class R> class TConverterDe : public TConverterClass {
+template <class R>
+class TConverterDe : public TConverterClass {
 public:
-    QString textoInsercao(const TBaseClass& registro) const override
-    {
+    QString textoInsercao(const TBaseClass& registro) const override {
         return dynamic_cast<const R&>(registro).obterSql();
     }
-    TBaseClass* registroRejeitado(const TBaseErro& erro) const override
-    {
+    TBaseClass* registroRejeitado(const TBaseErro& erro) const override {
         R& registro = dynamic_cast<R&>(*erro.Objeto());
         registro.setERRO(erro.Mensagem());
         return &registro;
     }
     QString montarSelectMaxCodigo() const override { return R().montarSelectMaxCodigo(); }
-    QString tabelaPrincipal() const override
-    {
+    QString tabelaPrincipal() const override {
         static const QString tabela = R().nomeTabela();
         return tabela;
     }

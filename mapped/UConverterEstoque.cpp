@@ -5,16 +5,13 @@
 #include "records/UEstoqueAdicionais.h"
 #include "records/UFuncoes.h"
 
-QString TConverterEstoque::scriptLimpeza() const
-{
+QString TConverterEstoque::scriptLimpeza() const {
     return QStringLiteral("DELETE FROM UNIDADES;DELETE FROM EST_ADICIONAIS;DELETE FROM ESTOQUE;");
 }
 
-std::optional<int> TConverterEstoque::buscarGrupo(const DbQuery& campos)
-{
+std::optional<int> TConverterEstoque::buscarGrupo(const DbQuery& campos) {
     const QString coluna = obterAssociacao()->obterCampoOrigem(QStringLiteral("GRUPO"));
-    if (coluna.compare(QLatin1String("coringa"), Qt::CaseInsensitive) == 0)
-        return std::nullopt;
+    if (coluna.compare(QLatin1String("coringa"), Qt::CaseInsensitive) == 0) return std::nullopt;
     const DbField campo = campos.field(indiceCampo(campos, QStringLiteral("GRUPO")));
     const QString texto = lerTexto(campo);
     bool numero = false;
@@ -24,48 +21,68 @@ std::optional<int> TConverterEstoque::buscarGrupo(const DbQuery& campos)
     // literal.
     QString sql;
     if (numero && valor != 0)
-        sql = QStringLiteral("select codigo from grupos where codigo = ")
-              + QString::number(lerInteiro(campo));
+        sql = QStringLiteral("select codigo from grupos where codigo = ") + QString::number(lerInteiro(campo));
     else
-        sql = QStringLiteral("select codigo from grupos where trim(descricao) = trim(")
-              + TAssocia::literalSql(texto) + QLatin1Char(')');
+        sql = QStringLiteral("select codigo from grupos where trim(descricao) = trim(") + TAssocia::literalSql(texto) +
+              QLatin1Char(')');
 
     const auto buscado = gruposBuscados_.constFind(sql);
-    if (buscado != gruposBuscados_.cend())
-        return *buscado;
+    if (buscado != gruposBuscados_.cend()) return *buscado;
 
     DbQuery* consulta = obterAssociacao()->obterConsulta();
     consulta->setSql(sql);
     consulta->open();
     std::optional<int> codigo;
-    if (!consulta->eof())
-        codigo = lerInteiro(consulta->fieldByName(QStringLiteral("codigo")));
+    if (!consulta->eof()) codigo = lerInteiro(consulta->fieldByName(QStringLiteral("codigo")));
     consulta->close();
     gruposBuscados_.insert(sql, codigo);
     return codigo;
 }
 
-std::shared_ptr<TBaseClass> TConverterEstoque::criarRegistro(const DbQuery& campos)
-{
+std::shared_ptr<TBaseClass> TConverterEstoque::criarRegistro(const DbQuery& campos) {
     auto item = std::make_shared<TEstoque>();
     TEstoqueAdicionais adicionais;
 
     item->setCODIGO(lerCodigo(campos));
     preencher(*item, campos, {"BARRAS", "NOME", "DESCRICAO", "UND_V"});
-    if (const auto grupo = buscarGrupo(campos))
-        item->setGRUPO(*grupo);
+    if (const auto grupo = buscarGrupo(campos)) item->setGRUPO(*grupo);
     preencher(*item, campos,
-              {"QTD", "PRECO_CUSTO", "PRECO_CONS", "PRECO_PZ_CONS", "OBS", "QTD_MINIMO",
-               "QTD_MAXIMO", "LOCALIZACAO", "DIAS_VALIDADE", "FATOR", "ATIVO"});
+              {"QTD", "PRECO_CUSTO", "PRECO_CONS", "PRECO_PZ_CONS", "OBS", "QTD_MINIMO", "QTD_MAXIMO", "LOCALIZACAO",
+               "DIAS_VALIDADE", "FATOR", "ATIVO"});
 
     // BARRAS and NOME of the fiscal data come from the same ties as the item's own.
     adicionais.setCodigoPrincipal(item->CODIGO());
     preencher(adicionais, campos,
-              {"NCM", "DATA_CADASTRO", "ST", "CF", "IPI", "ICMS_RED", "ICMS_SUB", "ICMS", "BARRAS",
-               "NOME", "REGISTRO_MS", "COD_ABC", "PIS_ST", "PIS_BASE", "PIS_ALIQ", "PIS_SUB_BASE",
-               "PIS_SUB_ALIQ", "COFINS_ST", "COFINS_BASE", "COFINS_ALIQ", "COFINS_SUB_BASE",
-               "COFINS_SUB_ALIQ", "IAT", "IPPT", "COD_ANP", "CSOSN", "COMISSAO", "CODATIVIDADE",
-               "ISSQN_ALIQ", "ISSQN_BASE"});
+              {"NCM",
+               "DATA_CADASTRO",
+               "ST",
+               "CF",
+               "IPI",
+               "ICMS_RED",
+               "ICMS_SUB",
+               "ICMS",
+               "BARRAS",
+               "NOME",
+               "REGISTRO_MS",
+               "COD_ABC",
+               "PIS_ST",
+               "PIS_BASE",
+               "PIS_ALIQ",
+               "PIS_SUB_BASE",
+               "PIS_SUB_ALIQ",
+               "COFINS_ST",
+               "COFINS_BASE",
+               "COFINS_ALIQ",
+               "COFINS_SUB_BASE",
+               "COFINS_SUB_ALIQ",
+               "IAT",
+               "IPPT",
+               "COD_ANP",
+               "CSOSN",
+               "COMISSAO",
+               "CODATIVIDADE",
+               "ISSQN_ALIQ",
+               "ISSQN_BASE"});
     adicionais.setCUSTO_MEDIO(item->PRECO_CUSTO());
 
     item->gerarInsert();

@@ -2,8 +2,7 @@
 
 QString TConverterSeriais::scriptLimpeza() const { return QStringLiteral("DELETE FROM SERIAL;"); }
 
-std::shared_ptr<TBaseClass> TConverterSeriais::criarRegistro(const DbQuery& campos)
-{
+std::shared_ptr<TBaseClass> TConverterSeriais::criarRegistro(const DbQuery& campos) {
     auto serial = std::make_shared<TSeriais>();
     serial->setCODIGO(lerCodigo(campos));
     preencher(*serial, campos, {"Serial"});

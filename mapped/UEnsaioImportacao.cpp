@@ -8,40 +8,37 @@
 
 namespace {
 
-void copiarGrade(const TGrade& de, TGrade& para)
-{
+void copiarGrade(const TGrade& de, TGrade& para) {
     para.definirLinhasFixas(de.linhasFixas());
     para.definirColunas(de.contarColunas());
     para.definirLinhas(de.contarLinhas());
     for (int r = 0; r < de.contarLinhas(); ++r)
-        for (int c = 0; c < de.contarColunas(); ++c)
-            para.definirCelula(c, r, de.celula(c, r));
-    for (int c = 0; c < de.contarColunas(); ++c)
-        para.definirLarguraColuna(c, de.larguraColuna(c));
+        for (int c = 0; c < de.contarColunas(); ++c) para.definirCelula(c, r, de.celula(c, r));
+    for (int c = 0; c < de.contarColunas(); ++c) para.definirLarguraColuna(c, de.larguraColuna(c));
 }
 
 }  // namespace
 
-void acrescentarCriticas(const QString& tabela, const TGrade& grade, TRelatorio& relatorio)
-{
+void acrescentarCriticas(const QString& tabela, const TGrade& grade, TRelatorio& relatorio) {
     int colunaCodigo = -1;
     for (int c = 0; c < grade.contarColunas(); ++c)
-        if (grade.celula(c, 0).compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0)
-            colunaCodigo = c;
+        if (grade.celula(c, 0).compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0) colunaCodigo = c;
     for (int r = 1; r < grade.contarLinhas(); ++r)
-        relatorio.adicionar({QStringLiteral("Rejeitados"), tabela,
+        relatorio.adicionar({QStringLiteral("Rejeitados"),
+                             tabela,
                              colunaCodigo >= 0 ? QStringLiteral("código ") + grade.celula(colunaCodigo, r)
                                                : QStringLiteral("linha %1").arg(r),
-                             {}, {}, {}, grade.celula(0, r).simplified()});
+                             {},
+                             {},
+                             {},
+                             grade.celula(0, r).simplified()});
 }
 
 TEnsaioImportacao prosseguirEnsaio(TImportacao& importacao, TGrade& grade, TResultadoPassagem primeira,
-                                   TRelatorio& relatorio)
-{
+                                   TRelatorio& relatorio) {
     TEnsaioImportacao ensaio;
     ensaio.resultado = primeira;
-    if (primeira != TResultadoPassagem::ComCriticas)
-        return ensaio;
+    if (primeira != TResultadoPassagem::ComCriticas) return ensaio;
 
     ensaio.tabelaCriticas = importacao.tabelaAtual();
     ensaio.sqlCriticas = importacao.sqlCriticas();
@@ -58,16 +55,14 @@ TEnsaioImportacao prosseguirEnsaio(TImportacao& importacao, TGrade& grade, TResu
                 tabela.conjunto()->definirConvertida(true);
         TImportacao::limparGridErros(grade);
         ultima = importacao.executarImportacao();
-        if (ultima == TResultadoPassagem::Erro)
-            ensaio.resultado = ultima;
+        if (ultima == TResultadoPassagem::Erro) ensaio.resultado = ultima;
     }
 
     copiarGrade(primeirasCriticas, grade);
     importacao.definirTabelaAtual(ensaio.tabelaCriticas);
     size_t i = 0;
     for (const auto& tabela : importacao.tabelas()) {
-        if (tabela.conjunto())
-            tabela.conjunto()->definirConvertida(convertidas[i]);
+        if (tabela.conjunto()) tabela.conjunto()->definirConvertida(convertidas[i]);
         ++i;
     }
     return ensaio;

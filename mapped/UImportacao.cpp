@@ -36,10 +36,7 @@ const QString textoConcluido = QStringLiteral("Concluído ");
 // An error that ends the pass and the run with a message of its own.
 class ErroPassagem : public std::runtime_error {
 public:
-    explicit ErroPassagem(const QString& mensagem)
-        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem)
-    {
-    }
+    explicit ErroPassagem(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
     const QString& mensagem() const { return mensagem_; }
 
 private:
@@ -50,21 +47,16 @@ private:
 
 TAssocia* TTabelaImportacao::conjunto() const { return prototipo ? prototipo->associacoes() : nullptr; }
 
-TImportacao::TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino,
-                         DbScript& processadorDestino, TGrade& grade,
-                         TAcompanhamentoImportacao& acompanhamento,
-                         TCancelamento* cancelamento)
+TImportacao::TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino, DbScript& processadorDestino, TGrade& grade,
+                         TAcompanhamentoImportacao& acompanhamento, TCancelamento* cancelamento)
     : origem_(consultaOrigem),
       destino_(consultaDestino),
       processador_(processadorDestino),
       grade_(grade),
       acompanhamento_(acompanhamento),
-      cancelamento_(cancelamento)
-{
-}
+      cancelamento_(cancelamento) {}
 
-std::vector<TTabelaImportacao> TImportacao::tabelasPadrao(const TPrototipos& p)
-{
+std::vector<TTabelaImportacao> TImportacao::tabelasPadrao(const TPrototipos& p) {
     return {
         {QStringLiteral("Clientes"), 0, false, p.cliente.get()},
         {QStringLiteral("Transportadoras"), 2, false, p.transportadora.get()},
@@ -78,39 +70,32 @@ std::vector<TTabelaImportacao> TImportacao::tabelasPadrao(const TPrototipos& p)
 
 bool TImportacao::criticasPendentes() const { return grade_.contarColunas() >= 2; }
 
-void TImportacao::limparGridErros(TGrade& grade)
-{
+void TImportacao::limparGridErros(TGrade& grade) {
     for (int linha = 0; linha < grade.contarLinhas(); ++linha)
-        for (int coluna = 0; coluna < grade.contarColunas(); ++coluna)
-            grade.definirCelula(coluna, linha, QString());
+        for (int coluna = 0; coluna < grade.contarColunas(); ++coluna) grade.definirCelula(coluna, linha, QString());
     grade.definirLinhasFixas(1);
     grade.definirLinhas(2);
     grade.definirColunas(1);
 }
 
-void TImportacao::andamento(const QString& texto)
-{
+void TImportacao::andamento(const QString& texto) {
     acompanhamento_.exibirAndamento(texto);
     acompanhamento_.processarMensagens();
 }
 
-void TImportacao::progresso(int posicao)
-{
+void TImportacao::progresso(int posicao) {
     acompanhamento_.definirProgresso(posicao);
     acompanhamento_.processarMensagens();
 }
 
-TResultadoPassagem TImportacao::iniciar()
-{
+TResultadoPassagem TImportacao::iniciar() {
     limparGridErros(grade_);
     for (const auto& tabela : tabelas_)
-        if (TAssocia* conjunto = tabela.conjunto())
-            conjunto->definirConvertida(false);
+        if (TAssocia* conjunto = tabela.conjunto()) conjunto->definirConvertida(false);
     return executarImportacao();
 }
 
-TResultadoPassagem TImportacao::executarImportacao()
-{
+TResultadoPassagem TImportacao::executarImportacao() {
     TConverter conversor;
     mensagemErro_.clear();
     sqlCriticas_.clear();
@@ -124,11 +109,9 @@ TResultadoPassagem TImportacao::executarImportacao()
         repararDestino();
         for (const auto& tabela : tabelas_) {
             TAssocia* conjunto = tabela.conjunto();
-            if (!conjunto || conjunto->contar() == 0 || conjunto->convertida())
-                continue;
+            if (!conjunto || conjunto->contar() == 0 || conjunto->convertida()) continue;
             if (importarTabela(tabela, conversor) == Passo::Parar) {
-                resultado = criticasPendentes() ? TResultadoPassagem::ComCriticas
-                                                : TResultadoPassagem::Erro;
+                resultado = criticasPendentes() ? TResultadoPassagem::ComCriticas : TResultadoPassagem::Erro;
                 break;
             }
         }
@@ -154,11 +137,9 @@ TResultadoPassagem TImportacao::executarImportacao()
 // sequence still below the highest code of its column (the shop's next record would take a code
 // already used). Both are put right before anything is written, and said. Inside a rehearsal the
 // repairs are rolled back with everything else, and the message says so.
-void TImportacao::repararDestino()
-{
+void TImportacao::repararDestino() {
     DbConnection* destino = processador_.connection();
-    if (!destino || !destino->isConnected() || !destino->isFirebird())
-        return;
+    if (!destino || !destino->isConnected() || !destino->isFirebird()) return;
     static const QRegularExpression sequencia(QStringLiteral("SEQUENCE\\s+(\\S+)"),
                                               QRegularExpression::CaseInsensitiveOption);
     QStringList feitos;
@@ -166,33 +147,31 @@ void TImportacao::repararDestino()
         try {
             reparo();
         } catch (const DbError& e) {
-            if (e.isResourceFailure())
-                throw;
+            if (e.isResourceFailure()) throw;
             feitos << QStringLiteral("%1 não pôde ser reparada (%2)")
                           .arg(objeto, e.message().section(QLatin1Char('\n'), 0, 0));
         }
     };
     tentar(QStringLiteral("a sequência GEN_TRANSMUTA"), [&] {
-        if (destino->scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS "
-                                           "WHERE RDB$GENERATOR_NAME = 'GEN_TRANSMUTA'")).toInt() == 0)
+        if (destino
+                ->scalar(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS "
+                                        "WHERE RDB$GENERATOR_NAME = 'GEN_TRANSMUTA'"))
+                .toInt() == 0)
             return;
         destino->execute(QStringLiteral("DROP SEQUENCE GEN_TRANSMUTA"));
         feitos << QStringLiteral("a sequência temporária GEN_TRANSMUTA foi removida");
     });
     for (const auto& tabela : tabelas_) {
-        if (!tabela.prototipo)
-            continue;
+        if (!tabela.prototipo) continue;
         const QString reinicio = tabela.prototipo->montarReinicioSequencia();
         const auto achado = sequencia.match(reinicio);
-        if (!achado.hasMatch())
-            continue;
+        if (!achado.hasMatch()) continue;
         const QString gerador = achado.captured(1);
         tentar(QStringLiteral("a sequência ") + gerador, [&] {
             const qint64 maior = destino->scalar(tabela.prototipo->montarSelectMaxCodigo()).toLongLong();
             const qint64 valor =
                 destino->scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador)).toLongLong();
-            if (valor >= maior)
-                return;
+            if (valor >= maior) return;
             destino->execute(reinicio + QString::number(maior));
             feitos << QStringLiteral("a sequência %1 estava em %2, abaixo do maior código %3 de %4, e passou a %3")
                           .arg(gerador)
@@ -201,19 +180,17 @@ void TImportacao::repararDestino()
                           .arg(tabela.legenda);
         });
     }
-    if (feitos.isEmpty())
-        return;
+    if (feitos.isEmpty()) return;
     const QString inicio = destino->inRehearsal()
-                               ? QStringLiteral("O destino guarda restos de uma importação interrompida; a "
-                                                "importação real os reparará (no ensaio nada fica gravado): ")
+                               ? QStringLiteral(
+                                     "O destino guarda restos de uma importação interrompida; a "
+                                     "importação real os reparará (no ensaio nada fica gravado): ")
                                : QStringLiteral("O destino guardava restos de uma importação interrompida; reparado: ");
     reparos_ = feitos;
     acompanhamento_.mostrarMensagem(inicio + feitos.join(QStringLiteral("; ")) + QLatin1Char('.'));
 }
 
-TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
-                                               TConverter& conversor)
-{
+TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela, TConverter& conversor) {
     TAssocia* conjunto = tabela.conjunto();
     TBaseClass& prototipo = *tabela.prototipo;
     tabelaAtual_ = tabela.legenda;
@@ -269,8 +246,7 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
     destino_.setSql(prototipo.montarReinicioSequencia() + QString::number(maior));
     destino_.execSql();
 
-    acompanhamento_.informarTabela(tabela.legenda, lidos - rejeitados->contar(),
-                                   rejeitados->contar());
+    acompanhamento_.informarTabela(tabela.legenda, lidos - rejeitados->contar(), rejeitados->contar());
     if (rejeitados->contar() > 0) {
         preencherGridErros(rejeitados->obterLista(), grade_);
         for (const auto& registro : rejeitados->obterLista())
@@ -279,32 +255,27 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela,
     }
     conjunto->definirConvertida(true);
     limparGridErros(grade_);
-    if (tabela.unidades)
-        cadastrarUnidades();
+    if (tabela.unidades) cadastrarUnidades();
     return Passo::Continuar;
 }
 
 namespace {
 
-void prepararTabela(TConverter& conversor, const TTabelaImportacao& tabela)
-{
+void prepararTabela(TConverter& conversor, const TTabelaImportacao& tabela) {
     try {
         conversor.prepararDestino();
     } catch (const DbError& e) {
-        if (e.isResourceFailure())
-            throw;
+        if (e.isResourceFailure()) throw;
         // Only the customers stop here; for the other tables the writing meets whatever state
         // the failed preparation left.
-        if (tabela.tipo == 0)
-            throw ErroPassagem(QStringLiteral("Erro ao tentar limpar tabelas destino de clientes"));
+        if (tabela.tipo == 0) throw ErroPassagem(QStringLiteral("Erro ao tentar limpar tabelas destino de clientes"));
     }
 }
 
 }  // namespace
 
 int TImportacao::importarDaOrigem(const TTabelaImportacao& tabela, TConverter& conversor,
-                                  std::unique_ptr<TListas>& rejeitados, int total)
-{
+                                  std::unique_ptr<TListas>& rejeitados, int total) {
     // `total`: the rows to come, when the source could count them cheaply; the bar then moves
     // from 10 to 50 with the rows written. Without a count it still moves, more slowly as rows
     // add up.
@@ -315,19 +286,21 @@ int TImportacao::importarDaOrigem(const TTabelaImportacao& tabela, TConverter& c
     progresso(10);
     int lidos = 0;
     int ultimaPosicao = 10;
-    rejeitados = conversor.importarFonte([&](int gravados) {
-        acompanhamento_.informarGravados(tabela.legenda, gravados);
-        const double fracao = total > 0 ? std::min(1.0, double(gravados) / total)
-                                        : 1.0 - 1.0 / (1.0 + std::log1p(gravados / 500.0) / 3.0);
-        const int posicao = 10 + std::min(39, int(40 * fracao));
-        if (posicao != ultimaPosicao) {
-            ultimaPosicao = posicao;
-            progresso(posicao);
-        } else {
-            acompanhamento_.processarMensagens();
-        }
-        verificarCancelamento();
-    }, &lidos);
+    rejeitados = conversor.importarFonte(
+        [&](int gravados) {
+            acompanhamento_.informarGravados(tabela.legenda, gravados);
+            const double fracao = total > 0 ? std::min(1.0, double(gravados) / total)
+                                            : 1.0 - 1.0 / (1.0 + std::log1p(gravados / 500.0) / 3.0);
+            const int posicao = 10 + std::min(39, int(40 * fracao));
+            if (posicao != ultimaPosicao) {
+                ultimaPosicao = posicao;
+                progresso(posicao);
+            } else {
+                acompanhamento_.processarMensagens();
+            }
+            verificarCancelamento();
+        },
+        &lidos);
     transacao.commit();
     avisarValoresIlegiveis();
     progresso(50);
@@ -335,8 +308,7 @@ int TImportacao::importarDaOrigem(const TTabelaImportacao& tabela, TConverter& c
 }
 
 int TImportacao::importarPorTexto(const TTabelaImportacao& tabela, TConverter& conversor,
-                                  std::unique_ptr<TListas>& rejeitados)
-{
+                                  std::unique_ptr<TListas>& rejeitados) {
     prepararTabela(conversor, tabela);
     progresso(10);
     const auto registros = conversor.lerOrigem();
@@ -346,16 +318,14 @@ int TImportacao::importarPorTexto(const TTabelaImportacao& tabela, TConverter& c
     return registros->contar();
 }
 
-int TImportacao::contarOrigem(const QString& select)
-{
+int TImportacao::contarOrigem(const QString& select) {
     // Only an SQL source counts cheaply (the dBASE reader would read the file twice).
-    if (!origem_.connection() || origem_.connection()->protocol().startsWith(QLatin1String("dbase"),
-                                                                              Qt::CaseInsensitive))
+    if (!origem_.connection() ||
+        origem_.connection()->protocol().startsWith(QLatin1String("dbase"), Qt::CaseInsensitive))
         return -1;
     try {
         DbQuery contagem(origem_.connection());
-        contagem.setSql(QStringLiteral("SELECT COUNT(*) FROM (") + select
-                        + QStringLiteral(") TRANSMUTA_CONTAGEM"));
+        contagem.setSql(QStringLiteral("SELECT COUNT(*) FROM (") + select + QStringLiteral(") TRANSMUTA_CONTAGEM"));
         contagem.open();
         const int total = contagem.eof() ? -1 : contagem.field(0).asInt();
         contagem.close();
@@ -365,14 +335,11 @@ int TImportacao::contarOrigem(const QString& select)
     }
 }
 
-void TImportacao::verificarCancelamento()
-{
-    if (!cancelamento_ || !cancelamento_->solicitado())
-        return;
+void TImportacao::verificarCancelamento() {
+    if (!cancelamento_ || !cancelamento_->solicitado()) return;
     QStringList concluidas;
     for (const auto& tabela : tabelas_)
-        if (TAssocia* conjunto = tabela.conjunto(); conjunto && conjunto->contar() > 0
-                                                    && conjunto->convertida())
+        if (TAssocia* conjunto = tabela.conjunto(); conjunto && conjunto->contar() > 0 && conjunto->convertida())
             concluidas << tabela.legenda;
     QString texto = QStringLiteral("Importação cancelada. ");
     texto += concluidas.isEmpty()
@@ -382,8 +349,7 @@ void TImportacao::verificarCancelamento()
     throw ECancelado(texto);
 }
 
-void TImportacao::cadastrarUnidades()
-{
+void TImportacao::cadastrarUnidades() {
     TUnidades unidades;
     tabelaAtual_ = legendaUnidades;
     andamento(textoConvertendo + legendaUnidades);
@@ -399,8 +365,7 @@ void TImportacao::cadastrarUnidades()
     acompanhamento_.informarTabela(legendaUnidades, 0, 0);
 }
 
-void TImportacao::avisarValoresIlegiveis()
-{
+void TImportacao::avisarValoresIlegiveis() {
     // The dBASE reader leaves a value it cannot read (a damaged memo block, a date that is no
     // date) empty and carries on; the technician must hear which ones before trusting the rows.
     if (!origem_.connection()) return;
@@ -409,7 +374,6 @@ void TImportacao::avisarValoresIlegiveis()
     constexpr int limite = 20;
     QString texto = QStringLiteral("Valores ilegíveis na origem ficaram vazios:\r\n") +
                     avisos.mid(0, limite).join(QStringLiteral("\r\n"));
-    if (avisos.size() > limite)
-        texto += QStringLiteral("\r\n... e mais %1.").arg(avisos.size() - limite);
+    if (avisos.size() > limite) texto += QStringLiteral("\r\n... e mais %1.").arg(avisos.size() - limite);
     acompanhamento_.mostrarMensagem(texto);
 }

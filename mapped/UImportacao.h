@@ -52,16 +52,14 @@ public:
     virtual void ativarPaginaProgresso() {}
     // One table (or the unit-of-measure step) is done: how many records were written, how many
     // refused.
-    virtual void informarTabela(const QString& legenda, int registros, int rejeitados)
-    {
+    virtual void informarTabela(const QString& legenda, int registros, int rejeitados) {
         (void)legenda;
         (void)registros;
         (void)rejeitados;
     }
     // Rows of the table being imported that were written (or refused) so far; told after every
     // batch, between the bar's fixed positions.
-    virtual void informarGravados(const QString& legenda, int registros)
-    {
+    virtual void informarGravados(const QString& legenda, int registros) {
         (void)legenda;
         (void)registros;
     }
@@ -98,9 +96,8 @@ public:
     // A cancel, when given, is honoured between batches and between tables: the table being
     // imported is rolled back whole (emptying included), the tables completed before stay, and
     // the pass throws ECancelado after its end step.
-    TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino, DbScript& processadorDestino,
-                TGrade& grade, TAcompanhamentoImportacao& acompanhamento,
-                TCancelamento* cancelamento = nullptr);
+    TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino, DbScript& processadorDestino, TGrade& grade,
+                TAcompanhamentoImportacao& acompanhamento, TCancelamento* cancelamento = nullptr);
 
     // The seven tables in their order: customers, carriers, sellers, groups, suppliers, stock
     // items, serials.

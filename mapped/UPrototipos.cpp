@@ -20,8 +20,7 @@ namespace {
 
 template <typename T>
 void criarSeFaltar(std::shared_ptr<T>& referencia) {
-    if (!referencia)
-        referencia = std::make_shared<T>();
+    if (!referencia) referencia = std::make_shared<T>();
 }
 
 bool mesmaTabela(const QString& tabela, const char* nome) {
@@ -53,8 +52,7 @@ void TPrototipos::instanciarClasses() {
         const QString nome = QString::fromLatin1(tabela);
         QStringList campos;
         for (const TRegistro* registro : registrosDe(nome))
-            for (const TPropriedade& p : registro->propriedades())
-                campos << QString::fromLatin1(p.nome);
+            for (const TPropriedade& p : registro->propriedades()) campos << QString::fromLatin1(p.nome);
         conjuntoDe(nome)->definirCamposValidos(campos);
     }
 }
@@ -76,20 +74,13 @@ void TPrototipos::detruirClasses() {
 }
 
 std::shared_ptr<TBaseClass> TPrototipos::principalDe(const QString& tabela) const {
-    if (mesmaTabela(tabela, "Clientes"))
-        return cliente;
-    if (mesmaTabela(tabela, "Transportadora"))
-        return transportadora;
-    if (mesmaTabela(tabela, "Vendedor"))
-        return vendedor;
-    if (mesmaTabela(tabela, "Grupos"))
-        return grupos;
-    if (mesmaTabela(tabela, "Estoque"))
-        return estoque;
-    if (mesmaTabela(tabela, "Seriais"))
-        return seriais;
-    if (mesmaTabela(tabela, "Fornecedores"))
-        return fornecedores;
+    if (mesmaTabela(tabela, "Clientes")) return cliente;
+    if (mesmaTabela(tabela, "Transportadora")) return transportadora;
+    if (mesmaTabela(tabela, "Vendedor")) return vendedor;
+    if (mesmaTabela(tabela, "Grupos")) return grupos;
+    if (mesmaTabela(tabela, "Estoque")) return estoque;
+    if (mesmaTabela(tabela, "Seriais")) return seriais;
+    if (mesmaTabela(tabela, "Fornecedores")) return fornecedores;
     return nullptr;
 }
 
@@ -101,8 +92,7 @@ TAssocia* TPrototipos::conjuntoDe(const QString& tabela) const {
 std::vector<const TRegistro*> TPrototipos::registrosDe(const QString& tabela) const {
     std::vector<const TRegistro*> registros;
     const auto juntar = [&registros](const TRegistro* r) {
-        if (r)
-            registros.push_back(r);
+        if (r) registros.push_back(r);
     };
     juntar(principalDe(tabela).get());
     if (mesmaTabela(tabela, "Clientes")) {

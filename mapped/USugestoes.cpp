@@ -42,8 +42,7 @@ const TSinonimos tabelaSinonimos[] = {
     {"NOME", "fornecedores", "NOMEFOR NOMEFORN NOMEFORNEC NOMEFORNECEDOR FORNECEDOR"},
     {"NOME", "transportadora", "NOMETRANSP NOMETRANSPORTADORA TRANSPORTADORA"},
     {"NOME", "vendedor", "NOMEVEND NOMEVENDEDOR VENDEDOR"},
-    {"NOME", "clientes fornecedores transportadora vendedor",
-     "RAZAO RAZAOSOCIAL RAZSOCIAL RAZSOC NOMECOMPLETO"},
+    {"NOME", "clientes fornecedores transportadora vendedor", "RAZAO RAZAOSOCIAL RAZSOCIAL RAZSOC NOMECOMPLETO"},
     {"NOME", "estoque", "NOMEPROD NOMEPRODUTO PRODUTO MERCADORIA PRODUCTNAME"},
     {"NOME", "", "NAME NOMBRE NOM"},
     {"FANTASIA", "", "NOMEFANTASIA NFANTASIA NOMEFANT FANT"},
@@ -53,13 +52,11 @@ const TSinonimos tabelaSinonimos[] = {
     // Documents.
     {"CNPJ", "", "CGC CGCMF NCGC NUMCGC CIF"},
     {"CPF", "", "CIC NCPF NUMCPF"},
-    {"IE", "",
-     "INSC INSCEST INSCESTADUAL INSCRICAO INSCRICAOESTADUAL INSCR INSCRIC INSCRICAOEST IEST"},
+    {"IE", "", "INSC INSCEST INSCESTADUAL INSCRICAO INSCRICAOESTADUAL INSCR INSCRIC INSCRICAOEST IEST"},
     {"RG", "", "IDENTIDADE NUMRG CEDULA"},
 
     // Phones and mail.
-    {"TELEFONE", "",
-     "FONE TEL TELEFONE1 FONE1 TEL1 FONERES FONECOM FONES TELEFONES PHONE TELF TELEFONO TELEFON"},
+    {"TELEFONE", "", "FONE TEL TELEFONE1 FONE1 TEL1 FONERES FONECOM FONES TELEFONES PHONE TELF TELEFONO TELEFON"},
     {"FAX", "", "FONEFAX TELEFAX TELFAX"},
     {"CELULAR", "", "CEL FONECEL TELCEL CELULAR1 CELL MOBILE MOVEL"},
     {"TELEFONE_RECADO", "", "FONERECADO TELRECADO RECADO"},
@@ -67,8 +64,7 @@ const TSinonimos tabelaSinonimos[] = {
     {"SITE", "", "WEB HOMEPAGE URL WEBSITE"},
 
     // Address.
-    {"ENDERECO", "",
-     "END ENDER LOGRADOURO RUA ENDERECO1 ENDRES STREET ADDRESS ADDR DIRECCION DIRECCI"},
+    {"ENDERECO", "", "END ENDER LOGRADOURO RUA ENDERECO1 ENDRES STREET ADDRESS ADDR DIRECCION DIRECCI"},
     {"NUMERO", "clientes fornecedores transportadora", "NUM NRO NUMEND NUMENDERECO NR"},
     {"COMPLEMENTO", "", "COMPL COMPLEND"},
     {"BAIRRO", "", "BAI"},
@@ -84,8 +80,7 @@ const TSinonimos tabelaSinonimos[] = {
     {"DIA_ACERTO", "", "DIAPAG DIAPAGAMENTO DIAVENC"},
     {"VENDEDOR", "clientes", "VEND CODVEND CODVENDEDOR"},
     {"FIS_JUR", "", "TIPOPESSOA PESSOA TPPESSOA FISICAJURIDICA"},
-    {"NASCIMENTO", "",
-     "DTNASC DATANASC NASC DATANASCIMENTO DTNASCIMENTO ANIVERSARIO BIRTHDATE BIRTHDAY FECNACIM"},
+    {"NASCIMENTO", "", "DTNASC DATANASC NASC DATANASCIMENTO DTNASCIMENTO ANIVERSARIO BIRTHDATE BIRTHDAY FECNACIM"},
     {"DATA_CADASTRO", "", "DTCAD DATACAD DTCADASTRO CADASTRO DATAINC DTINCLUSAO DATAINCLUSAO"},
     {"NOME_PAI", "", "PAI"},
     {"NOME_MAE", "", "MAE"},
@@ -93,13 +88,10 @@ const TSinonimos tabelaSinonimos[] = {
     {"PROFISSAO", "", "OCUPACAO PROFESION"},
 
     // Stock items.
-    {"BARRAS", "",
-     "CODBARRAS CODBARRA CODIGOBARRAS CODIGOBARRA EAN EAN13 GTIN BARRA CODEBAR BARCODE"},
-    {"DESCRICAO", "estoque grupos",
-     "DESCR DESCRICAO DESCRIC DESC CARACTERISTICA CARACTERISTICAS DESCRIP DESCRIPTION"},
+    {"BARRAS", "", "CODBARRAS CODBARRA CODIGOBARRAS CODIGOBARRA EAN EAN13 GTIN BARRA CODEBAR BARCODE"},
+    {"DESCRICAO", "estoque grupos", "DESCR DESCRICAO DESCRIC DESC CARACTERISTICA CARACTERISTICAS DESCRIP DESCRIPTION"},
     {"DESCRICAO", "grupos", "NOME NOMEGRUPO GRUPO NOMECATEGORIA CATEGORIA SECAO NAME"},
-    {"UND_V", "",
-     "UN UND UNID UNIDADE UNIDADEVENDA UNDVENDA UNIDVENDA UNIDMEDIDA MEDIDA UNIT"},
+    {"UND_V", "", "UN UND UNID UNIDADE UNIDADEVENDA UNDVENDA UNIDVENDA UNIDMEDIDA MEDIDA UNIT"},
     {"GRUPO", "estoque", "CODGRUPO CODGRU GRUPOPROD CATEGORIA SECAO CODSECAO CATEGORYID"},
     {"QTD", "",
      "QUANT QUANTIDADE QTDE ESTOQUE SALDO QTDEST QTDESTOQUE ESTATUAL ESTOQUEATUAL STOCK QUANTITY "
@@ -109,8 +101,7 @@ const TSinonimos tabelaSinonimos[] = {
     {"PRECO_CONS", "",
      "PRECO PVENDA PRECOVENDA PRECODEVENDA PRVENDA VLRVENDA VALORVENDA PRECOVDA VENDA PRECO1 "
      "PRECOCONSUMIDOR PRICE UNITPRICE"},
-    {"QTD_MINIMO", "",
-     "ESTMIN QTDMIN MINIMO ESTOQUEMINIMO ESTMINIMO QTDMINIMA REORDERLEVEL"},
+    {"QTD_MINIMO", "", "ESTMIN QTDMIN MINIMO ESTOQUEMINIMO ESTMINIMO QTDMINIMA REORDERLEVEL"},
     {"QTD_MAXIMO", "", "ESTMAX QTDMAX MAXIMO ESTOQUEMAXIMO ESTMAXIMO QTDMAXIMA"},
     {"LOCALIZACAO", "", "LOCAL LOCALIZ PRATELEIRA"},
     {"DIAS_VALIDADE", "", "VALIDADE DIASVALID"},
@@ -138,8 +129,7 @@ const char* const camposIgnorados =
     "ATIVO OPERADOR TIPO TIPO_COMISSAO RECEBER A_PAGAR ATRASADO PAGO JUROS TOTAL_COMANDA";
 
 bool valeParaTabela(const char* tabelas, const QString& tabela) {
-    if (!*tabelas)
-        return true;
+    if (!*tabelas) return true;
     return QString::fromLatin1(tabelas).split(QLatin1Char(' ')).contains(tabela.toLower());
 }
 
@@ -147,8 +137,7 @@ bool valeParaTabela(const char* tabelas, const QString& tabela) {
 QHash<QString, QStringList> sinonimosDe(const QString& tabela) {
     QHash<QString, QStringList> sinonimos;
     for (const TSinonimos& s : tabelaSinonimos) {
-        if (!valeParaTabela(s.tabelas, tabela))
-            continue;
+        if (!valeParaTabela(s.tabelas, tabela)) continue;
         QStringList& lista = sinonimos[TSugestoes::normalizar(QLatin1String(s.destino))];
         for (const QString& nome : QString::fromLatin1(s.nomes).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             lista << TSugestoes::normalizar(nome);
@@ -158,15 +147,13 @@ QHash<QString, QStringList> sinonimosDe(const QString& tabela) {
 
 bool falsoAmigo(const QString& destino, const QString& origem) {
     for (const auto& [d, o] : falsosAmigos)
-        if (destino == QLatin1String(d) && origem == QLatin1String(o))
-            return true;
+        if (destino == QLatin1String(d) && origem == QLatin1String(o)) return true;
     return false;
 }
 
 int distancia(const QString& a, const QString& b) {
     std::vector<int> anterior(static_cast<size_t>(b.size()) + 1), atual(anterior.size());
-    for (size_t j = 0; j < anterior.size(); ++j)
-        anterior[j] = static_cast<int>(j);
+    for (size_t j = 0; j < anterior.size(); ++j) anterior[j] = static_cast<int>(j);
     for (qsizetype i = 1; i <= a.size(); ++i) {
         atual[0] = static_cast<int>(i);
         for (qsizetype j = 1; j <= b.size(); ++j) {
@@ -192,50 +179,41 @@ QStringList prefixosComuns(const QStringList& colunas) {
     QHash<QString, int> contagem;
     for (const QString& coluna : colunas) {
         const qsizetype p = coluna.indexOf(QLatin1Char('_'));
-        if (p >= 1 && p <= 3)
-            ++contagem[coluna.left(p).toUpper()];
+        if (p >= 1 && p <= 3) ++contagem[coluna.left(p).toUpper()];
     }
     QStringList prefixos;
     for (auto it = contagem.cbegin(); it != contagem.cend(); ++it)
-        if (it.value() >= 3)
-            prefixos << it.key();
+        if (it.value() >= 3) prefixos << it.key();
     return prefixos;
 }
 
 QString baseDaTabela(const QString& tabelaOrigem) {
     QString base = tabelaOrigem.trimmed();
     const qsizetype barra = std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\')));
-    if (barra >= 0)
-        base = base.mid(barra + 1);
+    if (barra >= 0) base = base.mid(barra + 1);
     // CLIENTES.DBF loses its extension; dbo.CLIENTES its schema.
     const qsizetype ponto = base.lastIndexOf(QLatin1Char('.'));
-    if (ponto > 0)
-        base = base.size() - ponto - 1 <= 3 ? base.left(ponto) : base.mid(ponto + 1);
+    if (ponto > 0) base = base.size() - ponto - 1 <= 3 ? base.left(ponto) : base.mid(ponto + 1);
     return TSugestoes::normalizar(base);
 }
 
-std::vector<TNomeOrigem> nomesDaColuna(const QString& coluna, const QStringList& prefixos,
-                                       const QString& baseTabela) {
+std::vector<TNomeOrigem> nomesDaColuna(const QString& coluna, const QStringList& prefixos, const QString& baseTabela) {
     std::vector<TNomeOrigem> nomes;
     const auto juntar = [&nomes](const QString& nome, int rebaixo) {
-        if (nome.isEmpty())
-            return;
+        if (nome.isEmpty()) return;
         for (const TNomeOrigem& n : nomes)
-            if (n.nome == nome)
-                return;
+            if (n.nome == nome) return;
         nomes.push_back({nome, rebaixo});
     };
     const QString propria = TSugestoes::normalizar(coluna);
     juntar(propria, 0);
     const qsizetype p = coluna.indexOf(QLatin1Char('_'));
-    if (p >= 1 && prefixos.contains(coluna.left(p).toUpper()))
-        juntar(TSugestoes::normalizar(coluna.mid(p + 1)), 1);
+    if (p >= 1 && prefixos.contains(coluna.left(p).toUpper())) juntar(TSugestoes::normalizar(coluna.mid(p + 1)), 1);
     // The longest beginning of the table's name (3 characters at least) that the column starts
     // or ends with, when something of 2 characters or more is left.
     for (qsizetype n = baseTabela.size(); n >= 3; --n) {
         const QString parte = baseTabela.left(n);
-        if (propria.size() - n < 2)
-            continue;
+        if (propria.size() - n < 2) continue;
         if (propria.endsWith(parte)) {
             juntar(propria.left(propria.size() - n), 1);
             break;
@@ -249,12 +227,12 @@ std::vector<TNomeOrigem> nomesDaColuna(const QString& coluna, const QStringList&
 }
 
 struct TCandidata {
-    int nivel;     // 0 equal, 1 synonym, 2 spelling
-    int rebaixo;   // see TNomeOrigem
-    int ordem;     // place of the synonym in its list
+    int nivel;    // 0 equal, 1 synonym, 2 spelling
+    int rebaixo;  // see TNomeOrigem
+    int ordem;    // place of the synonym in its list
     int pontos;
-    int destino;   // index into the fields
-    int origem;    // index into the columns
+    int destino;  // index into the fields
+    int origem;   // index into the columns
     TMotivoSugestao motivo;
 };
 
@@ -263,18 +241,11 @@ struct TCandidata {
 QString TSugestao::descricao() const {
     QString motivoTexto;
     switch (motivo) {
-    case TMotivoSugestao::NomeIgual:
-        motivoTexto = QStringLiteral("nome igual");
-        break;
-    case TMotivoSugestao::Sinonimo:
-        motivoTexto = QStringLiteral("sinônimo");
-        break;
-    case TMotivoSugestao::Semelhanca:
-        motivoTexto = QStringLiteral("semelhança %1%").arg(pontos);
-        break;
+    case TMotivoSugestao::NomeIgual: motivoTexto = QStringLiteral("nome igual"); break;
+    case TMotivoSugestao::Sinonimo: motivoTexto = QStringLiteral("sinônimo"); break;
+    case TMotivoSugestao::Semelhanca: motivoTexto = QStringLiteral("semelhança %1%").arg(pontos); break;
     }
-    return campoDestino + QStringLiteral(" <- ") + campoOrigem + QStringLiteral(" (") + motivoTexto +
-           QLatin1Char(')');
+    return campoDestino + QStringLiteral(" <- ") + campoOrigem + QStringLiteral(" (") + motivoTexto + QLatin1Char(')');
 }
 
 QString TSugestoes::normalizar(const QString& nome) {
@@ -282,10 +253,8 @@ QString TSugestoes::normalizar(const QString& nome) {
     QString saida;
     saida.reserve(decomposto.size());
     for (const QChar c : decomposto) {
-        if (c.isMark())
-            continue;
-        if (c.isLetterOrNumber())
-            saida += c.toUpper();
+        if (c.isMark()) continue;
+        if (c.isLetterOrNumber()) saida += c.toUpper();
     }
     return saida;
 }
@@ -293,12 +262,9 @@ QString TSugestoes::normalizar(const QString& nome) {
 int TSugestoes::semelhanca(const QString& origem, const QString& destino) {
     const QString x = normalizar(origem);
     const QString y = normalizar(destino);
-    if (x.isEmpty() || y.isEmpty())
-        return 0;
-    if (x == y)
-        return 100;
-    if (x.size() < 4 || y.size() < 4)
-        return 0;
+    if (x.isEmpty() || y.isEmpty()) return 0;
+    if (x == y) return 100;
+    if (x.size() < 4 || y.size() < 4) return 0;
     const qsizetype maior = std::max(x.size(), y.size());
     int pontos = static_cast<int>(100 * (maior - distancia(x, y)) / maior);
     // dBASE keeps 10 characters of a name, so a column cut short of the field's name (UNITSINSTO
@@ -311,10 +277,8 @@ int TSugestoes::semelhanca(const QString& origem, const QString& destino) {
     return pontos;
 }
 
-std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
-                                           const QStringList& camposDestino,
-                                           const QString& tabelaOrigem,
-                                           const QStringList& camposOrigem,
+std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino, const QStringList& camposDestino,
+                                           const QString& tabelaOrigem, const QStringList& camposOrigem,
                                            const TAssocia* existentes) {
     QSet<QString> destinosLigados, origensLigadas;
     if (existentes)
@@ -323,14 +287,12 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
             destinosLigados.insert(normalizar(item.campoDestino()));
             // A fixed value or an automatic number names a column only because the page asks
             // for one; that column is still free.
-            if (!item.fixo() && !item.autoNumeracao())
-                origensLigadas.insert(item.campoOrigem().toUpper());
+            if (!item.fixo() && !item.autoNumeracao()) origensLigadas.insert(item.campoOrigem().toUpper());
         }
 
     QStringList destinos;
     for (const QString& campo : camposDestino)
-        if (!destinos.contains(campo, Qt::CaseInsensitive))
-            destinos << campo;
+        if (!destinos.contains(campo, Qt::CaseInsensitive)) destinos << campo;
 
     const QStringList ignorados = QString::fromLatin1(camposIgnorados).split(QLatin1Char(' '));
     const QHash<QString, QStringList> sinonimos = sinonimosDe(tabelaDestino);
@@ -339,8 +301,7 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
 
     std::vector<TCandidata> candidatas;
     for (int o = 0; o < camposOrigem.size(); ++o) {
-        if (origensLigadas.contains(camposOrigem[o].toUpper()))
-            continue;
+        if (origensLigadas.contains(camposOrigem[o].toUpper())) continue;
         const std::vector<TNomeOrigem> nomes = nomesDaColuna(camposOrigem[o], prefixos, baseTabela);
         for (int d = 0; d < destinos.size(); ++d) {
             const QString destino = normalizar(destinos[d]);
@@ -359,17 +320,15 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
                     daColuna.push_back({1, n.rebaixo, ordem, 90, d, o, TMotivoSugestao::Sinonimo});
                     continue;
                 }
-                if (falsoAmigo(destino, n.nome))
-                    continue;
+                if (falsoAmigo(destino, n.nome)) continue;
                 int pontos = semelhanca(n.nome, destino);
-                for (const QString& outro : outros)
-                    pontos = std::max(pontos, semelhanca(n.nome, outro));
+                for (const QString& outro : outros) pontos = std::max(pontos, semelhanca(n.nome, outro));
                 if (pontos >= pontosMinimos)
                     daColuna.push_back({2, n.rebaixo, 0, pontos, d, o, TMotivoSugestao::Semelhanca});
             }
             if (!daColuna.empty())
-                candidatas.push_back(*std::min_element(
-                    daColuna.begin(), daColuna.end(), [](const TCandidata& a, const TCandidata& b) {
+                candidatas.push_back(
+                    *std::min_element(daColuna.begin(), daColuna.end(), [](const TCandidata& a, const TCandidata& b) {
                         const bool porNome = a.nivel < 2;
                         return std::make_tuple(a.nivel, porNome ? a.rebaixo : 0, a.ordem, -a.pontos, a.rebaixo) <
                                std::make_tuple(b.nivel, porNome ? b.rebaixo : 0, b.ordem, -b.pontos, b.rebaixo);
@@ -381,8 +340,8 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
     // Equal names and synonyms rank by how the name was found; spelling ranks by its score.
     const auto chave = [](const TCandidata& c) {
         const bool porNome = c.nivel < 2;
-        return std::make_tuple(c.nivel, porNome ? c.rebaixo : 0, porNome ? c.ordem : 0, -c.pontos,
-                               c.rebaixo, c.destino, c.origem);
+        return std::make_tuple(c.nivel, porNome ? c.rebaixo : 0, porNome ? c.ordem : 0, -c.pontos, c.rebaixo, c.destino,
+                               c.origem);
     };
     std::stable_sort(candidatas.begin(), candidatas.end(),
                      [&chave](const TCandidata& a, const TCandidata& b) { return chave(a) < chave(b); });
@@ -390,8 +349,7 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
     std::vector<const TCandidata*> escolhida(static_cast<size_t>(destinos.size()), nullptr);
     QSet<int> origensUsadas;
     for (const TCandidata& c : candidatas) {
-        if (escolhida[static_cast<size_t>(c.destino)] || origensUsadas.contains(c.origem))
-            continue;
+        if (escolhida[static_cast<size_t>(c.destino)] || origensUsadas.contains(c.origem)) continue;
         escolhida[static_cast<size_t>(c.destino)] = &c;
         origensUsadas.insert(c.origem);
     }
@@ -403,21 +361,15 @@ std::vector<TSugestao> TSugestoes::sugerir(const QString& tabelaDestino,
     return sugestoes;
 }
 
-std::vector<TSugestao> TSugestoes::sugerir(const TPrototipos& prototipos,
-                                           const QString& tabelaDestino,
-                                           const QString& tabelaOrigem,
-                                           const QStringList& camposOrigem) {
+std::vector<TSugestao> TSugestoes::sugerir(const TPrototipos& prototipos, const QString& tabelaDestino,
+                                           const QString& tabelaOrigem, const QStringList& camposOrigem) {
     QStringList campos;
-    for (const TRegistro* registro : prototipos.registrosDe(tabelaDestino))
-        campos << camposDe(*registro, false);
-    if (campos.isEmpty())
-        return {};
-    return sugerir(tabelaDestino, campos, tabelaOrigem, camposOrigem,
-                   prototipos.conjuntoDe(tabelaDestino));
+    for (const TRegistro* registro : prototipos.registrosDe(tabelaDestino)) campos << camposDe(*registro, false);
+    if (campos.isEmpty()) return {};
+    return sugerir(tabelaDestino, campos, tabelaOrigem, camposOrigem, prototipos.conjuntoDe(tabelaDestino));
 }
 
-int TSugestoes::aplicar(TAssocia& conjunto, const QString& tabelaOrigem,
-                        const std::vector<TSugestao>& aceitas) {
+int TSugestoes::aplicar(TAssocia& conjunto, const QString& tabelaOrigem, const std::vector<TSugestao>& aceitas) {
     int adicionadas = 0;
     for (const TSugestao& s : aceitas) {
         bool ligada = false;
@@ -427,8 +379,7 @@ int TSugestoes::aplicar(TAssocia& conjunto, const QString& tabelaOrigem,
                      (!item.fixo() && !item.autoNumeracao() &&
                       item.campoOrigem().compare(s.campoOrigem, Qt::CaseInsensitive) == 0);
         }
-        if (ligada)
-            continue;
+        if (ligada) continue;
         conjunto.adicionar(std::make_unique<TItemAssociacao>(s.campoOrigem, s.campoDestino, tabelaOrigem));
         ++adicionadas;
     }

@@ -52,22 +52,17 @@ public:
     // Fields and columns already tied in `existentes` (may be null) are left out, and so are the
     // fields whose setters ignore the value (ATIVO, OPERADOR, TIPO...). Each field and
     // each column is proposed at most once; the answer follows the order of `camposDestino`.
-    static std::vector<TSugestao> sugerir(const QString& tabelaDestino,
-                                          const QStringList& camposDestino,
-                                          const QString& tabelaOrigem,
-                                          const QStringList& camposOrigem,
+    static std::vector<TSugestao> sugerir(const QString& tabelaDestino, const QStringList& camposDestino,
+                                          const QString& tabelaOrigem, const QStringList& camposOrigem,
                                           const TAssocia* existentes = nullptr);
     // The same over the fields the association page offers for that table (the prototypes'
     // published properties) and its set's ties. Empty for a name that is none of the seven or
     // before the prototypes exist.
-    static std::vector<TSugestao> sugerir(const TPrototipos& prototipos,
-                                          const QString& tabelaDestino,
-                                          const QString& tabelaOrigem,
-                                          const QStringList& camposOrigem);
+    static std::vector<TSugestao> sugerir(const TPrototipos& prototipos, const QString& tabelaDestino,
+                                          const QString& tabelaOrigem, const QStringList& camposOrigem);
 
     // Adds the accepted proposals to `conjunto` as plain column ties of `tabelaOrigem`, skipping
     // any whose field or column got tied meanwhile. Answers how many went in. A refusal of the
     // set (another source table) reaches the caller before anything is added.
-    static int aplicar(TAssocia& conjunto, const QString& tabelaOrigem,
-                       const std::vector<TSugestao>& aceitas);
+    static int aplicar(TAssocia& conjunto, const QString& tabelaOrigem, const std::vector<TSugestao>& aceitas);
 };

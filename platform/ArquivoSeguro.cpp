@@ -2,8 +2,7 @@
 
 #include <QSaveFile>
 
-void gravarArquivo(const QString& caminho, const QByteArray& conteudo, Visibilidade visibilidade)
-{
+void gravarArquivo(const QString& caminho, const QByteArray& conteudo, Visibilidade visibilidade) {
     const auto falha = [&](const QString& motivo) {
         return EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, motivo));
     };
@@ -11,10 +10,9 @@ void gravarArquivo(const QString& caminho, const QByteArray& conteudo, Visibilid
     // Writing in place when the folder refuses a temporary file would leave a cut file behind
     // a failure; the old file must rather stay as it was.
     arquivo.setDirectWriteFallback(false);
-    if (!arquivo.open(QIODevice::WriteOnly))
-        throw falha(arquivo.errorString());
-    if (visibilidade == Visibilidade::Privado
-        && !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+    if (!arquivo.open(QIODevice::WriteOnly)) throw falha(arquivo.errorString());
+    if (visibilidade == Visibilidade::Privado &&
+        !arquivo.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         arquivo.cancelWriting();
         throw falha(arquivo.errorString());
     }
@@ -33,6 +31,5 @@ void gravarArquivo(const QString& caminho, const QByteArray& conteudo, Visibilid
         arquivo.cancelWriting();
         throw falha(motivo);
     }
-    if (!arquivo.commit())
-        throw falha(arquivo.errorString());
+    if (!arquivo.commit()) throw falha(arquivo.errorString());
 }

@@ -11,10 +11,7 @@
 
 class EArquivo : public std::runtime_error {
 public:
-    explicit EArquivo(const QString& mensagem)
-        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem)
-    {
-    }
+    explicit EArquivo(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
     const QString& mensagem() const { return mensagem_; }
 
 private:
@@ -28,5 +25,4 @@ enum class Visibilidade {
 
 // Replaces `caminho` by `conteudo` through a temporary file beside it, checking every write and
 // the final rename. Throws EArquivo ("Não foi possível gravar o arquivo X: motivo").
-void gravarArquivo(const QString& caminho, const QByteArray& conteudo,
-                   Visibilidade visibilidade = Visibilidade::Comum);
+void gravarArquivo(const QString& caminho, const QByteArray& conteudo, Visibilidade visibilidade = Visibilidade::Comum);

@@ -24,10 +24,7 @@ private:
 // where it stopped, in the technician's words.
 class ECancelado : public std::runtime_error {
 public:
-    explicit ECancelado(const QString& mensagem)
-        : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem)
-    {
-    }
+    explicit ECancelado(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
     const QString& mensagem() const { return mensagem_; }
 
 private:

@@ -11,11 +11,7 @@
 // DbError
 
 DbError::DbError(const QString& message, const QString& sql, int sqlCode, qint64 gdsCode)
-    : std::runtime_error(message.toStdString()),
-      message_(message),
-      sql_(sql),
-      sqlCode_(sqlCode),
-      gdsCode_(gdsCode) {}
+    : std::runtime_error(message.toStdString()), message_(message), sql_(sql), sqlCode_(sqlCode), gdsCode_(gdsCode) {}
 
 bool DbError::isResourceFailure() const {
     // Firebird's status codes (ibase.h) of failures that no correction of the row can mend.
@@ -48,12 +44,8 @@ QString mensagemDoErro(const std::exception& erro) { return QString::fromUtf8(er
 namespace db_detail {
 
 void Backend::savepoint(const QString& name) { execute(QStringLiteral("SAVEPOINT ") + name); }
-void Backend::rollbackToSavepoint(const QString& name) {
-    execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
-}
-void Backend::releaseSavepoint(const QString& name) {
-    execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
-}
+void Backend::rollbackToSavepoint(const QString& name) { execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name); }
+void Backend::releaseSavepoint(const QString& name) { execute(QStringLiteral("RELEASE SAVEPOINT ") + name); }
 
 }  // namespace db_detail
 
@@ -81,24 +73,18 @@ DbConnection::DbConnection() = default;
 DbConnection::~DbConnection() { disconnect(); }
 
 QStringList DbConnection::supportedProtocols() {
-    return {QStringLiteral("ado"),          QStringLiteral("sybase"),
-            QStringLiteral("mssql"),        QStringLiteral("mysql"),
-            QStringLiteral("mysql-4.1"),    QStringLiteral("mysql-5"),
-            QStringLiteral("mysqld-4.1"),   QStringLiteral("mysqld-5"),
-            QStringLiteral("postgresql"),   QStringLiteral("postgresql-7"),
-            QStringLiteral("postgresql-8"), QStringLiteral("interbase-5"),
-            QStringLiteral("interbase-6"),  QStringLiteral("firebird-1.0"),
-            QStringLiteral("firebird-1.5"), QStringLiteral("firebird-2.0"),
-            QStringLiteral("firebirdd-1.5"), QStringLiteral("firebirdd-2.0"),
-            QStringLiteral("sqlite"),       QStringLiteral("sqlite-2.8"),
-            QStringLiteral("sqlite-3"),     QStringLiteral("oracle"),
-            QStringLiteral("oracle-9i"),    QStringLiteral("ASA7"),
+    return {QStringLiteral("ado"),          QStringLiteral("sybase"),        QStringLiteral("mssql"),
+            QStringLiteral("mysql"),        QStringLiteral("mysql-4.1"),     QStringLiteral("mysql-5"),
+            QStringLiteral("mysqld-4.1"),   QStringLiteral("mysqld-5"),      QStringLiteral("postgresql"),
+            QStringLiteral("postgresql-7"), QStringLiteral("postgresql-8"),  QStringLiteral("interbase-5"),
+            QStringLiteral("interbase-6"),  QStringLiteral("firebird-1.0"),  QStringLiteral("firebird-1.5"),
+            QStringLiteral("firebird-2.0"), QStringLiteral("firebirdd-1.5"), QStringLiteral("firebirdd-2.0"),
+            QStringLiteral("sqlite"),       QStringLiteral("sqlite-2.8"),    QStringLiteral("sqlite-3"),
+            QStringLiteral("oracle"),       QStringLiteral("oracle-9i"),     QStringLiteral("ASA7"),
             QStringLiteral("ASA8"),         QStringLiteral("ASA9")};
 }
 
-bool DbConnection::isFirebirdProtocol(const QString& protocol) {
-    return kindOf(protocol) == BackendKind::Firebird;
-}
+bool DbConnection::isFirebirdProtocol(const QString& protocol) { return kindOf(protocol) == BackendKind::Firebird; }
 
 bool DbConnection::isFirebird() const { return isFirebirdProtocol(params_.protocol); }
 
@@ -110,8 +96,7 @@ void DbConnection::connect() {
     case BackendKind::QtSql: backend = db_detail::makeQtSqlBackend(); break;
     case BackendKind::Dbase: backend = db_detail::makeDbaseBackend(); break;
     case BackendKind::Unsupported:
-        throw DbError(QStringLiteral("O protocolo \"%1\" não é suportado por este programa.")
-                          .arg(params_.protocol));
+        throw DbError(QStringLiteral("O protocolo \"%1\" não é suportado por este programa.").arg(params_.protocol));
     }
     backend->connect(params_);
     backend_ = std::move(backend);
@@ -129,8 +114,7 @@ bool DbConnection::isConnected() const { return backend_ && backend_->isConnecte
 
 namespace {
 db_detail::Backend& requireBackend(const DbConnection& c) {
-    if (!c.isConnected())
-        throw DbError(QStringLiteral("Conexão com a base de dados não está aberta."));
+    if (!c.isConnected()) throw DbError(QStringLiteral("Conexão com a base de dados não está aberta."));
     return *c.backend();
 }
 }  // namespace
@@ -212,8 +196,7 @@ void DbTransaction::commit() {
     } catch (...) {
         try {
             if (connection_.inTransaction()) connection_.rollback();
-        } catch (const DbError&) {
-        }
+        } catch (const DbError&) {}
         throw;
     }
 }
@@ -224,12 +207,8 @@ void DbTransaction::rollback() {
     connection_.rollback();
 }
 
-void DbConnection::rollbackToSavepoint(const QString& name) {
-    requireBackend(*this).rollbackToSavepoint(name);
-}
-void DbConnection::releaseSavepoint(const QString& name) {
-    requireBackend(*this).releaseSavepoint(name);
-}
+void DbConnection::rollbackToSavepoint(const QString& name) { requireBackend(*this).rollbackToSavepoint(name); }
+void DbConnection::releaseSavepoint(const QString& name) { requireBackend(*this).releaseSavepoint(name); }
 void DbConnection::execute(const QString& sql) { requireBackend(*this).execute(sql); }
 
 QString DbConnection::scalar(const QString& sql) {
@@ -252,8 +231,7 @@ qint64 truncateDecimal(const Decimal& d) {
 }
 
 QString doubleText(double v) {
-    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
-        return QString::number(qint64(v));
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15) return QString::number(qint64(v));
     return QString::number(v, 'g', 15);
 }
 }  // namespace

@@ -35,8 +35,7 @@ enum class FieldCategory {
 // included; `sql()` the statement that failed, when there was one.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message, const QString& sql = {}, int sqlCode = 0,
-                     qint64 gdsCode = 0);
+    explicit DbError(const QString& message, const QString& sql = {}, int sqlCode = 0, qint64 gdsCode = 0);
     const QString& message() const { return message_; }
     const QString& sql() const { return sql_; }
     int sqlCode() const { return sqlCode_; }
@@ -197,7 +196,7 @@ public:
     // The raw value: qint64, double, Decimal, QString, QByteArray, bool, QDate, QTime, QDateTime,
     // or an invalid QVariant for NULL.
     const QVariant& value() const;
-    qint64 asInt64() const;   // NULL reads 0; texts are parsed, decimals truncated
+    qint64 asInt64() const;  // NULL reads 0; texts are parsed, decimals truncated
     int asInt() const;
     double asDouble() const;  // NULL reads 0
     Decimal asDecimal() const;
@@ -236,7 +235,7 @@ public:
     bool isOpen() const;
     bool eof() const;
     void next();
-    void first();  // back to the first row (the statement runs again when needed)
+    void first();    // back to the first row (the statement runs again when needed)
     void execSql();  // a statement that returns no rows
 
     int fieldCount() const;
@@ -294,7 +293,7 @@ private:
     DbConnection* connection_;
     QString script_;
     bool parsed_ = false;
-    QStringList statements_;                      // with ":name" replaced by "?"
+    QStringList statements_;                         // with ":name" replaced by "?"
     std::vector<std::vector<int>> statementParams_;  // per statement, indexes into names_
     QStringList names_;
     std::vector<QVariant> values_;
@@ -304,14 +303,14 @@ private:
 
 // Which values of a direct copy travel as NULL besides NULL itself, and in which form.
 struct DbCopyRules {
-    bool emptyTextAsNull = false;   // a text (or binary value) of no characters
-    QByteArray textAsNull;          // a text of exactly these characters (none: no such text)
-    bool zeroDateAsNull = false;    // 30/12/1899, as a date or at midnight as a date-time
-    bool midnightAsNull = false;    // a time of 00:00:00.000
+    bool emptyTextAsNull = false;  // a text (or binary value) of no characters
+    QByteArray textAsNull;         // a text of exactly these characters (none: no such text)
+    bool zeroDateAsNull = false;   // 30/12/1899, as a date or at midnight as a date-time
+    bool midnightAsNull = false;   // a time of 00:00:00.000
     // BIGINT and BOOLEAN values travel as their text (digits, "True"/"False"), for the server
     // to convert to whatever the destination column is.
     bool wholeNumbersAndLogicalsAsText = false;
-    int refusalColumns = 2;         // leading columns of a refused row given back as texts
+    int refusalColumns = 2;  // leading columns of a refused row given back as texts
 };
 
 // The rows of a SELECT on one Firebird connection written through a prepared INSERT on another,

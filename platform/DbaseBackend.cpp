@@ -11,8 +11,7 @@ class DbaseBackend : public db_detail::Backend {
 public:
     void connect(const DbParams& params) override {
         folder_ = params.database;
-        if (folder_.trimmed().isEmpty())
-            throw DbError(QStringLiteral("Pasta dos arquivos DBase não informada."));
+        if (folder_.trimmed().isEmpty()) throw DbError(QStringLiteral("Pasta dos arquivos DBase não informada."));
         if (!QDir(folder_).exists())
             throw DbError(QStringLiteral("Pasta dos arquivos DBase não encontrada: %1").arg(folder_));
         // The attachment character set of Firebird ("WIN1252", the parameters' default) says
@@ -24,8 +23,7 @@ public:
             charset.compare(QLatin1String("auto"), Qt::CaseInsensitive) != 0) {
             options_.forcedCodepage = dbfCodepageOfName(charset);
             if (!options_.forcedCodepage)
-                throw DbError(QStringLiteral("Página de código \"%1\" desconhecida para arquivos DBase.")
-                                  .arg(charset));
+                throw DbError(QStringLiteral("Página de código \"%1\" desconhecida para arquivos DBase.").arg(charset));
         }
         connected_ = true;
     }

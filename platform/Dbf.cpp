@@ -14,8 +14,7 @@ QString listarArquivos(const QString& pattern) {
     const QString wildcard = pattern.mid(cut + 1);
     QDir dir(folder);
     if (!dir.exists() || !QFileInfo(folder).isReadable()) return QStringLiteral("Nenhum arquivo");
-    const QStringList names =
-        dir.entryList(QStringList{wildcard}, QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    const QStringList names = dir.entryList(QStringList{wildcard}, QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
     QString out;
     for (const QString& n : names) out += n + QLatin1String("\r\n");
     return out;

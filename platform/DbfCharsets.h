@@ -11,18 +11,18 @@
 #include <vector>
 
 struct DbfCharsetRow {
-    qint64 record = 0;      // number in the file, from 1
-    bool nonAscii = false;  // a text value holds a byte above 0x7F: the pages read it differently
-    std::vector<QString> cp850;        // one per text column, without the padding blanks
+    qint64 record = 0;           // number in the file, from 1
+    bool nonAscii = false;       // a text value holds a byte above 0x7F: the pages read it differently
+    std::vector<QString> cp850;  // one per text column, without the padding blanks
     std::vector<QString> windows1252;
 };
 
 struct DbfCharsetSample {
     quint8 languageDriver = 0;
-    int declaredCodepage = 0;  // named by the header; 0 for none
-    int codepage = 0;          // the one the reader decodes with (65001 for UTF-8)
-    QString reason;            // why it was chosen
-    QStringList textColumns;   // the character fields, in file order
+    int declaredCodepage = 0;         // named by the header; 0 for none
+    int codepage = 0;                 // the one the reader decodes with (65001 for UTF-8)
+    QString reason;                   // why it was chosen
+    QStringList textColumns;          // the character fields, in file order
     std::vector<DbfCharsetRow> rows;  // the first live records
 };
 

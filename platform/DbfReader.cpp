@@ -32,17 +32,15 @@ struct DriverCodepage {
 
 // Language-driver bytes written by dBASE, FoxPro and Visual FoxPro.
 constexpr DriverCodepage kDrivers[] = {
-    {0x01, 437},  {0x02, 850},  {0x03, 1252}, {0x04, 10000}, {0x08, 865},  {0x09, 437},
-    {0x0A, 850},  {0x0B, 437},  {0x0D, 437},  {0x0E, 850},   {0x0F, 437},  {0x10, 850},
-    {0x11, 437},  {0x12, 850},  {0x13, 932},  {0x14, 850},   {0x15, 437},  {0x16, 850},
-    {0x17, 865},  {0x18, 437},  {0x19, 437},  {0x1A, 850},   {0x1B, 437},  {0x1C, 863},
-    {0x1D, 850},  {0x1F, 852},  {0x22, 852},  {0x23, 852},   {0x24, 860},  {0x25, 850},
-    {0x26, 866},  {0x37, 850},  {0x40, 852},  {0x4D, 936},   {0x4E, 949},  {0x4F, 950},
-    {0x50, 874},  {0x57, 1252}, {0x58, 1252}, {0x59, 1252},  {0x64, 852},  {0x65, 866},
-    {0x66, 865},  {0x67, 861},  {0x6A, 737},  {0x6B, 857},   {0x6C, 863},  {0x78, 950},
-    {0x79, 949},  {0x7A, 936},  {0x7B, 932},  {0x7C, 874},   {0x7D, 1255}, {0x7E, 1256},
-    {0x86, 737},  {0x87, 852},  {0x88, 857},  {0x96, 10007}, {0x97, 10029}, {0x98, 10006},
-    {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},  {0xCC, 1257},
+    {0x01, 437},  {0x02, 850},   {0x03, 1252},  {0x04, 10000}, {0x08, 865},  {0x09, 437},  {0x0A, 850},  {0x0B, 437},
+    {0x0D, 437},  {0x0E, 850},   {0x0F, 437},   {0x10, 850},   {0x11, 437},  {0x12, 850},  {0x13, 932},  {0x14, 850},
+    {0x15, 437},  {0x16, 850},   {0x17, 865},   {0x18, 437},   {0x19, 437},  {0x1A, 850},  {0x1B, 437},  {0x1C, 863},
+    {0x1D, 850},  {0x1F, 852},   {0x22, 852},   {0x23, 852},   {0x24, 860},  {0x25, 850},  {0x26, 866},  {0x37, 850},
+    {0x40, 852},  {0x4D, 936},   {0x4E, 949},   {0x4F, 950},   {0x50, 874},  {0x57, 1252}, {0x58, 1252}, {0x59, 1252},
+    {0x64, 852},  {0x65, 866},   {0x66, 865},   {0x67, 861},   {0x6A, 737},  {0x6B, 857},  {0x6C, 863},  {0x78, 950},
+    {0x79, 949},  {0x7A, 936},   {0x7B, 932},   {0x7C, 874},   {0x7D, 1255}, {0x7E, 1256}, {0x86, 737},  {0x87, 852},
+    {0x88, 857},  {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},
+    {0xCC, 1257},
 };
 
 // The code pages a Brazilian or other Western file is written in, and told apart by its bytes.
@@ -178,8 +176,7 @@ public:
         size_ = file_.size();
         unsigned char head[32] = {};
         if (file_.read(reinterpret_cast<char*>(head), 32) < (kind_ == Fpt ? 8 : 4))
-            return QStringLiteral("arquivo de memo %1 truncado")
-                .arg(QFileInfo(file_.fileName()).fileName());
+            return QStringLiteral("arquivo de memo %1 truncado").arg(QFileInfo(file_.fileName()).fileName());
         if (kind_ == Fpt) {
             blockSize_ = (head[6] << 8) | head[7];
             if (blockSize_ == 0) blockSize_ = 1;
@@ -198,8 +195,8 @@ public:
     bool read(quint64 block, QByteArray& out, QString& problem) {
         out.clear();
         const quint64 pos = block * quint64(blockSize_);
-        if (block > quint64(std::numeric_limits<qint64>::max()) / quint64(blockSize_) ||
-            pos >= quint64(size_) || (kind_ == Fpt && pos < 8)) {
+        if (block > quint64(std::numeric_limits<qint64>::max()) / quint64(blockSize_) || pos >= quint64(size_) ||
+            (kind_ == Fpt && pos < 8)) {
             problem = QStringLiteral("bloco %1 fora do arquivo de memo %2").arg(block).arg(fileName());
             return false;
         }
@@ -209,17 +206,15 @@ public:
             return false;
         }
         if (kind_ == Fpt) {
-            const quint64 len = (quint64(head[4]) << 24) | (quint64(head[5]) << 16) |
-                                (quint64(head[6]) << 8) | head[7];
+            const quint64 len = (quint64(head[4]) << 24) | (quint64(head[5]) << 16) | (quint64(head[6]) << 8) | head[7];
             return readExact(pos + 8, len, block, out, problem);
         }
         if (head[0] == 0xFF && head[1] == 0xFF && head[2] == 0x08 && head[3] == 0x00) {
-            const quint64 len = quint64(head[4]) | (quint64(head[5]) << 8) |
-                                (quint64(head[6]) << 16) | (quint64(head[7]) << 24);
+            const quint64 len =
+                quint64(head[4]) | (quint64(head[5]) << 8) | (quint64(head[6]) << 16) | (quint64(head[7]) << 24);
             if (len < 8) {
-                problem = QStringLiteral("bloco %1 com tamanho inválido no arquivo de memo %2")
-                              .arg(block)
-                              .arg(fileName());
+                problem =
+                    QStringLiteral("bloco %1 com tamanho inválido no arquivo de memo %2").arg(block).arg(fileName());
                 return false;
             }
             return readExact(pos + 8, len - 8, block, out, problem);
@@ -241,9 +236,7 @@ public:
             out.append(chunk, got);
             if (out.size() > kMaxMemo) {
                 out.clear();
-                problem = QStringLiteral("bloco %1 sem marca de fim no arquivo de memo %2")
-                              .arg(block)
-                              .arg(fileName());
+                problem = QStringLiteral("bloco %1 sem marca de fim no arquivo de memo %2").arg(block).arg(fileName());
                 return false;
             }
         }
@@ -310,7 +303,8 @@ inline int trimmedLength(const char* p, int n) {
     const __m128i zero = _mm_setzero_si128();
     while (n >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
-        const unsigned pad = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, zero))));
+        const unsigned pad =
+            unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, blank), _mm_cmpeq_epi8(v, zero))));
         if (pad == 0xFFFF) {
             n -= 16;
             continue;
@@ -441,7 +435,8 @@ constexpr int kSlack = 16;
 #if DBF_SIMD
     // Texts are short: eight characters at a time in line beat a call of memcpy.
     for (; i + 8 <= n; i += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i)));
 #endif
     for (; i < n; ++i) dst[i] = chars[i];
 }
@@ -529,7 +524,8 @@ template <typename MonthCache>
 [[gnu::always_inline]] inline quint64 eightDigits(quint64 v) {
     v = v * 10 + (v >> 8);  // each 16-bit lane: two digits
     return (((v & 0x000000FF000000FFull) * (100 + (1000000ull << 32))) +
-            (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >> 32;
+            (((v >> 16) & 0x000000FF000000FFull) * (1 + (10000ull << 32)))) >>
+           32;
 }
 
 // The number the digit values of a 16-byte vector make (other bytes zeroed).
@@ -585,16 +581,24 @@ template <typename MonthCache>
 
 [[gnu::always_inline]] inline void decodeLogical(const char* p, QVariant& out) {
     switch (p[0]) {
-    case 'T': case 't': case 'Y': case 'y': case 'S': case 's': out.setValue(true); break;
-    case 'F': case 'f': case 'N': case 'n': out.setValue(false); break;
+    case 'T':
+    case 't':
+    case 'Y':
+    case 'y':
+    case 'S':
+    case 's': out.setValue(true); break;
+    case 'F':
+    case 'f':
+    case 'N':
+    case 'n': out.setValue(false); break;
     default: out = QVariant(); break;
     }
 }
 
 bool isFoxVersion(quint8 v) { return v == 0x30 || v == 0x31 || v == 0x32 || v == 0xF5 || v == 0xFB; }
 
-constexpr quint8 kVersions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43, 0x63, 0x7B,
-                                0x83, 0x8B, 0x8C, 0xCB, 0xE5, 0xF5, 0xFB};
+constexpr quint8 kVersions[] = {0x02, 0x03, 0x04, 0x05, 0x30, 0x31, 0x32, 0x43, 0x63,
+                                0x7B, 0x83, 0x8B, 0x8C, 0xCB, 0xE5, 0xF5, 0xFB};
 
 // dBASE 7 counts milliseconds from the day before 1 January of year 1.
 constexpr qint64 kMsPerDay = 86400000;
@@ -606,8 +610,7 @@ QDateTime dateTimeOf(const QDate& date, qint64 ms) {
 
 // --- choosing a code page by the bytes -------------------------------------------------------
 
-const QString kCommonLetters = QStringLiteral(
-    "áàâãäéèêëíìîïóòôõöúùûüçñÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑß");
+const QString kCommonLetters = QStringLiteral("áàâãäéèêëíìîïóòôõöúùûüçñÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑß");
 
 // How plausible character `c` is in a Portuguese (or other Western) text, given the case the
 // letters around it have (0 unknown, 1 lower, 2 upper).
@@ -695,7 +698,8 @@ DbfReader::DbfReader(const QString& path, const DbfOptions& options) : path_(pat
     chooseCodepage(options);
     for (const DbfFieldInfo& f : fields_)
         if (!f.problem.isEmpty())
-            warnings_.append(QStringLiteral("%1: campo %2: %3; a coluna fica vazia").arg(fileName(), f.name, f.problem));
+            warnings_.append(
+                QStringLiteral("%1: campo %2: %3; a coluna fica vazia").arg(fileName(), f.name, f.problem));
     openMemo();
     wanted_.assign(fields_.size(), true);
     texts_.resize(fields_.size());
@@ -838,8 +842,7 @@ QString describeColumn(DbfFieldInfo& f, bool vfp) {
     };
     if (f.length <= 0 && f.type != '0') return QStringLiteral("tamanho zero");
     switch (f.type) {
-    case 'C':
-        return {};
+    case 'C': return {};
     case 'V':
         // Visual FoxPro's binary flag: bytes no code page applies to.
         f.binary = vfp && (f.flags & 0x04);
@@ -861,9 +864,7 @@ QString describeColumn(DbfFieldInfo& f, bool vfp) {
         if (f.length < 8) return length({8});
         c.category = FieldCategory::Date;
         return {};
-    case 'L':
-        c.category = FieldCategory::Logical;
-        return length({1});
+    case 'L': c.category = FieldCategory::Logical; return length({1});
     case 'M':
         f.binary = vfp && (f.flags & 0x04);
         c.category = FieldCategory::Blob;
@@ -888,26 +889,19 @@ QString describeColumn(DbfFieldInfo& f, bool vfp) {
         c.category = FieldCategory::Blob;
         return {};
     case 'I':
-    case '+':
-        c.category = FieldCategory::Integer;
-        return length({4});
+    case '+': c.category = FieldCategory::Integer; return length({4});
     case 'Y':
         c.category = FieldCategory::Decimal;
         c.scale = 4;
         return length({8});
     case 'T':
-    case '@':
-        c.category = FieldCategory::DateTime;
-        return length({8});
-    case 'O':
-        c.category = FieldCategory::Decimal;
-        return length({8});
+    case '@': c.category = FieldCategory::DateTime; return length({8});
+    case 'O': c.category = FieldCategory::Decimal; return length({8});
     case '0':
         f.hidden = true;
         c.category = FieldCategory::Other;
         return {};
-    default:
-        return QStringLiteral("tipo desconhecido (0x%1)").arg(quint8(f.type), 2, 16, QLatin1Char('0'));
+    default: return QStringLiteral("tipo desconhecido (0x%1)").arg(quint8(f.type), 2, 16, QLatin1Char('0'));
     }
 }
 
@@ -973,12 +967,10 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
     } else {
         // Sample the texts of the first records (a few megabytes at most).
         QList<QByteArray> runs;
-        const qint64 sampleRecords =
-            std::min<qint64>(recordCount_, std::max<qint64>(1, (4 << 20) / recordLength_));
+        const qint64 sampleRecords = std::min<qint64>(recordCount_, std::max<qint64>(1, (4 << 20) / recordLength_));
         std::vector<const DbfFieldInfo*> texts;
         for (const auto& f : allFields_)
-            if (!f.hidden && f.problem.isEmpty() && !f.binary && (f.type == 'C' || f.type == 'V'))
-                texts.push_back(&f);
+            if (!f.hidden && f.problem.isEmpty() && !f.binary && (f.type == 'C' || f.type == 'V')) texts.push_back(&f);
         if (!texts.empty() && sampleRecords > 0) {
             file_.seek(headerLength_);
             const QByteArray sample = file_.read(sampleRecords * recordLength_);
@@ -1024,8 +1016,7 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
                     }
                 if (altScore > 0 && own * 2 < altScore) {
                     codec_.setCodepage(alt);
-                    codepageReason_ = QStringLiteral("reconhecida pelos bytes (o cabeçalho indica %1)")
-                                          .arg(declared);
+                    codepageReason_ = QStringLiteral("reconhecida pelos bytes (o cabeçalho indica %1)").arg(declared);
                 } else {
                     codec_.setCodepage(declared);
                     codepageReason_ = QStringLiteral("indicada no cabeçalho");
@@ -1069,10 +1060,9 @@ void DbfReader::openMemo() {
             if (ci.completeBaseName() == base) break;  // an exact match wins
         }
     }
-    if (found.isEmpty())
-        fail(QStringLiteral("arquivo de memo %1.%2 não encontrado").arg(base, wantedSuffix.toUpper()));
-    const auto kind = fox ? DbfMemoFile::Fpt
-                          : (version_ == 0x83 || version_ == 0x03 ? DbfMemoFile::Dbt3 : DbfMemoFile::Dbt4);
+    if (found.isEmpty()) fail(QStringLiteral("arquivo de memo %1.%2 não encontrado").arg(base, wantedSuffix.toUpper()));
+    const auto kind =
+        fox ? DbfMemoFile::Fpt : (version_ == 0x83 || version_ == 0x03 ? DbfMemoFile::Dbt3 : DbfMemoFile::Dbt4);
     memo_ = std::make_unique<DbfMemoFile>(found, kind);
     const QString problem = memo_->open();
     if (!problem.isEmpty()) fail(problem);
@@ -1096,8 +1086,10 @@ void DbfReader::makePlan() {
         if (!wanted_[i]) continue;
         const DbfFieldInfo& f = fields_[i];
         char kind = 'X';
-        if (!f.problem.isEmpty()) kind = 'E';
-        else if (f.nullBit < 0 && (f.type == 'C' || f.type == 'N' || f.type == 'D' || f.type == 'L')) kind = f.type;
+        if (!f.problem.isEmpty())
+            kind = 'E';
+        else if (f.nullBit < 0 && (f.type == 'C' || f.type == 'N' || f.type == 'D' || f.type == 'L'))
+            kind = f.type;
         plan_.push_back({int(i), f.offset, f.length, kind});
     }
 }
@@ -1131,7 +1123,8 @@ void DbfReader::warn(const DbfFieldInfo& f, const QString& problem) {
         ++warningsDropped_;
         return;
     }
-    warnings_.append(QStringLiteral("%1: registro %2, campo %3: %4").arg(fileName()).arg(current_).arg(f.name, problem));
+    warnings_.append(
+        QStringLiteral("%1: registro %2, campo %3: %4").arg(fileName()).arg(current_).arg(f.name, problem));
 }
 
 QStringList DbfReader::takeWarnings() {
@@ -1193,7 +1186,8 @@ QStringList DbfReader::takeWarnings() {
     if (scale > 0) {
         const Decimal whole = Decimal{units, scale}.rescaled(0);
         if (!(Decimal{whole.units, 0} == Decimal{units, scale}))
-            warn(f, QStringLiteral("valor %1 com decimais num campo inteiro; arredondado").arg(Decimal{units, scale}.toString()));
+            warn(f, QStringLiteral("valor %1 com decimais num campo inteiro; arredondado")
+                        .arg(Decimal{units, scale}.toString()));
         units = whole.units;
     }
     out.setValue(units);

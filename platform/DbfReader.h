@@ -18,8 +18,8 @@
 // One field as its descriptor declares it.
 struct DbfFieldInfo {
     QString name;
-    char type = 'C';      // the descriptor's type letter
-    int length = 0;       // bytes in the record
+    char type = 'C';  // the descriptor's type letter
+    int length = 0;   // bytes in the record
     int decimals = 0;
     int offset = 0;       // from the start of the record (the deletion flag is byte 0)
     quint8 flags = 0;     // Visual FoxPro field flags

@@ -33,18 +33,15 @@ QString dbfResolveTable(const QString& folder, const QString& rawName) {
     QString name = rawName.trimmed();
     if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
         name = name.mid(1, name.size() - 2).replace(QLatin1String("\"\""), QLatin1String("\""));
-    if (folder.trimmed().isEmpty())
-        throw DbError(QStringLiteral("Pasta dos arquivos DBase não informada."));
+    if (folder.trimmed().isEmpty()) throw DbError(QStringLiteral("Pasta dos arquivos DBase não informada."));
     if (name.isEmpty()) throw DbError(QStringLiteral("Nome de arquivo DBase vazio."));
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name.contains(QLatin1Char(':')) || name.contains(QChar(0)) || name == QLatin1String(".") ||
-        name == QLatin1String(".."))
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':')) ||
+        name.contains(QChar(0)) || name == QLatin1String(".") || name == QLatin1String(".."))
         throw DbError(QStringLiteral("Nome de arquivo DBase recusado: \"%1\" (só nomes de arquivos da "
                                      "pasta são aceitos).")
                           .arg(name));
     const QDir dir(folder);
-    if (!dir.exists())
-        throw DbError(QStringLiteral("Pasta dos arquivos DBase não encontrada: %1").arg(folder));
+    if (!dir.exists()) throw DbError(QStringLiteral("Pasta dos arquivos DBase não encontrada: %1").arg(folder));
     const QStringList files = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     auto find = [&](const QString& wanted) -> QString {
         QString found;
@@ -59,8 +56,7 @@ QString dbfResolveTable(const QString& folder, const QString& rawName) {
     if (found.isEmpty())
         throw DbError(QStringLiteral("Arquivo DBase \"%1\" não encontrado na pasta %2.").arg(name, folder));
     const QString path = dir.filePath(found);
-    if (!QFileInfo(path).isFile())
-        throw DbError(QStringLiteral("\"%1\" não é um arquivo comum.").arg(found));
+    if (!QFileInfo(path).isFile()) throw DbError(QStringLiteral("\"%1\" não é um arquivo comum.").arg(found));
     return path;
 }
 
@@ -171,8 +167,7 @@ int decimalTypeId() { return qMetaTypeId<Decimal>(); }
 
 bool isNumeric(const QVariant& v) {
     const int id = v.metaType().id();
-    return id == QMetaType::LongLong || id == QMetaType::Double || id == QMetaType::Int ||
-           id == decimalTypeId();
+    return id == QMetaType::LongLong || id == QMetaType::Double || id == QMetaType::Int || id == decimalTypeId();
 }
 
 Decimal toDecimal(const QVariant& v) {
@@ -198,11 +193,10 @@ std::optional<QDateTime> textAsDateTime(const QString& text) {
 
 std::optional<bool> textAsBool(const QString& text) {
     const QString t = text.trimmed().toUpper();
-    if (t == QLatin1String("T") || t == QLatin1String("TRUE") || t == QLatin1String("S") ||
-        t == QLatin1String("Y") || t == QLatin1String("1"))
+    if (t == QLatin1String("T") || t == QLatin1String("TRUE") || t == QLatin1String("S") || t == QLatin1String("Y") ||
+        t == QLatin1String("1"))
         return true;
-    if (t == QLatin1String("F") || t == QLatin1String("FALSE") || t == QLatin1String("N") ||
-        t == QLatin1String("0"))
+    if (t == QLatin1String("F") || t == QLatin1String("FALSE") || t == QLatin1String("N") || t == QLatin1String("0"))
         return false;
     return std::nullopt;
 }
@@ -261,8 +255,7 @@ int compareValues(const QVariant& a, const QVariant& b, bool& ok) {
         const auto y = isNumeric(b) ? std::optional<Decimal>(toDecimal(b)) : Decimal::parse(b.toString());
         if (x && y) return compareDecimal(*x, *y);
     }
-    if (ta == QMetaType::QByteArray && tb == QMetaType::QByteArray)
-        return a.toByteArray().compare(b.toByteArray());
+    if (ta == QMetaType::QByteArray && tb == QMetaType::QByteArray) return a.toByteArray().compare(b.toByteArray());
     ok = false;
     return 0;
 }
@@ -317,14 +310,14 @@ struct Expr {
     enum Kind { Const, Column, Agg, Compare, And, Or, Not, IsNull, Like, In };
     enum AggKind { CountAll, Count, Min, Max, Sum };
     Kind kind = Const;
-    QVariant value;     // Const
-    int column = -1;    // Column, and the column of an aggregate (-1 for count(*))
+    QVariant value;   // Const
+    int column = -1;  // Column, and the column of an aggregate (-1 for count(*))
     AggKind agg = CountAll;
-    int slot = -1;      // accumulator of an aggregate
-    QString op;         // Compare
+    int slot = -1;  // accumulator of an aggregate
+    QString op;     // Compare
     bool negate = false;
     std::vector<Expr> args;
-    QString text;       // as written, for messages
+    QString text;  // as written, for messages
 };
 
 bool hasAggregate(const Expr& e) {
@@ -413,8 +406,7 @@ public:
     int resolveColumn(const QString& qualifier, const QString& name) const {
         if (!qualifier.isEmpty()) checkQualifier(qualifier);
         const int idx = reader_->fieldIndex(name);
-        if (idx < 0)
-            throw DbError(QStringLiteral("Campo \"%1\" não existe no arquivo %2.").arg(name, fileName_), sql_);
+        if (idx < 0) throw DbError(QStringLiteral("Campo \"%1\" não existe no arquivo %2.").arg(name, fileName_), sql_);
         return idx;
     }
 
@@ -436,8 +428,7 @@ public:
             return true;
         }
         // The table's name as the FROM clause wrote it (blanks included), then a point and a column.
-        if (!fromText_.isEmpty() &&
-            QStringView(sql_).mid(t.start).startsWith(fromText_, Qt::CaseInsensitive)) {
+        if (!fromText_.isEmpty() && QStringView(sql_).mid(t.start).startsWith(fromText_, Qt::CaseInsensitive)) {
             const int after = t.start + int(fromText_.size());
             int k = i;
             while (k < end && tok(k).start < after) ++k;
@@ -499,11 +490,16 @@ public:
             Expr e;
             e.kind = Expr::Agg;
             const int start = i;
-            if (fn == QLatin1String("count")) e.agg = Expr::Count;
-            else if (fn == QLatin1String("min")) e.agg = Expr::Min;
-            else if (fn == QLatin1String("max")) e.agg = Expr::Max;
-            else if (fn == QLatin1String("sum")) e.agg = Expr::Sum;
-            else refuse(QStringLiteral("função %1").arg(t.text), sql_);
+            if (fn == QLatin1String("count"))
+                e.agg = Expr::Count;
+            else if (fn == QLatin1String("min"))
+                e.agg = Expr::Min;
+            else if (fn == QLatin1String("max"))
+                e.agg = Expr::Max;
+            else if (fn == QLatin1String("sum"))
+                e.agg = Expr::Sum;
+            else
+                refuse(QStringLiteral("função %1").arg(t.text), sql_);
             i += 2;
             if (e.agg == Expr::Count && isSym(tok(i), "*")) {
                 e.agg = Expr::CountAll;
@@ -669,15 +665,20 @@ Tri evalTri(const Expr& e, const std::vector<QVariant>& row, const QString& sql)
         if (!a.isValid() || !b.isValid()) return Tri::Unknown;
         bool ok = false;
         const int c = compareValues(a, b, ok);
-        if (!ok)
-            throw DbError(QStringLiteral("Não é possível comparar os valores de %1.").arg(e.text), sql);
+        if (!ok) throw DbError(QStringLiteral("Não é possível comparar os valores de %1.").arg(e.text), sql);
         bool r = false;
-        if (e.op == QLatin1String("=")) r = c == 0;
-        else if (e.op == QLatin1String("<>")) r = c != 0;
-        else if (e.op == QLatin1String("<")) r = c < 0;
-        else if (e.op == QLatin1String(">")) r = c > 0;
-        else if (e.op == QLatin1String("<=")) r = c <= 0;
-        else r = c >= 0;
+        if (e.op == QLatin1String("="))
+            r = c == 0;
+        else if (e.op == QLatin1String("<>"))
+            r = c != 0;
+        else if (e.op == QLatin1String("<"))
+            r = c < 0;
+        else if (e.op == QLatin1String(">"))
+            r = c > 0;
+        else if (e.op == QLatin1String("<="))
+            r = c <= 0;
+        else
+            r = c >= 0;
         return r ? Tri::True : Tri::False;
     }
     case Expr::Like: {
@@ -939,8 +940,8 @@ int parseFrom(Parser& p, int fromAt, const QString& folder, const DbfOptions& op
             continue;
         }
         if (isWord(t, "where") || isWord(t, "group") || isWord(t, "order") || isWord(t, "having") ||
-            isWord(t, "union") || isWord(t, "limit") || isWord(t, "join") || isWord(t, "inner") ||
-            isWord(t, "left") || isWord(t, "right") || isSym(t, ";") || isSym(t, ",") || isSym(t, "("))
+            isWord(t, "union") || isWord(t, "limit") || isWord(t, "join") || isWord(t, "inner") || isWord(t, "left") ||
+            isWord(t, "right") || isSym(t, ";") || isSym(t, ",") || isSym(t, "("))
             break;
         ++fromEnd;
     }
@@ -1013,14 +1014,15 @@ void parseClauses(Parser& p, int i, Statement& st) {
     auto termList = [&](int& k, auto onTerm) {
         for (;;) {
             int b = k;
-            while (b < p.size() - 1 && !isSym(p.tok(b), ",") && !isSym(p.tok(b), ";") &&
-                   !isWord(p.tok(b), "order") && !isWord(p.tok(b), "having") && !isWord(p.tok(b), "asc") &&
-                   !isWord(p.tok(b), "desc") && !isWord(p.tok(b), "union") && !isWord(p.tok(b), "limit"))
+            while (b < p.size() - 1 && !isSym(p.tok(b), ",") && !isSym(p.tok(b), ";") && !isWord(p.tok(b), "order") &&
+                   !isWord(p.tok(b), "having") && !isWord(p.tok(b), "asc") && !isWord(p.tok(b), "desc") &&
+                   !isWord(p.tok(b), "union") && !isWord(p.tok(b), "limit"))
                 ++b;
             if (b == k) refuse(QStringLiteral("termo vazio após GROUP BY ou ORDER BY"), sql);
             bool desc = false;
             int next = b;
-            if (isWord(p.tok(next), "asc")) ++next;
+            if (isWord(p.tok(next), "asc"))
+                ++next;
             else if (isWord(p.tok(next), "desc")) {
                 desc = true;
                 ++next;
@@ -1037,8 +1039,8 @@ void parseClauses(Parser& p, int i, Statement& st) {
     if (isWord(p.tok(i), "where")) {
         ++i;
         int b = i;
-        while (b < p.size() - 1 && !isWord(p.tok(b), "group") && !isWord(p.tok(b), "order") &&
-               !isSym(p.tok(b), ";") && !isWord(p.tok(b), "having") && !isWord(p.tok(b), "union"))
+        while (b < p.size() - 1 && !isWord(p.tok(b), "group") && !isWord(p.tok(b), "order") && !isSym(p.tok(b), ";") &&
+               !isWord(p.tok(b), "having") && !isWord(p.tok(b), "union"))
             ++b;
         if (b == i) refuse(QStringLiteral("WHERE sem condição"), sql);
         st.where = p.fullExpr(i, b);
@@ -1084,8 +1086,10 @@ Statement parseStatement(Parser& p, const QString& folder, const DbfOptions& opt
     int fromAt = -1;
     for (int k = listStart; k < p.size() - 1; ++k) {
         const Token& t = p.tok(k);
-        if (isSym(t, "(")) ++depth;
-        else if (isSym(t, ")")) --depth;
+        if (isSym(t, "("))
+            ++depth;
+        else if (isSym(t, ")"))
+            --depth;
         else if (depth == 0 && isWord(t, "from") && !p.partOfName(k)) {
             fromAt = k;
             break;
@@ -1242,9 +1246,12 @@ std::vector<StoredRow> groupRows(DbfCursor& c, const QueryPlan& plan) {
         s.row.resize(items.size());
         for (size_t n = 0; n < items.size(); ++n) {
             const Expr& e = items[n].expr;
-            if (e.kind == Expr::Agg) s.row[n] = aggregateResult(e, accs[size_t(e.slot)], items[n].info);
-            else if (plan.itemKey[n] >= 0) s.row[n] = k[size_t(plan.itemKey[n])];
-            else s.row[n] = e.value;
+            if (e.kind == Expr::Agg)
+                s.row[n] = aggregateResult(e, accs[size_t(e.slot)], items[n].info);
+            else if (plan.itemKey[n] >= 0)
+                s.row[n] = k[size_t(plan.itemKey[n])];
+            else
+                s.row[n] = e.value;
         }
         rows.push_back(std::move(s));
     }
@@ -1321,8 +1328,7 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
 
 }  // namespace
 
-std::unique_ptr<db_detail::Cursor> dbfOpenCursor(const QString& folder, const QString& sql,
-                                                 const DbfOptions& options,
+std::unique_ptr<db_detail::Cursor> dbfOpenCursor(const QString& folder, const QString& sql, const DbfOptions& options,
                                                  std::shared_ptr<DbfWarningSink> warnings) {
     const QString statement = sql.isNull() ? QStringLiteral("") : sql;
     return build(folder, QString(), statement, options, std::move(warnings));

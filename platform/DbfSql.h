@@ -32,8 +32,7 @@ QString dbfResolveTable(const QString& folder, const QString& name);
 
 // Runs `sql` against the folder. Throws DbError for a statement it does not support, a file it
 // cannot find or read.
-std::unique_ptr<db_detail::Cursor> dbfOpenCursor(const QString& folder, const QString& sql,
-                                                 const DbfOptions& options,
+std::unique_ptr<db_detail::Cursor> dbfOpenCursor(const QString& folder, const QString& sql, const DbfOptions& options,
                                                  std::shared_ptr<DbfWarningSink> warnings);
 // Every live record of one file, all fields.
 std::unique_ptr<db_detail::Cursor> dbfOpenFileCursor(const QString& path, const DbfOptions& options,

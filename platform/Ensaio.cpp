@@ -7,17 +7,16 @@ const QString TEnsaio::mensagemNadaGravado =
 
 namespace {
 
-std::vector<std::pair<QString, qint64>> lerGeradores(DbConnection& c)
-{
+std::vector<std::pair<QString, qint64>> lerGeradores(DbConnection& c) {
     std::vector<std::pair<QString, qint64>> geradores;
     QStringList nomes;
     {
         DbQuery q(&c);
-        q.setSql(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
-                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        q.setSql(
+            QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
         q.open();
-        for (; !q.eof(); q.next())
-            nomes << q.field(0).asString();
+        for (; !q.eof(); q.next()) nomes << q.field(0).asString();
     }
     for (const QString& nome : nomes) {
         DbQuery q(&c);
@@ -30,26 +29,21 @@ std::vector<std::pair<QString, qint64>> lerGeradores(DbConnection& c)
 
 }  // namespace
 
-TEnsaio::TEnsaio(std::vector<DbConnection*> conexoes)
-{
+TEnsaio::TEnsaio(std::vector<DbConnection*> conexoes) {
     try {
         for (DbConnection* c : conexoes) {
-            if (!c || !c->isConnected() || !c->isFirebird())
-                continue;
+            if (!c || !c->isConnected() || !c->isFirebird()) continue;
             bases_.push_back({c, lerGeradores(*c)});
             c->beginRehearsal();
         }
     } catch (...) {
-        for (Base& b : bases_)
-            b.conexao->endRehearsal();
+        for (Base& b : bases_) b.conexao->endRehearsal();
         throw;
     }
 }
 
-TEnsaio::~TEnsaio()
-{
-    if (concluido_)
-        return;
+TEnsaio::~TEnsaio() {
+    if (concluido_) return;
     try {
         concluir();
     } catch (const DbError&) {
@@ -57,11 +51,9 @@ TEnsaio::~TEnsaio()
     }
 }
 
-void TEnsaio::concluir()
-{
+void TEnsaio::concluir() {
     concluido_ = true;
-    for (Base& b : bases_)
-        b.conexao->endRehearsal();
+    for (Base& b : bases_) b.conexao->endRehearsal();
     for (Base& b : bases_) {
         DbTransaction t(*b.conexao);
         // A generator the rehearsal made is gone with the rollback; the others get their values
@@ -69,9 +61,8 @@ void TEnsaio::concluir()
         for (const auto& [nome, valor] : lerGeradores(*b.conexao)) {
             for (const auto& [antes, valorAntes] : b.geradores)
                 if (antes == nome && valor != valorAntes)
-                    b.conexao->execute(QStringLiteral("SET GENERATOR %1 TO %2")
-                                           .arg(sqlIdentifier(nome))
-                                           .arg(valorAntes));
+                    b.conexao->execute(
+                        QStringLiteral("SET GENERATOR %1 TO %2").arg(sqlIdentifier(nome)).arg(valorAntes));
         }
         t.commit();
     }

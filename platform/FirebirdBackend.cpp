@@ -110,14 +110,12 @@ QString mensagemDeAbertura(const DbParams& params, const DbError& erro) {
     case 335544379:  // isc_wrong_ods
         motivo = QStringLiteral("a base é de outra versão do Firebird");
         break;
-    default:
-        break;
+    default: break;
     }
     const QString onde = params.host.trimmed().isEmpty()
                              ? QStringLiteral("\"%1\"").arg(params.database)
                              : QStringLiteral("\"%1\" em %2").arg(params.database, params.host);
-    if (motivo.isEmpty())
-        return QStringLiteral("Não foi possível abrir a base %1: %2").arg(onde, motor);
+    if (motivo.isEmpty()) return QStringLiteral("Não foi possível abrir a base %1: %2").arg(onde, motor);
     return QStringLiteral("Não foi possível abrir a base %1: %2 (%3)").arg(onde, motivo, motor);
 }
 
@@ -132,8 +130,8 @@ QString mensagemDeAbertura(const DbParams& params, const DbError& erro) {
 
 bool forcedWritesOnCreate = true;
 
-const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                              isc_tpb_rec_version, isc_tpb_nowait};
+const unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
+                              isc_tpb_nowait};
 
 // State shared by the attachment and everything opened on it, so a cursor or statement that
 // outlives a disconnect finds its handles gone instead of touching freed ones.
@@ -245,8 +243,7 @@ QVariant scaled(qint64 v, int scale) {
 
 // The value of one column of a message as the layer hands it out. A blob's contents come from
 // `blobBytes`, read beforehand.
-QVariant decodeValue(const OutField& f, const unsigned char* message, const Charset& cs,
-                     const QByteArray& blobBytes) {
+QVariant decodeValue(const OutField& f, const unsigned char* message, const Charset& cs, const QByteArray& blobBytes) {
     if (*reinterpret_cast<const short*>(message + f.nullOffset)) return {};
     const unsigned char* p = message + f.offset;
     switch (f.type) {
@@ -337,8 +334,7 @@ public:
         try {
             Status st;
             ownTransaction_ = session_->explicitTransaction == nullptr;
-            tra_ = ownTransaction_ ? beginTransaction(session_->attachment)
-                                   : session_->explicitTransaction;
+            tra_ = ownTransaction_ ? beginTransaction(session_->attachment) : session_->explicitTransaction;
             const QByteArray text = cs.encode(sql);
             stmt_ = session_->attachment->prepare(st.get(), tra_, 0, text.constData(), SQL_DIALECT_V6,
                                                   IStatement::PREPARE_PREFETCH_METADATA);
@@ -425,18 +421,33 @@ private:
         }
         Status st;
         if (rs_) {
-            try { rs_->close(st.get()); } catch (const FbException&) { rs_->release(); }
+            try {
+                rs_->close(st.get());
+            } catch (const FbException&) {
+                rs_->release();
+            }
             rs_ = nullptr;
         }
         if (stmt_) {
-            try { stmt_->free(st.get()); } catch (const FbException&) { stmt_->release(); }
+            try {
+                stmt_->free(st.get());
+            } catch (const FbException&) {
+                stmt_->release();
+            }
             stmt_ = nullptr;
         }
         if (tra_ && ownTransaction_) {
             try {
-                if (commit) tra_->commit(st.get()); else tra_->rollback(st.get());
+                if (commit)
+                    tra_->commit(st.get());
+                else
+                    tra_->rollback(st.get());
             } catch (const FbException&) {
-                try { tra_->rollback(st.get()); } catch (const FbException&) { tra_->release(); }
+                try {
+                    tra_->rollback(st.get());
+                } catch (const FbException&) {
+                    tra_->release();
+                }
             }
         }
         tra_ = nullptr;
@@ -489,8 +500,7 @@ std::vector<Declared> declaredOf(IMessageMetadata* meta) {
 Slot naturalSlot(const Declared& d, const Charset& cs) {
     switch (d.type) {
     case SQL_TEXT:
-    case SQL_VARYING:
-        return {SQL_VARYING, std::max(d.length, 1u), 0, d.charset == 1 ? 1u : cs.id, 0};
+    case SQL_VARYING: return {SQL_VARYING, std::max(d.length, 1u), 0, d.charset == 1 ? 1u : cs.id, 0};
     case SQL_SHORT:
     case SQL_LONG:
     case SQL_INT64: return {SQL_INT64, 8, d.scale, 0, 0};
@@ -608,8 +618,7 @@ std::optional<qint64> scaledUnits(const QVariant& v, int scale) {
 // server converts it as it always did.
 class FbStatement : public Statement {
 public:
-    FbStatement(std::shared_ptr<Session> session, const QString& sql)
-        : session_(std::move(session)), sql_(sql) {
+    FbStatement(std::shared_ptr<Session> session, const QString& sql) : session_(std::move(session)), sql_(sql) {
         const Charset& cs = session_->charset;
         ITransaction* tra = session_->explicitTransaction;
         const bool own = tra == nullptr;
@@ -626,7 +635,11 @@ public:
         } catch (const FbException& e) {
             if (own && tra) {
                 Status st2;
-                try { tra->rollback(st2.get()); } catch (const FbException&) { tra->release(); }
+                try {
+                    tra->rollback(st2.get());
+                } catch (const FbException&) {
+                    tra->release();
+                }
             }
             release();
             raise(e, sql, cs);
@@ -640,8 +653,7 @@ public:
 
     void execute(const std::vector<QVariant>& params) override {
         if (!valid()) throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."), sql_);
-        if (params.size() != params_.size())
-            throw DbError(QStringLiteral("Número de parâmetros incorreto."), sql_);
+        if (params.size() != params_.size()) throw DbError(QStringLiteral("Número de parâmetros incorreto."), sql_);
         const Charset& cs = session_->charset;
         ITransaction* tra = session_->explicitTransaction;
         const bool own = tra == nullptr;
@@ -656,7 +668,11 @@ public:
         } catch (const FbException& e) {
             if (own && tra) {
                 Status st2;
-                try { tra->rollback(st2.get()); } catch (const FbException&) { tra->release(); }
+                try {
+                    tra->rollback(st2.get());
+                } catch (const FbException&) {
+                    tra->release();
+                }
             }
             raise(e, sql_, cs);
         }
@@ -737,8 +753,8 @@ private:
         for (size_t i = 0; i < params.size(); ++i) {
             const Slot& natural = natural_.layout()[i];
             layout[i] = fits(i, params[i], natural)
-                           ? natural
-                           : slotOfValue(i, params[i], other_.described() ? other_.layout()[i] : natural);
+                            ? natural
+                            : slotOfValue(i, params[i], other_.described() ? other_.layout()[i] : natural);
             if (layout[i].type == SQL_VARYING && layout[i].length > 32765)
                 throw DbError(QStringLiteral("Valor de texto longo demais para um parâmetro."), sql_);
         }
@@ -785,8 +801,8 @@ private:
         case SQL_TIMESTAMP: {
             const QDateTime dt = v.toDateTime();
             ISC_TIMESTAMP x;
-            x.timestamp_date = util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()),
-                                                unsigned(dt.date().day()));
+            x.timestamp_date =
+                util->encodeDate(unsigned(dt.date().year()), unsigned(dt.date().month()), unsigned(dt.date().day()));
             x.timestamp_time = util->encodeTime(unsigned(dt.time().hour()), unsigned(dt.time().minute()),
                                                 unsigned(dt.time().second()), unsigned(dt.time().msec() * 10));
             std::memcpy(p, &x, sizeof x);
@@ -810,7 +826,11 @@ private:
         if (session_->alive()) {
             Status st;
             if (stmt_) {
-                try { stmt_->free(st.get()); } catch (const FbException&) { stmt_->release(); }
+                try {
+                    stmt_->free(st.get());
+                } catch (const FbException&) {
+                    stmt_->release();
+                }
             }
             if (declared_) declared_->release();
             natural_.reset();
@@ -925,8 +945,8 @@ private:
 // How one source column becomes one parameter: chosen once per table from the two declared
 // types, so the rows pass without any per-value decision about kinds.
 enum class CopyKind {
-    Integer,      // SMALLINT, INTEGER, BIGINT (scaled or not) -> 64-bit integer of the same scale
-    Float,        // FLOAT -> DOUBLE PRECISION
+    Integer,  // SMALLINT, INTEGER, BIGINT (scaled or not) -> 64-bit integer of the same scale
+    Float,    // FLOAT -> DOUBLE PRECISION
     Double,
     Date,
     Time,
@@ -943,7 +963,7 @@ struct ColumnCopy {
     CopyKind kind;
     OutField source;
     unsigned offset = 0, nullOffset = 0;  // in the destination message
-    bool textRules = false;                // empty / "Null" texts travel as NULL
+    bool textRules = false;               // empty / "Null" texts travel as NULL
     bool blobSource = false;
 };
 
@@ -980,14 +1000,17 @@ public:
         } catch (const FbException& e) {
             if (own && tra) {
                 Status st2;
-                try { tra->rollback(st2.get()); } catch (const FbException&) { tra->release(); }
+                try {
+                    tra->rollback(st2.get());
+                } catch (const FbException&) {
+                    tra->release();
+                }
             }
             raise(e, insertSql, cs);
         }
         const std::vector<Declared> params = declaredOf(declared_);
         const std::vector<OutField>& fields = cursor_->reader().fields();
-        if (params.size() != fields.size())
-            throw DbError(QStringLiteral("Número de parâmetros incorreto."), insertSql);
+        if (params.size() != fields.size()) throw DbError(QStringLiteral("Número de parâmetros incorreto."), insertSql);
         std::vector<Slot> layout(params.size());
         copies_.resize(params.size());
         for (size_t i = 0; i < params.size(); ++i)
@@ -1209,7 +1232,9 @@ private:
             }
             case CopyKind::Boolean: *out = *in ? 1 : 0; break;
             case CopyKind::IntegerText: putText(out, QByteArray::number(load<qint64>(in))); break;
-            case CopyKind::BooleanText: putText(out, *in ? QByteArrayLiteral("True") : QByteArrayLiteral("False")); break;
+            case CopyKind::BooleanText:
+                putText(out, *in ? QByteArrayLiteral("True") : QByteArrayLiteral("False"));
+                break;
             case CopyKind::Text:
             case CopyKind::Bytes: {
                 const char* data = reinterpret_cast<const char*>(in);
@@ -1270,7 +1295,11 @@ private:
         } catch (const FbException& e) {
             if (own && tra) {
                 Status st2;
-                try { tra->rollback(st2.get()); } catch (const FbException&) { tra->release(); }
+                try {
+                    tra->rollback(st2.get());
+                } catch (const FbException&) {
+                    tra->release();
+                }
             }
             raise(e, sql_, dest_->charset);
         }
@@ -1288,7 +1317,11 @@ private:
         if (dest_->alive()) {
             Status st;
             if (stmt_) {
-                try { stmt_->free(st.get()); } catch (const FbException&) { stmt_->release(); }
+                try {
+                    stmt_->free(st.get());
+                } catch (const FbException&) {
+                    stmt_->release();
+                }
             }
             if (declared_) declared_->release();
             message_.reset();
@@ -1352,8 +1385,7 @@ public:
             dpb = makeDpb(params, false, 0, {});
             IProvider* provider = master()->getDispatcher();
             const QByteArray path = name.toUtf8();
-            session->attachment = provider->attachDatabase(st.get(), path.constData(),
-                                                           dpb->getBufferLength(st.get()),
+            session->attachment = provider->attachDatabase(st.get(), path.constData(), dpb->getBufferLength(st.get()),
                                                            dpb->getBuffer(st.get()));
             provider->release();
             dpb->dispose();
@@ -1372,15 +1404,21 @@ public:
         if (!session_) return;
         Status st;
         if (session_->explicitTransaction) {
-            try { session_->explicitTransaction->rollback(st.get()); }
-            catch (const FbException&) { session_->explicitTransaction->release(); }
+            try {
+                session_->explicitTransaction->rollback(st.get());
+            } catch (const FbException&) {
+                session_->explicitTransaction->release();
+            }
             session_->explicitTransaction = nullptr;
         }
         // Detaching frees every statement, cursor and transaction still open on the attachment;
         // the objects that held them see a dead session from now on.
-        try { session_->attachment->detach(st.get()); }
-        catch (const FbException&) {
-            try { session_->attachment->release(); } catch (...) {}
+        try {
+            session_->attachment->detach(st.get());
+        } catch (const FbException&) {
+            try {
+                session_->attachment->release();
+            } catch (...) {}
         }
         session_->attachment = nullptr;
         session_.reset();
@@ -1389,9 +1427,7 @@ public:
     bool isConnected() const override { return session_ && session_->alive(); }
     std::shared_ptr<Session> session() const { return live(); }
 
-    std::unique_ptr<Cursor> openCursor(const QString& sql) override {
-        return std::make_unique<FbCursor>(live(), sql);
-    }
+    std::unique_ptr<Cursor> openCursor(const QString& sql) override { return std::make_unique<FbCursor>(live(), sql); }
 
     std::unique_ptr<Statement> prepare(const QString& sql) override {
         return std::make_unique<FbStatement>(live(), sql);
@@ -1405,13 +1441,17 @@ public:
             Status st;
             if (own) tra = beginTransaction(s->attachment);
             const QByteArray text = s->charset.encode(sql);
-            s->attachment->execute(st.get(), tra, 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr,
-                                   nullptr, nullptr);
+            s->attachment->execute(st.get(), tra, 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
+                                   nullptr);
             if (own) tra->commit(st.get());
         } catch (const FbException& e) {
             if (own && tra) {
                 Status st2;
-                try { tra->rollback(st2.get()); } catch (const FbException&) { tra->release(); }
+                try {
+                    tra->rollback(st2.get());
+                } catch (const FbException&) {
+                    tra->release();
+                }
             }
             raise(e, sql, s->charset);
         }
@@ -1443,7 +1483,10 @@ private:
         ITransaction* tra = s->explicitTransaction;
         try {
             Status st;
-            if (commit) tra->commit(st.get()); else tra->rollback(st.get());
+            if (commit)
+                tra->commit(st.get());
+            else
+                tra->rollback(st.get());
             s->explicitTransaction = nullptr;
         } catch (const FbException& e) {
             // A commit the server refused leaves the transaction open for a rollback.
@@ -1472,8 +1515,7 @@ std::unique_ptr<TableCopy> makeFirebirdTableCopy(Backend& source, const QString&
 
 void DbConnection::setForcedWritesOnCreate(bool on) { db_detail::forcedWritesOnCreate = on; }
 
-void DbConnection::createFirebirdDatabase(const DbParams& params, int pageSize,
-                                          const QString& defaultCharset) {
+void DbConnection::createFirebirdDatabase(const DbParams& params, int pageSize, const QString& defaultCharset) {
     using namespace db_detail;
     const Charset cs = Charset::named(params.charset);
     IXpbBuilder* dpb = nullptr;
@@ -1482,8 +1524,8 @@ void DbConnection::createFirebirdDatabase(const DbParams& params, int pageSize,
         dpb = makeDpb(params, true, pageSize, defaultCharset);
         IProvider* provider = master()->getDispatcher();
         const QByteArray path = attachName(params).toUtf8();
-        IAttachment* att = provider->createDatabase(st.get(), path.constData(),
-                                                    dpb->getBufferLength(st.get()), dpb->getBuffer(st.get()));
+        IAttachment* att = provider->createDatabase(st.get(), path.constData(), dpb->getBufferLength(st.get()),
+                                                    dpb->getBuffer(st.get()));
         att->detach(st.get());
         provider->release();
         dpb->dispose();

@@ -145,8 +145,7 @@ public:
             if (params.port > 0) db.setPort(params.port);
             db.setUserName(params.user);
             db.setPassword(params.password);
-        } else if (params.database != QLatin1String(":memory:") &&
-                   !QFileInfo(params.database).isFile()) {
+        } else if (params.database != QLatin1String(":memory:") && !QFileInfo(params.database).isFile()) {
             // Opening a missing SQLite file would silently create an empty one.
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name_);
@@ -156,16 +155,14 @@ public:
         // A connection that fails names the database it was for: the technician may have typed
         // several. SQLite opens any file lazily, so a file that is no database is found out by
         // reading its catalog here rather than by the first SELECT of the run.
-        const QString onde = params.host.isEmpty()
-                                 ? QStringLiteral("\"%1\"").arg(params.database)
-                                 : QStringLiteral("\"%1\" em %2").arg(params.database, params.host);
+        const QString onde = params.host.isEmpty() ? QStringLiteral("\"%1\"").arg(params.database)
+                                                   : QStringLiteral("\"%1\" em %2").arg(params.database, params.host);
         QSqlError falha;
         if (!db.open()) {
             falha = db.lastError();
         } else if (driver == QLatin1String("QSQLITE")) {
             QSqlQuery sonda(db);
-            if (!sonda.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
-                falha = sonda.lastError();
+            if (!sonda.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) falha = sonda.lastError();
         }
         if (falha.isValid()) {
             db = QSqlDatabase();
@@ -182,8 +179,9 @@ public:
             // doubled single quotes only; MySQL must read both the standard way, or a
             // backslash in a fixed value could end its literal early.
             QSqlQuery q(db);
-            q.exec(QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@sql_mode, ''), "
-                                  "'ANSI_QUOTES', 'NO_BACKSLASH_ESCAPES')"));
+            q.exec(
+                QStringLiteral("SET SESSION sql_mode = CONCAT_WS(',', NULLIF(@@sql_mode, ''), "
+                               "'ANSI_QUOTES', 'NO_BACKSLASH_ESCAPES')"));
         }
     }
 
@@ -198,16 +196,10 @@ public:
         inTransaction_ = false;
     }
 
-    bool isConnected() const override {
-        return !name_.isEmpty() && QSqlDatabase::database(name_, false).isOpen();
-    }
+    bool isConnected() const override { return !name_.isEmpty() && QSqlDatabase::database(name_, false).isOpen(); }
 
-    std::unique_ptr<Cursor> openCursor(const QString& sql) override {
-        return std::make_unique<QtCursor>(db(), sql);
-    }
-    std::unique_ptr<Statement> prepare(const QString& sql) override {
-        return std::make_unique<QtStatement>(db(), sql);
-    }
+    std::unique_ptr<Cursor> openCursor(const QString& sql) override { return std::make_unique<QtCursor>(db(), sql); }
+    std::unique_ptr<Statement> prepare(const QString& sql) override { return std::make_unique<QtStatement>(db(), sql); }
     void execute(const QString& sql) override {
         QSqlQuery q(db());
         if (!q.exec(sql)) raise(q.lastError(), sql);

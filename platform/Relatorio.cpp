@@ -12,30 +12,25 @@
 
 namespace {
 
-const QStringList cabecalho = {QStringLiteral("Seção"),   QStringLiteral("Tabela"),
-                               QStringLiteral("Item"),    QStringLiteral("Origem"),
-                               QStringLiteral("Destino"), QStringLiteral("Diferença"),
+const QStringList cabecalho = {QStringLiteral("Seção"),  QStringLiteral("Tabela"),  QStringLiteral("Item"),
+                               QStringLiteral("Origem"), QStringLiteral("Destino"), QStringLiteral("Diferença"),
                                QStringLiteral("Detalhe")};
 
-QStringList camposDe(const TLinhaRelatorio& l)
-{
+QStringList camposDe(const TLinhaRelatorio& l) {
     return {l.secao, l.tabela, l.item, l.origem, l.destino, l.diferenca, l.detalhe};
 }
 
 }  // namespace
 
-void TRelatorio::comparar(const QString& secao, const QString& tabela, const QString& item,
-                          qint64 origem, qint64 destino, const QString& detalhe)
-{
+void TRelatorio::comparar(const QString& secao, const QString& tabela, const QString& item, qint64 origem,
+                          qint64 destino, const QString& detalhe) {
     const qint64 d = destino - origem;
     adicionar({secao, tabela, item, QString::number(origem), QString::number(destino),
-               d == 0 ? QString() : (d > 0 ? QStringLiteral("+") : QString()) + QString::number(d),
-               detalhe});
+               d == 0 ? QString() : (d > 0 ? QStringLiteral("+") : QString()) + QString::number(d), detalhe});
 }
 
 void TRelatorio::compararValores(const QString& secao, const QString& tabela, const QString& item,
-                                 const QString& origem, const QString& destino)
-{
+                                 const QString& origem, const QString& destino) {
     const auto ler = [](const QString& texto) {
         return Decimal::parse(texto.isEmpty() ? QStringLiteral("0") : texto).value_or(Decimal{});
     };
@@ -54,67 +49,56 @@ void TRelatorio::compararValores(const QString& secao, const QString& tabela, co
     adicionar({secao, tabela, item, origem, destino, diferenca, {}});
 }
 
-std::vector<TLinhaRelatorio> TRelatorio::diferencas() const
-{
+std::vector<TLinhaRelatorio> TRelatorio::diferencas() const {
     std::vector<TLinhaRelatorio> d;
     for (const auto& l : linhas_)
-        if (!l.diferenca.isEmpty())
-            d.push_back(l);
+        if (!l.diferenca.isEmpty()) d.push_back(l);
     return d;
 }
 
-QString TRelatorio::textoConsole() const
-{
+QString TRelatorio::textoConsole() const {
     QString texto;
     for (const auto& l : linhas_) {
         texto += QStringLiteral("%1 | %2 | %3: origem %4, destino %5")
                      .arg(l.secao, l.tabela, l.item, l.origem.isEmpty() ? QStringLiteral("-") : l.origem,
                           l.destino.isEmpty() ? QStringLiteral("-") : l.destino);
-        if (!l.diferenca.isEmpty())
-            texto += QStringLiteral(", DIFERENÇA %1").arg(l.diferenca);
-        if (!l.detalhe.isEmpty())
-            texto += QStringLiteral(" (%1)").arg(l.detalhe);
+        if (!l.diferenca.isEmpty()) texto += QStringLiteral(", DIFERENÇA %1").arg(l.diferenca);
+        if (!l.detalhe.isEmpty()) texto += QStringLiteral(" (%1)").arg(l.detalhe);
         texto += QLatin1Char('\n');
     }
     return texto;
 }
 
-QByteArray TRelatorio::textoCsv() const
-{
+QByteArray TRelatorio::textoCsv() const {
     QString texto;
     texto += linhaCsv(cabecalho);
-    for (const auto& l : linhas_)
-        texto += linhaCsv(camposDe(l));
+    for (const auto& l : linhas_) texto += linhaCsv(camposDe(l));
     return texto.toUtf8();
 }
 
-QByteArray TRelatorio::textoHtml(const QString& titulo) const
-{
+QByteArray TRelatorio::textoHtml(const QString& titulo) const {
     QString h = QStringLiteral(
-        "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>%1</title>\n"
-        "<style>body{font-family:sans-serif;margin:1.5em}table{border-collapse:collapse}"
-        "td,th{border:1px solid #999;padding:.25em .5em;text-align:left}"
-        "tr.dif td{background:#fdd;font-weight:bold}</style></head><body>\n<h1>%1</h1>\n")
+                    "<!DOCTYPE html>\n<html lang=\"pt-BR\"><head><meta charset=\"utf-8\"><title>%1</title>\n"
+                    "<style>body{font-family:sans-serif;margin:1.5em}table{border-collapse:collapse}"
+                    "td,th{border:1px solid #999;padding:.25em .5em;text-align:left}"
+                    "tr.dif td{background:#fdd;font-weight:bold}</style></head><body>\n<h1>%1</h1>\n")
                     .arg(titulo.toHtmlEscaped());
     const auto diferencas = this->diferencas();
     h += diferencas.empty() ? QStringLiteral("<p>Nenhuma diferença.</p>\n")
                             : QStringLiteral("<p>%1 diferença(s), destacadas abaixo.</p>\n").arg(diferencas.size());
     h += QStringLiteral("<table>\n<tr>");
-    for (const QString& c : cabecalho)
-        h += QStringLiteral("<th>%1</th>").arg(c.toHtmlEscaped());
+    for (const QString& c : cabecalho) h += QStringLiteral("<th>%1</th>").arg(c.toHtmlEscaped());
     h += QStringLiteral("</tr>\n");
     for (const auto& l : linhas_) {
         h += l.diferenca.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"dif\">");
-        for (const QString& c : camposDe(l))
-            h += QStringLiteral("<td>%1</td>").arg(c.toHtmlEscaped());
+        for (const QString& c : camposDe(l)) h += QStringLiteral("<td>%1</td>").arg(c.toHtmlEscaped());
         h += QStringLiteral("</tr>\n");
     }
     h += QStringLiteral("</table>\n</body></html>\n");
     return h.toUtf8();
 }
 
-QString TRelatorio::caminhoHtml(const QString& arquivoCsv)
-{
+QString TRelatorio::caminhoHtml(const QString& arquivoCsv) {
     const QFileInfo info(arquivoCsv);
     const QString base = info.suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0
                              ? arquivoCsv.left(arquivoCsv.size() - 4)
@@ -122,8 +106,7 @@ QString TRelatorio::caminhoHtml(const QString& arquivoCsv)
     return base + QStringLiteral(".html");
 }
 
-void TRelatorio::gravar(const QString& arquivoCsv, const QString& titulo) const
-{
+void TRelatorio::gravar(const QString& arquivoCsv, const QString& titulo) const {
     // The report names customers and amounts: for its owner's eyes only.
     gravarArquivo(arquivoCsv, textoCsv(), Visibilidade::Privado);
     gravarArquivo(caminhoHtml(arquivoCsv), textoHtml(titulo), Visibilidade::Privado);

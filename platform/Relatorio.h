@@ -10,24 +10,24 @@
 #include <vector>
 
 struct TLinhaRelatorio {
-    QString secao;     // "Tabelas", "Valores", "Geradores", "Alterações"
+    QString secao;  // "Tabelas", "Valores", "Geradores", "Alterações"
     QString tabela;
-    QString item;      // "linhas", a column, a generator, a kind of change
-    QString origem;    // what should have arrived (or the source's figure)
-    QString destino;   // what the destination holds (or the count of a change)
-    QString diferenca; // destino - origem; empty when they agree
-    QString detalhe;   // refusals, examples, notes
+    QString item;       // "linhas", a column, a generator, a kind of change
+    QString origem;     // what should have arrived (or the source's figure)
+    QString destino;    // what the destination holds (or the count of a change)
+    QString diferenca;  // destino - origem; empty when they agree
+    QString detalhe;    // refusals, examples, notes
 };
 
 class TRelatorio {
 public:
     void adicionar(TLinhaRelatorio linha) { linhas_.push_back(std::move(linha)); }
     // A line comparing two whole figures (counts); the difference is filled in when they differ.
-    void comparar(const QString& secao, const QString& tabela, const QString& item, qint64 origem,
-                  qint64 destino, const QString& detalhe = {});
+    void comparar(const QString& secao, const QString& tabela, const QString& item, qint64 origem, qint64 destino,
+                  const QString& detalhe = {});
     // The same for exact decimal texts ("1234.5600"): compared as numbers, difference exact.
-    void compararValores(const QString& secao, const QString& tabela, const QString& item,
-                         const QString& origem, const QString& destino);
+    void compararValores(const QString& secao, const QString& tabela, const QString& item, const QString& origem,
+                         const QString& destino);
 
     const std::vector<TLinhaRelatorio>& linhas() const { return linhas_; }
     std::vector<TLinhaRelatorio> diferencas() const;

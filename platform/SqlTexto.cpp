@@ -2,14 +2,12 @@
 
 namespace {
 
-QString delimitado(const QString& texto, QChar aspa)
-{
+QString delimitado(const QString& texto, QChar aspa) {
     QString resultado;
     resultado.reserve(texto.size() + 2);
     resultado += aspa;
     for (QChar c : texto) {
-        if (c == aspa)
-            resultado += aspa;
+        if (c == aspa) resultado += aspa;
         resultado += c;
     }
     resultado += aspa;

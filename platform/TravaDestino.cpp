@@ -4,20 +4,17 @@ namespace {
 
 const QString tabela = QStringLiteral("TRANSMUTA_EXECUCAO");
 
-bool existeTabela(DbConnection& c)
-{
+bool existeTabela(DbConnection& c) {
     DbQuery q(&c);
     q.setSql(QStringLiteral("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '%1'").arg(tabela));
     q.open();
     return q.field(0).asInt() > 0;
 }
 
-void criarTabela(DbConnection& c)
-{
+void criarTabela(DbConnection& c) {
     try {
         DbTransaction t(c);
-        c.execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, INICIO TIMESTAMP)")
-                      .arg(tabela));
+        c.execute(QStringLiteral("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, INICIO TIMESTAMP)").arg(tabela));
         t.commit();
     } catch (const DbError&) {
         // Another run may have made it at the same moment; only its absence is an error.
@@ -37,13 +34,11 @@ void criarTabela(DbConnection& c)
 
 }  // namespace
 
-TTravaDestino::TTravaDestino(const DbParams& destino, bool criar)
-{
+TTravaDestino::TTravaDestino(const DbParams& destino, bool criar) {
     conexao_.params() = destino;
     conexao_.connect();
     if (!existeTabela(conexao_)) {
-        if (!criar)
-            return;
+        if (!criar) return;
         criarTabela(conexao_);
     }
     transacao_ = std::make_unique<DbTransaction>(conexao_);
@@ -59,19 +54,15 @@ TTravaDestino::TTravaDestino(const DbParams& destino, bool criar)
     }
 }
 
-TTravaDestino::~TTravaDestino()
-{
+TTravaDestino::~TTravaDestino() {
     // Rolled back, never committed: the lock leaves nothing behind.
     transacao_.reset();
     try {
         conexao_.disconnect();
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
 }
 
-std::unique_ptr<TTravaDestino> TTravaDestino::tomar(const DbConnection& destino, bool ensaio)
-{
-    if (!DbConnection::isFirebirdProtocol(destino.protocol()))
-        return nullptr;
+std::unique_ptr<TTravaDestino> TTravaDestino::tomar(const DbConnection& destino, bool ensaio) {
+    if (!DbConnection::isFirebirdProtocol(destino.protocol())) return nullptr;
     return std::make_unique<TTravaDestino>(destino.params(), !ensaio);
 }

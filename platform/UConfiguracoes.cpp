@@ -47,8 +47,7 @@ void TConfiguracoes::salvar(const QString& arquivo) const {
         throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
                            .arg(QDir::toNativeSeparators(arquivo), rascunho.errorString()));
     const QString temporario = rascunho.filePath(QStringLiteral("transmuta.ini"));
-    if (QFile::exists(arquivo))
-        QFile::copy(arquivo, temporario);  // keeps what this version does not know of
+    if (QFile::exists(arquivo)) QFile::copy(arquivo, temporario);  // keeps what this version does not know of
     {
         QSettings s(temporario, QSettings::IniFormat);
         s.setValue(QStringLiteral("destino/usuario"), usuarioDestino);
@@ -88,29 +87,25 @@ void TConfiguracoes::salvar(const QString& arquivo) const {
 
 QString TConfiguracoes::avisoPermissoes(const QString& arquivo) {
     const QFileInfo info(arquivo);
-    if (!info.exists())
-        return {};
+    if (!info.exists()) return {};
     const auto outros = QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    if (!(info.permissions() & outros))
-        return {};
+    if (!(info.permissions() & outros)) return {};
     QSettings s(arquivo, QSettings::IniFormat);
-    const bool comSenha = !s.value(QStringLiteral("destino/senha")).toString().isEmpty()
-                          || !s.value(QStringLiteral("origem/senha")).toString().isEmpty();
-    if (!comSenha)
-        return {};
+    const bool comSenha = !s.value(QStringLiteral("destino/senha")).toString().isEmpty() ||
+                          !s.value(QStringLiteral("origem/senha")).toString().isEmpty();
+    if (!comSenha) return {};
     const QString nome = QDir::toNativeSeparators(info.absoluteFilePath());
-    return QStringLiteral("O arquivo de configurações %1 guarda senhas e pode ser lido por outros "
-                          "usuários desta máquina. Deixe-o legível só pelo dono (chmod 600 %1).")
+    return QStringLiteral(
+               "O arquivo de configurações %1 guarda senhas e pode ser lido por outros "
+               "usuários desta máquina. Deixe-o legível só pelo dono (chmod 600 %1).")
         .arg(nome);
 }
 
 QString TConfiguracoes::chaveDaPasta(const QString& pasta) {
     QString caminho = QDir::cleanPath(QDir::fromNativeSeparators(pasta.trimmed()));
-    if (caminho.isEmpty())
-        return {};
+    if (caminho.isEmpty()) return {};
     caminho = QFileInfo(caminho).absoluteFilePath();
-    while (caminho.size() > 1 && caminho.endsWith(QLatin1Char('/')))
-        caminho.chop(1);
+    while (caminho.size() > 1 && caminho.endsWith(QLatin1Char('/'))) caminho.chop(1);
     return caminho;
 }
 
@@ -121,8 +116,7 @@ QString TConfiguracoes::paginaCodigoDaPasta(const QString& pasta) const {
 
 void TConfiguracoes::definirPaginaCodigoDaPasta(const QString& pasta, const QString& pagina) {
     const QString chave = chaveDaPasta(pasta);
-    if (chave.isEmpty())
-        return;
+    if (chave.isEmpty()) return;
     if (pagina.trimmed().compare(paginaCodigoDBase.trimmed(), Qt::CaseInsensitive) == 0)
         paginasCodigoPorPasta.remove(chave);
     else

@@ -117,8 +117,8 @@ public:
     bool silencio() const { return silencio_; }
 
     bool querExemplo(const QString& tabela, const char* coluna, TTipoAlteracao tipo) const;
-    void anotar(const QString& tabela, const char* coluna, TTipoAlteracao tipo,
-                const QString& origem, const QString& gravado);
+    void anotar(const QString& tabela, const char* coluna, TTipoAlteracao tipo, const QString& origem,
+                const QString& gravado);
     // The changes collected so far, which are then forgotten.
     std::vector<TAlteracao> retirar();
 
@@ -131,21 +131,18 @@ private:
 
 // For setters: tells the open collection, if any, that `coluna` of `tabela` received `gravado`
 // for the value `origem`.
-inline void anotarAlteracao(const QString& tabela, const char* coluna, TTipoAlteracao tipo,
-                            const QString& origem, const QString& gravado)
-{
+inline void anotarAlteracao(const QString& tabela, const char* coluna, TTipoAlteracao tipo, const QString& origem,
+                            const QString& gravado) {
     if (TColetaAlteracoes* coleta = TColetaAlteracoes::atual(); coleta && !coleta->silencio())
         coleta->anotar(tabela, coluna, tipo, origem, gravado);
 }
 
 // True when a collection would keep what a setter says: the setter may skip its comparisons
 // otherwise.
-inline bool contandoAlteracoes()
-{
+inline bool contandoAlteracoes() {
     const TColetaAlteracoes* coleta = TColetaAlteracoes::atual();
     return coleta && !coleta->silencio();
 }
 
 // A text the setter cut.
-void anotarCorte(const QString& tabela, const char* coluna, const QString& valor,
-                 const QString& gravado);
+void anotarCorte(const QString& tabela, const char* coluna, const QString& valor, const QString& gravado);

@@ -10,21 +10,17 @@
 
 namespace {
 
-QString cortar(const QString& valor) {
-    return valor.left(TItemAssociacao::tamanhoMaximo);
-}
+QString cortar(const QString& valor) { return valor.left(TItemAssociacao::tamanhoMaximo); }
 
 QString semBrancosFinais(const QString& valor) {
     qsizetype fim = valor.size();
-    while (fim > 0 && valor.at(fim - 1) == QLatin1Char(' '))
-        --fim;
+    while (fim > 0 && valor.at(fim - 1) == QLatin1Char(' ')) --fim;
     return valor.left(fim);
 }
 
 // A name that SQL reads as one plain identifier, or a dBASE file name such as CLIENTES.DBF.
 bool podeFicarSemAspas(const QString& nome) {
-    static const QRegularExpression simples(
-        QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z0-9_]+)?$"));
+    static const QRegularExpression simples(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*(\\.[A-Za-z0-9_]+)?$"));
     return simples.match(nome).hasMatch();
 }
 
@@ -32,9 +28,7 @@ bool podeFicarSemAspas(const QString& nome) {
 // table name and would reach the statement and the file name unseen.
 bool tabelaAceitavel(const QString& nome) {
     for (const QChar c : nome) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/') ||
-            c == QLatin1Char('\\'))
-            return false;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == QLatin1Char('/') || c == QLatin1Char('\\')) return false;
     }
     return true;
 }
@@ -48,14 +42,12 @@ bool campoDestinoAceitavel(const QString& nome) {
 
 }  // namespace
 
-EAssociacao::EAssociacao(const QString& mensagem)
-    : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
+EAssociacao::EAssociacao(const QString& mensagem) : std::runtime_error(mensagem.toStdString()), mensagem_(mensagem) {}
 
 // ---------------------------------------------------------------------------------------------
 
-TItemAssociacao::TItemAssociacao(const QString& campoOrigem, const QString& campoDestino,
-                                 const QString& tabelaOrigem, const QString& mascara, bool fixo,
-                                 bool autoNumeracao)
+TItemAssociacao::TItemAssociacao(const QString& campoOrigem, const QString& campoDestino, const QString& tabelaOrigem,
+                                 const QString& mascara, bool fixo, bool autoNumeracao)
     : campoOrigem_(cortar(campoOrigem)),
       campoDestino_(cortar(campoDestino)),
       mascara_(cortar(mascara)),
@@ -69,8 +61,7 @@ void TItemAssociacao::definirMascara(const QString& valor) { mascara_ = cortar(v
 void TItemAssociacao::definirTabelaOrigem(const QString& valor) { tabelaOrigem_ = cortar(valor); }
 
 void TItemAssociacao::montarDescricao() {
-    if (campoOrigem_.isEmpty())
-        return;
+    if (campoOrigem_.isEmpty()) return;
     // A tie marked both ways (possible only from a file) is numbered automatically, so it is
     // shown that way too.
     const bool fixoEfetivo = fixo_ && !autoNumeracao_;
@@ -81,10 +72,8 @@ void TItemAssociacao::montarDescricao() {
         texto += QStringLiteral("AUTO") + campoDestino_;
     else
         texto += campoOrigem_;
-    if (!fixo_ && !autoNumeracao_)
-        texto += QStringLiteral(" (") + tabelaOrigem_ + QStringLiteral(") ");
-    if (!mascara_.trimmed().isEmpty() && !autoNumeracao_)
-        texto += QStringLiteral("(") + mascara_ + QStringLiteral(")");
+    if (!fixo_ && !autoNumeracao_) texto += QStringLiteral(" (") + tabelaOrigem_ + QStringLiteral(") ");
+    if (!mascara_.trimmed().isEmpty() && !autoNumeracao_) texto += QStringLiteral("(") + mascara_ + QStringLiteral(")");
     descricao_ = texto;
 }
 
@@ -93,18 +82,13 @@ void TItemAssociacao::montarDescricao() {
 TAssocia::TAssocia() = default;
 TAssocia::~TAssocia() = default;
 
-void TAssocia::definirTabelaDestino(const QString& valor) {
-    tabelaDestino_ = cortar(valor);
-}
+void TAssocia::definirTabelaDestino(const QString& valor) { tabelaDestino_ = cortar(valor); }
 
 void TAssocia::adicionar(std::unique_ptr<TItemAssociacao> item) {
-    if (!item)
-        return;
-    if (!itens_.empty() &&
-        item->tabelaOrigem().toLower() != itens_.front()->tabelaOrigem().toLower())
+    if (!item) return;
+    if (!itens_.empty() && item->tabelaOrigem().toLower() != itens_.front()->tabelaOrigem().toLower())
         throw EAssociacao(
-            QStringLiteral(
-                "Tabelas de origem diferentes \"%1\" e \"%2\", verifique a associação dos campos!")
+            QStringLiteral("Tabelas de origem diferentes \"%1\" e \"%2\", verifique a associação dos campos!")
                 .arg(item->tabelaOrigem(), itens_.front()->tabelaOrigem()));
     if (!tabelaAceitavel(item->tabelaOrigem()))
         throw EAssociacao(QStringLiteral("Nome de tabela de origem inválido \"%1\": barras e "
@@ -121,27 +105,19 @@ void TAssocia::adicionar(std::unique_ptr<TItemAssociacao> item) {
 
 void TAssocia::remover(qint16 posicao) {
     if (posicao < 0 || static_cast<size_t>(posicao) >= itens_.size())
-        throw std::out_of_range(
-            QStringLiteral("Índice da lista fora dos limites (%1)").arg(posicao).toStdString());
+        throw std::out_of_range(QStringLiteral("Índice da lista fora dos limites (%1)").arg(posicao).toStdString());
     itens_.erase(itens_.begin() + posicao);
 }
 
-void TAssocia::limpar() {
-    itens_.clear();
-}
+void TAssocia::limpar() { itens_.clear(); }
 
-int TAssocia::contar() const {
-    return static_cast<int>(itens_.size());
-}
+int TAssocia::contar() const { return static_cast<int>(itens_.size()); }
 
-const TItemAssociacao& TAssocia::item(int posicao) const {
-    return *itens_.at(static_cast<size_t>(posicao));
-}
+const TItemAssociacao& TAssocia::item(int posicao) const { return *itens_.at(static_cast<size_t>(posicao)); }
 
 QString TAssocia::listarDescricoes() const {
     QStringList linhas;
-    for (const auto& i : itens_)
-        linhas << i->descricao();
+    for (const auto& i : itens_) linhas << i->descricao();
     return linhas.join(QStringLiteral("\r\n"));
 }
 
@@ -161,24 +137,19 @@ QString TAssocia::montarCamposSelect() const {
         if (i->autoNumeracao())
             colunas << QStringLiteral(" 0 as AUTO") + i->campoDestino();
         else if (i->fixo())
-            colunas << QLatin1Char(' ') + literalSql(i->mascara()) + QStringLiteral(" as FIXO") +
-                           i->campoDestino();
+            colunas << QLatin1Char(' ') + literalSql(i->mascara()) + QStringLiteral(" as FIXO") + i->campoDestino();
         else
-            colunas << nomeTabelaSql(i->tabelaOrigem()) + QLatin1Char('.') +
-                           identificadorSql(i->campoOrigem());
+            colunas << nomeTabelaSql(i->tabelaOrigem()) + QLatin1Char('.') + identificadorSql(i->campoOrigem());
     }
     return QStringLiteral(" '' as coringa,") + colunas.join(QLatin1Char(','));
 }
 
 QString TAssocia::obterCampoOrigem(const QString& nomeDestino) const {
     for (const auto& i : itens_) {
-        if (i->campoDestino().compare(nomeDestino, Qt::CaseInsensitive) != 0)
-            continue;
+        if (i->campoDestino().compare(nomeDestino, Qt::CaseInsensitive) != 0) continue;
         QString resposta = i->campoOrigem();
-        if (i->fixo())
-            resposta = QStringLiteral("FIXO") + i->campoDestino();
-        if (i->autoNumeracao())
-            resposta = QStringLiteral("AUTO") + i->campoDestino();
+        if (i->fixo()) resposta = QStringLiteral("FIXO") + i->campoDestino();
+        if (i->autoNumeracao()) resposta = QStringLiteral("AUTO") + i->campoDestino();
         return resposta.isEmpty() ? QStringLiteral("coringa") : resposta;
     }
     return QStringLiteral("coringa");
@@ -186,30 +157,24 @@ QString TAssocia::obterCampoOrigem(const QString& nomeDestino) const {
 
 QString TAssocia::obterCampoOrigemSql(const QString& nomeDestino) const {
     for (const auto& i : itens_) {
-        if (i->campoDestino().compare(nomeDestino, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!i->fixo() && !i->autoNumeracao() && !i->campoOrigem().isEmpty())
-            return identificadorSql(i->campoOrigem());
+        if (i->campoDestino().compare(nomeDestino, Qt::CaseInsensitive) != 0) continue;
+        if (!i->fixo() && !i->autoNumeracao() && !i->campoOrigem().isEmpty()) return identificadorSql(i->campoOrigem());
         break;
     }
     return obterCampoOrigem(nomeDestino);
 }
 
-QString TAssocia::tabelaOrigemSql() const {
-    return nomeTabelaSql(tabelaOrigem_);
-}
+QString TAssocia::tabelaOrigemSql() const { return nomeTabelaSql(tabelaOrigem_); }
 
 QString TAssocia::montarSelectOrigem() const {
-    return QStringLiteral("select ") + montarCamposSelect() + QStringLiteral(" from ") +
-           tabelaOrigemSql();
+    return QStringLiteral("select ") + montarCamposSelect() + QStringLiteral(" from ") + tabelaOrigemSql();
 }
 
 bool TAssocia::salvarXML() {
     // A folder written the Windows way gets a backslash, any other a slash.
     if (!caminho_.endsWith(QLatin1Char('/')) && !caminho_.endsWith(QLatin1Char('\\')))
-        caminho_ += caminho_.contains(QLatin1Char('\\')) && !caminho_.contains(QLatin1Char('/'))
-                        ? QLatin1Char('\\')
-                        : QLatin1Char('/');
+        caminho_ += caminho_.contains(QLatin1Char('\\')) && !caminho_.contains(QLatin1Char('/')) ? QLatin1Char('\\')
+                                                                                                 : QLatin1Char('/');
     TXMLConfig arquivo(caminho_ + tabelaDestino_ + QStringLiteral(".xml"), true);
     for (const auto& i : itens_) {
         const QString& secao = i->campoDestino();
@@ -228,8 +193,7 @@ bool TAssocia::carregarXML() {
         return EAssociacao(QStringLiteral("Arquivo de associações \"%1\": %2").arg(caminho_, motivo));
     };
     // A missing file would otherwise read as a file without ties and empty the set silently.
-    if (!QFileInfo(caminho_).isFile())
-        throw recusar(QStringLiteral("arquivo não encontrado."));
+    if (!QFileInfo(caminho_).isFile()) throw recusar(QStringLiteral("arquivo não encontrado."));
     // Parsing and checking happen here, before the set is emptied, so a refused file leaves it
     // intact.
     TXMLConfig arquivo(caminho_, false);
@@ -245,16 +209,12 @@ bool TAssocia::carregarXML() {
         item->definirCampoOrigem(arquivo.lerAtributoTexto(secao, QStringLiteral("origem"), {}));
         item->definirMascara(arquivo.lerAtributoTexto(secao, QStringLiteral("mascara"), {}));
         item->definirFixo(arquivo.lerAtributoBooleano(secao, QStringLiteral("fixo"), false));
-        item->definirAutoNumeracao(
-            arquivo.lerAtributoBooleano(secao, QStringLiteral("auto"), false));
-        item->definirTabelaOrigem(
-            arquivo.lerAtributoTexto(secao, QStringLiteral("tabelaorigem"), {}));
-        if (item->campoOrigem().trimmed().isEmpty())
-            continue;
+        item->definirAutoNumeracao(arquivo.lerAtributoBooleano(secao, QStringLiteral("auto"), false));
+        item->definirTabelaOrigem(arquivo.lerAtributoTexto(secao, QStringLiteral("tabelaorigem"), {}));
+        if (item->campoOrigem().trimmed().isEmpty()) continue;
         if (!camposValidos_.isEmpty() && !camposValidos_.contains(secao, Qt::CaseInsensitive))
             throw recusar(QStringLiteral("o campo de destino <%1> não existe em %2.")
-                              .arg(secao, tabelaDestino_.isEmpty() ? QStringLiteral("destino")
-                                                                   : tabelaDestino_));
+                              .arg(secao, tabelaDestino_.isEmpty() ? QStringLiteral("destino") : tabelaDestino_));
         if (vistos.contains(secao, Qt::CaseInsensitive))
             throw recusar(QStringLiteral("o campo de destino <%1> aparece mais de uma vez.").arg(secao));
         if (item->fixo() && item->autoNumeracao())
@@ -265,7 +225,6 @@ bool TAssocia::carregarXML() {
         lidos.push_back(std::move(item));
     }
     limpar();
-    for (auto& item : lidos)
-        adicionar(std::move(item));
+    for (auto& item : lidos) adicionar(std::move(item));
     return true;
 }

@@ -33,9 +33,8 @@ public:
     static constexpr int tamanhoMaximo = 255;
 
     TItemAssociacao() = default;
-    TItemAssociacao(const QString& campoOrigem, const QString& campoDestino,
-                    const QString& tabelaOrigem, const QString& mascara = {}, bool fixo = false,
-                    bool autoNumeracao = false);
+    TItemAssociacao(const QString& campoOrigem, const QString& campoDestino, const QString& tabelaOrigem,
+                    const QString& mascara = {}, bool fixo = false, bool autoNumeracao = false);
 
     const QString& campoOrigem() const { return campoOrigem_; }
     const QString& campoDestino() const { return campoDestino_; }

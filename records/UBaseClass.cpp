@@ -16,17 +16,15 @@ namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
-bool eCampoInterno(const QString& nome)
-{
+bool eCampoInterno(const QString& nome) {
     const QString minusculo = nome.toLower();
-    return minusculo == QLatin1String("listatitulosadicionais")
-           || minusculo == QLatin1String("listadadosadicionais") || minusculo == QLatin1String("erro");
+    return minusculo == QLatin1String("listatitulosadicionais") || minusculo == QLatin1String("listadadosadicionais") ||
+           minusculo == QLatin1String("erro");
 }
 
 // Fields the association page does not offer: the record fills them by itself, or they share
 // their source with a field of the main record.
-QString listaOmissao(const QString& nomeClasse)
-{
+QString listaOmissao(const QString& nomeClasse) {
     static const QHash<QString, QString> listas = {
         {QStringLiteral("testoqueadicionais"),
          QStringLiteral(";BARRAS;NOME;ULTIMA_COMPRA;ULTIMA_VENDA;ULTIMO_PRECO;CUSTO_MEDIO;"
@@ -38,10 +36,8 @@ QString listaOmissao(const QString& nomeClasse)
                         "USA_UF;OPERADOR;USA_SERIAL;QTD_CMD;TABELA_PRECO;QTD_PED_COMPRA;")},
         {QStringLiteral("tclienteenderecos"), QStringLiteral(";UF;")},
         {QStringLiteral("tfornecedorenderecos"), QStringLiteral(";UF;")},
-        {QStringLiteral("tfornecedores"),
-         QStringLiteral(";ATIVO;OPERADOR;A_PAGAR;ATRASADO;PAGO;JUROS;")},
-        {QStringLiteral("tgrupos"),
-         QStringLiteral(";GRUPO;CONTROLE;IMPRESSORA_GRUPO;IMPRESSORA_AVANCO;")},
+        {QStringLiteral("tfornecedores"), QStringLiteral(";ATIVO;OPERADOR;A_PAGAR;ATRASADO;PAGO;JUROS;")},
+        {QStringLiteral("tgrupos"), QStringLiteral(";GRUPO;CONTROLE;IMPRESSORA_GRUPO;IMPRESSORA_AVANCO;")},
         {QStringLiteral("tseriais"), QStringLiteral(";GRUPO;")},
     };
     return listas.value(nomeClasse.toLower());
@@ -51,13 +47,10 @@ QString listaOmissao(const QString& nomeClasse)
 
 // ---- value conversions ----
 
-int valorComoInteiro(const TValor& valor)
-{
-    if (const int* v = std::get_if<int>(&valor))
-        return *v;
+int valorComoInteiro(const TValor& valor) {
+    if (const int* v = std::get_if<int>(&valor)) return *v;
     if (const double* v = std::get_if<double>(&valor)) {
-        if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<int>::max())
-            return 0;
+        if (!std::isfinite(*v) || std::fabs(*v) > std::numeric_limits<int>::max()) return 0;
         return static_cast<int>(*v);
     }
     if (const QString* v = std::get_if<QString>(&valor)) {
@@ -68,12 +61,9 @@ int valorComoInteiro(const TValor& valor)
     return 0;
 }
 
-double valorComoFlutuante(const TValor& valor)
-{
-    if (const double* v = std::get_if<double>(&valor))
-        return *v;
-    if (const int* v = std::get_if<int>(&valor))
-        return *v;
+double valorComoFlutuante(const TValor& valor) {
+    if (const double* v = std::get_if<double>(&valor)) return *v;
+    if (const int* v = std::get_if<int>(&valor)) return *v;
     if (const QString* v = std::get_if<QString>(&valor)) {
         double d = 0;
         return converterTextoDecimal(*v, &d) ? d : 0;
@@ -81,29 +71,21 @@ double valorComoFlutuante(const TValor& valor)
     return 0;
 }
 
-QString valorComoTexto(const TValor& valor)
-{
-    if (const QString* v = std::get_if<QString>(&valor))
-        return *v;
-    if (const int* v = std::get_if<int>(&valor))
-        return QString::number(*v);
-    if (const double* v = std::get_if<double>(&valor))
-        return exibirDecimal(*v);
+QString valorComoTexto(const TValor& valor) {
+    if (const QString* v = std::get_if<QString>(&valor)) return *v;
+    if (const int* v = std::get_if<int>(&valor)) return QString::number(*v);
+    if (const double* v = std::get_if<double>(&valor)) return exibirDecimal(*v);
     return exibirData(std::get<QDateTime>(valor));
 }
 
-QDateTime valorComoData(const TValor& valor)
-{
-    if (const QDateTime* v = std::get_if<QDateTime>(&valor))
-        return *v;
-    if (const QString* v = std::get_if<QString>(&valor))
-        return converterTextoData(*v);
+QDateTime valorComoData(const TValor& valor) {
+    if (const QDateTime* v = std::get_if<QDateTime>(&valor)) return *v;
+    if (const QString* v = std::get_if<QString>(&valor)) return converterTextoData(*v);
     return {};
 }
 
 std::vector<TPropriedade> juntarPropriedades(std::span<const TPropriedade> herdadas,
-                                             std::initializer_list<TPropriedade> proprias)
-{
+                                             std::initializer_list<TPropriedade> proprias) {
     std::vector<TPropriedade> todas(herdadas.begin(), herdadas.end());
     todas.insert(todas.end(), proprias.begin(), proprias.end());
     return todas;
@@ -113,29 +95,23 @@ std::vector<TPropriedade> juntarPropriedades(std::span<const TPropriedade> herda
 
 TRegistro::~TRegistro() = default;
 
-int TRegistro::indicePropriedade(const QString& nome) const
-{
+int TRegistro::indicePropriedade(const QString& nome) const {
     const auto lista = propriedades();
     for (size_t i = 0; i < lista.size(); ++i)
-        if (nome.compare(QLatin1String(lista[i].nome), Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
+        if (nome.compare(QLatin1String(lista[i].nome), Qt::CaseInsensitive) == 0) return static_cast<int>(i);
     return -1;
 }
 
-TValor TRegistro::obter(const QString& nome) const
-{
+TValor TRegistro::obter(const QString& nome) const {
     const int i = indicePropriedade(nome);
-    if (i < 0)
-        throw std::out_of_range(("no property " + nome + " in " + nomeClasse()).toStdString());
+    if (i < 0) throw std::out_of_range(("no property " + nome + " in " + nomeClasse()).toStdString());
     const TPropriedade& p = propriedades()[static_cast<size_t>(i)];
     return p.obter(*this);
 }
 
-void TRegistro::atribuir(const QString& nome, const TValor& valor)
-{
+void TRegistro::atribuir(const QString& nome, const TValor& valor) {
     const int i = indicePropriedade(nome);
-    if (i < 0)
-        throw std::out_of_range(("no property " + nome + " in " + nomeClasse()).toStdString());
+    if (i < 0) throw std::out_of_range(("no property " + nome + " in " + nomeClasse()).toStdString());
     const TPropriedade& p = propriedades()[static_cast<size_t>(i)];
     p.atribuir(*this, valor);
 }
@@ -143,60 +119,49 @@ void TRegistro::atribuir(const QString& nome, const TValor& valor)
 // ---- TBaseClass ----
 
 TBaseClass::TBaseClass()
-    : associacoesProprias_(std::make_unique<TAssocia>()), associacoes_(associacoesProprias_.get())
-{
-}
+    : associacoesProprias_(std::make_unique<TAssocia>()), associacoes_(associacoesProprias_.get()) {}
 
 TBaseClass::~TBaseClass() = default;
 
-std::span<const TPropriedade> TBaseClass::propriedadesBase()
-{
+std::span<const TPropriedade> TBaseClass::propriedadesBase() {
     static const TPropriedade base[] = {TRANSMUTA_PROPRIEDADE(TBaseClass, ERRO)};
     return base;
 }
 
 std::span<const TPropriedade> TBaseClass::propriedades() const { return propriedadesBase(); }
 
-void TBaseClass::definirAssociacoes(TAssocia* conjunto)
-{
+void TBaseClass::definirAssociacoes(TAssocia* conjunto) {
     associacoes_ = conjunto ? conjunto : associacoesProprias_.get();
 }
 
-QString TBaseClass::montarValores() const
-{
+QString TBaseClass::montarValores() const {
     QStringList valores;
     for (const TPropriedade& p : propriedades()) {
-        if (eCampoInterno(QLatin1String(p.nome)))
-            continue;
+        if (eCampoInterno(QLatin1String(p.nome))) continue;
         valores << valorSql(p, p.obter(*this));
     }
     return valores.join(QStringLiteral(", "));
 }
 
-QString TBaseClass::montarColunasValores() const
-{
-    return QStringLiteral(" (") + camposDe(*this, true).join(QStringLiteral(", "))
-           + QStringLiteral(") VALUES (") + montarValores() + QStringLiteral(");");
+QString TBaseClass::montarColunasValores() const {
+    return QStringLiteral(" (") + camposDe(*this, true).join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+           montarValores() + QStringLiteral(");");
 }
 
-void TBaseClass::gerarInsert(const TBaseClass& registro)
-{
+void TBaseClass::gerarInsert(const TBaseClass& registro) {
     atualizacoes_.clear();
     insereProprio_ = &registro == this;
-    sqlGerado_ = insereProprio_ ? QString()
-                                : QStringLiteral("INSERT INTO ") + nomeTabela()
-                                      + registro.montarColunasValores();
+    sqlGerado_ =
+        insereProprio_ ? QString() : QStringLiteral("INSERT INTO ") + nomeTabela() + registro.montarColunasValores();
 }
 
-QString TBaseClass::obterSql() const
-{
-    QString texto = insereProprio_
-                        ? QStringLiteral("INSERT INTO ") + nomeTabela() + montarColunasValores()
-                        : sqlGerado_;
+QString TBaseClass::obterSql() const {
+    QString texto =
+        insereProprio_ ? QStringLiteral("INSERT INTO ") + nomeTabela() + montarColunasValores() : sqlGerado_;
     for (const auto& [tabela, subregistro] : atualizacoes_)
-        texto += QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ")
-                 + montarAtribuicoes(*subregistro) + QStringLiteral(" WHERE CODIGO = ")
-                 + QString::number(subregistro->codigoPrincipal()) + QStringLiteral("; ");
+        texto += QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + montarAtribuicoes(*subregistro) +
+                 QStringLiteral(" WHERE CODIGO = ") + QString::number(subregistro->codigoPrincipal()) +
+                 QStringLiteral("; ");
     return texto;
 }
 
@@ -205,33 +170,24 @@ namespace {
 // The parameter in the place of a rendered value: the same cast, so the destination converts a
 // bound value exactly as it converts the literal (a number is rounded to 4 decimals first, then
 // to the column).
-QString parametroSql(const TPropriedade& p, int numero)
-{
+QString parametroSql(const TPropriedade& p, int numero) {
     const QString nome = QStringLiteral(":v") + QString::number(numero);
     switch (p.tipo) {
-    case TTipoPropriedade::Inteiro:
-        return QStringLiteral("CAST(") + nome + QStringLiteral(" AS INTEGER)");
-    case TTipoPropriedade::Texto:
-        return nome;
-    case TTipoPropriedade::Flutuante:
-        break;
+    case TTipoPropriedade::Inteiro: return QStringLiteral("CAST(") + nome + QStringLiteral(" AS INTEGER)");
+    case TTipoPropriedade::Texto: return nome;
+    case TTipoPropriedade::Flutuante: break;
     }
-    if (p.data)
-        return nome;
+    if (p.data) return nome;
     return QStringLiteral("CAST(") + nome + QStringLiteral(" AS NUMERIC(15,4))");
 }
 
 }  // namespace
 
-QVariant valorParametro(const TPropriedade& propriedade, const TValor& valor)
-{
+QVariant valorParametro(const TPropriedade& propriedade, const TValor& valor) {
     switch (propriedade.tipo) {
-    case TTipoPropriedade::Inteiro:
-        return QVariant(qint64(valorComoInteiro(valor)));
-    case TTipoPropriedade::Texto:
-        return QVariant(valorComoTexto(valor));
-    case TTipoPropriedade::Flutuante:
-        break;
+    case TTipoPropriedade::Inteiro: return QVariant(qint64(valorComoInteiro(valor)));
+    case TTipoPropriedade::Texto: return QVariant(valorComoTexto(valor));
+    case TTipoPropriedade::Flutuante: break;
     }
     if (propriedade.data) {
         const QDateTime data = valorComoData(valor);
@@ -240,196 +196,148 @@ QVariant valorParametro(const TPropriedade& propriedade, const TValor& valor)
     // The digits the text would carry: exact, never a double on the way. Values the text writes
     // with an exponent (beyond 1E15 or below 1E-5) are doubles there too.
     const double numero = valorComoFlutuante(valor);
-    if (const auto exato = Decimal::parse(textoNumeroGeral(numero)))
-        return QVariant::fromValue(*exato);
+    if (const auto exato = Decimal::parse(textoNumeroGeral(numero))) return QVariant::fromValue(*exato);
     return QVariant(std::isfinite(numero) ? numero : 0.0);
 }
 
-QStringList TBaseClass::formasSql() const
-{
-    if (!insereProprio_)
-        throw std::logic_error("formasSql: the INSERT lists another record");
+QStringList TBaseClass::formasSql() const {
+    if (!insereProprio_) throw std::logic_error("formasSql: the INSERT lists another record");
     int numero = 0;
     QStringList colunas;
     QStringList parametros;
     for (const TPropriedade& p : propriedades()) {
-        if (eCampoInterno(QLatin1String(p.nome)))
-            continue;
+        if (eCampoInterno(QLatin1String(p.nome))) continue;
         colunas << p.nomeTexto();
         parametros << parametroSql(p, numero++);
     }
-    QStringList formas{QStringLiteral("INSERT INTO ") + nomeTabela() + QStringLiteral(" (")
-                       + colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
-                       + parametros.join(QStringLiteral(", ")) + QStringLiteral(")")};
+    QStringList formas{QStringLiteral("INSERT INTO ") + nomeTabela() + QStringLiteral(" (") +
+                       colunas.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+                       parametros.join(QStringLiteral(", ")) + QStringLiteral(")")};
     for (const auto& [tabela, subregistro] : atualizacoes_) {
         QStringList itens;
         for (const TPropriedade& p : subregistro->propriedades()) {
-            if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0)
-                continue;
+            if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0) continue;
             itens << p.nomeTexto() + QStringLiteral(" = ") + parametroSql(p, numero++);
         }
-        formas << QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ")
-                      + itens.join(QStringLiteral(", ")) + QStringLiteral(" WHERE CODIGO = :v")
-                      + QString::number(numero++);
+        formas << QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET ") + itens.join(QStringLiteral(", ")) +
+                      QStringLiteral(" WHERE CODIGO = :v") + QString::number(numero++);
     }
     return formas;
 }
 
-void TBaseClass::valoresSql(std::vector<QVariant>& valores) const
-{
+void TBaseClass::valoresSql(std::vector<QVariant>& valores) const {
     valores.clear();
     for (const TPropriedade& p : propriedades()) {
-        if (eCampoInterno(QLatin1String(p.nome)))
-            continue;
+        if (eCampoInterno(QLatin1String(p.nome))) continue;
         valores.push_back(valorParametro(p, p.obter(*this)));
     }
     for (const auto& [tabela, subregistro] : atualizacoes_) {
         for (const TPropriedade& p : subregistro->propriedades()) {
-            if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0)
-                continue;
+            if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0) continue;
             valores.push_back(valorParametro(p, p.obter(*subregistro)));
         }
         valores.push_back(QVariant(qint64(subregistro->codigoPrincipal())));
     }
 }
 
-QString TBaseClass::chaveFormas() const
-{
+QString TBaseClass::chaveFormas() const {
     QString chave = nomeClasse();
-    for (const auto& atualizacao : atualizacoes_)
-        chave += QLatin1Char(';') + atualizacao.first;
+    for (const auto& atualizacao : atualizacoes_) chave += QLatin1Char(';') + atualizacao.first;
     return chave;
 }
 
 QString TBaseClass::montarSelectOrigem() const { return associacoes_->montarSelectOrigem(); }
 
-QString TBaseClass::montarSelectMaxCodigo() const
-{
-    return QStringLiteral("select max(codigo) from ") + nomeTabela();
-}
+QString TBaseClass::montarSelectMaxCodigo() const { return QStringLiteral("select max(codigo) from ") + nomeTabela(); }
 
 QString TBaseClass::montarReinicioSequencia() const { return {}; }
 
-bool TBaseClass::temListasAdicionais() const
-{
+bool TBaseClass::temListasAdicionais() const {
     const auto lista = propriedades();
-    if (lista.size() < 2)
-        return false;
-    return QLatin1String(lista[lista.size() - 2].nome) == QLatin1String("listaTitulosAdicionais")
-           && QLatin1String(lista[lista.size() - 1].nome) == QLatin1String("listaDadosAdicionais");
+    if (lista.size() < 2) return false;
+    return QLatin1String(lista[lista.size() - 2].nome) == QLatin1String("listaTitulosAdicionais") &&
+           QLatin1String(lista[lista.size() - 1].nome) == QLatin1String("listaDadosAdicionais");
 }
 
 // ---- property walks ----
 
-QStringList camposDe(const TRegistro& registro, bool todos)
-{
+QStringList camposDe(const TRegistro& registro, bool todos) {
     const QString omissao = todos ? QString() : listaOmissao(registro.nomeClasse());
     QStringList nomes;
     for (const TPropriedade& p : registro.propriedades()) {
         const QString nome = p.nomeTexto();
-        if (eCampoInterno(nome))
-            continue;
-        if (!omissao.isEmpty()
-            && omissao.contains(QLatin1Char(';') + nome + QLatin1Char(';'), Qt::CaseInsensitive))
+        if (eCampoInterno(nome)) continue;
+        if (!omissao.isEmpty() && omissao.contains(QLatin1Char(';') + nome + QLatin1Char(';'), Qt::CaseInsensitive))
             continue;
         nomes << nome;
     }
     return nomes;
 }
 
-QString listarCampos(const TRegistro& registro, bool todos)
-{
-    return camposDe(registro, todos).join(crlf);
-}
+QString listarCampos(const TRegistro& registro, bool todos) { return camposDe(registro, todos).join(crlf); }
 
-QStringList valoresDe(const TRegistro& registro)
-{
+QStringList valoresDe(const TRegistro& registro) {
     QStringList valores;
-    for (const TPropriedade& p : registro.propriedades())
-        valores << valorExibicao(p, p.obter(registro));
+    for (const TPropriedade& p : registro.propriedades()) valores << valorExibicao(p, p.obter(registro));
     return valores;
 }
 
-QString listarValores(const TRegistro& registro)
-{
+QString listarValores(const TRegistro& registro) {
     QString texto;
-    for (const QString& valor : valoresDe(registro))
-        texto += valor + crlf;
+    for (const QString& valor : valoresDe(registro)) texto += valor + crlf;
     return texto;
 }
 
-QString textoSql(const QString& texto)
-{
-    return sqlLiteral(texto);
-}
+QString textoSql(const QString& texto) { return sqlLiteral(texto); }
 
-QString valorSql(const TPropriedade& propriedade, const TValor& valor)
-{
+QString valorSql(const TPropriedade& propriedade, const TValor& valor) {
     switch (propriedade.tipo) {
     case TTipoPropriedade::Inteiro:
-        return QStringLiteral("CAST(") + QString::number(valorComoInteiro(valor))
-               + QStringLiteral(" AS INTEGER)");
-    case TTipoPropriedade::Texto:
-        return textoSql(valorComoTexto(valor));
-    case TTipoPropriedade::Flutuante:
-        break;
+        return QStringLiteral("CAST(") + QString::number(valorComoInteiro(valor)) + QStringLiteral(" AS INTEGER)");
+    case TTipoPropriedade::Texto: return textoSql(valorComoTexto(valor));
+    case TTipoPropriedade::Flutuante: break;
     }
     if (propriedade.data) {
         const QDateTime data = valorComoData(valor);
-        if (!dataPreenchida(data))
-            return QStringLiteral("NULL");
+        if (!dataPreenchida(data)) return QStringLiteral("NULL");
         return QLatin1Char('\'') + data.date().toString(QStringLiteral("yyyy/MM/dd")) + QLatin1Char('\'');
     }
-    return QStringLiteral("CAST(") + textoNumeroGeral(valorComoFlutuante(valor))
-           + QStringLiteral(" AS NUMERIC(15,4))");
+    return QStringLiteral("CAST(") + textoNumeroGeral(valorComoFlutuante(valor)) + QStringLiteral(" AS NUMERIC(15,4))");
 }
 
-QString valorExibicao(const TPropriedade& propriedade, const TValor& valor)
-{
+QString valorExibicao(const TPropriedade& propriedade, const TValor& valor) {
     switch (propriedade.tipo) {
-    case TTipoPropriedade::Inteiro:
-        return QString::number(valorComoInteiro(valor));
-    case TTipoPropriedade::Texto:
-        return valorComoTexto(valor);
-    case TTipoPropriedade::Flutuante:
-        break;
+    case TTipoPropriedade::Inteiro: return QString::number(valorComoInteiro(valor));
+    case TTipoPropriedade::Texto: return valorComoTexto(valor);
+    case TTipoPropriedade::Flutuante: break;
     }
-    if (propriedade.data)
-        return exibirData(valorComoData(valor));
+    if (propriedade.data) return exibirData(valorComoData(valor));
     return exibirDecimal(valorComoFlutuante(valor));
 }
 
-QString montarAtribuicoes(const TRegistro& subregistro)
-{
+QString montarAtribuicoes(const TRegistro& subregistro) {
     QStringList itens;
     for (const TPropriedade& p : subregistro.propriedades()) {
-        if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0)
-            continue;
+        if (QLatin1String(p.nome).compare(QLatin1String("erro"), Qt::CaseInsensitive) == 0) continue;
         itens << p.nomeTexto() + QStringLiteral(" = ") + valorSql(p, p.obter(subregistro));
     }
     return itens.join(QStringLiteral(", "));
 }
 
-QStringList dividirItens(const QString& lista)
-{
-    if (lista.isEmpty())
-        return {};
+QStringList dividirItens(const QString& lista) {
+    if (lista.isEmpty()) return {};
     QStringList itens = lista.split(UConstantes::separadorItens);
-    if (lista.endsWith(UConstantes::separadorItens))
-        itens.removeLast();
+    if (lista.endsWith(UConstantes::separadorItens)) itens.removeLast();
     return itens;
 }
 
-void preencherListasAdicionais(TBaseClass& principal,
-                               std::initializer_list<const TRegistro*> subregistros)
-{
+void preencherListasAdicionais(TBaseClass& principal, std::initializer_list<const TRegistro*> subregistros) {
     QString titulos;
     QString dados;
     for (const TRegistro* sub : subregistros) {
         const auto lista = sub->propriedades();
         for (const TPropriedade& p : lista) {
-            if (eCampoInterno(p.nomeTexto()))
-                continue;
+            if (eCampoInterno(p.nomeTexto())) continue;
             titulos += p.nomeTexto() + UConstantes::separadorItens;
             dados += valorExibicao(p, p.obter(*sub)) + UConstantes::separadorItens;
         }
@@ -438,20 +346,16 @@ void preencherListasAdicionais(TBaseClass& principal,
     principal.atribuir(QStringLiteral("listaDadosAdicionais"), dados);
 }
 
-void preencherGridErros(std::span<TBaseClass* const> registros, TGrade& grade)
-{
-    if (registros.empty())
-        return;
+void preencherGridErros(std::span<TBaseClass* const> registros, TGrade& grade) {
+    if (registros.empty()) return;
     for (int linha = 0; linha < grade.contarLinhas(); ++linha)
-        for (int coluna = 0; coluna < grade.contarColunas(); ++coluna)
-            grade.definirCelula(coluna, linha, QString());
+        for (int coluna = 0; coluna < grade.contarColunas(); ++coluna) grade.definirCelula(coluna, linha, QString());
 
     const TBaseClass& primeiro = *registros.front();
     const bool comListas = primeiro.temListasAdicionais();
     QStringList titulos{QStringLiteral("Erro")};
     titulos << camposDe(primeiro, true);
-    if (comListas)
-        titulos << dividirItens(valorComoTexto(primeiro.obter(QStringLiteral("listaTitulosAdicionais"))));
+    if (comListas) titulos << dividirItens(valorComoTexto(primeiro.obter(QStringLiteral("listaTitulosAdicionais"))));
 
     grade.definirLinhasFixas(1);
     grade.definirColunas(static_cast<int>(titulos.size()));
@@ -468,31 +372,24 @@ void preencherGridErros(std::span<TBaseClass* const> registros, TGrade& grade)
             valores.removeLast();
             valores << dividirItens(dados);
         }
-        for (int i = 0; i < valores.size(); ++i)
-            grade.definirCelula(i, static_cast<int>(r) + 1, valores[i]);
+        for (int i = 0; i < valores.size(); ++i) grade.definirCelula(i, static_cast<int>(r) + 1, valores[i]);
     }
     grade.definirLarguraColuna(0, 700);
 }
 
-void preencherGridErros(const std::vector<std::shared_ptr<TBaseClass>>& registros, TGrade& grade)
-{
+void preencherGridErros(const std::vector<std::shared_ptr<TBaseClass>>& registros, TGrade& grade) {
     std::vector<TBaseClass*> lista;
     lista.reserve(registros.size());
-    for (const auto& r : registros)
-        lista.push_back(r.get());
+    for (const auto& r : registros) lista.push_back(r.get());
     preencherGridErros(std::span<TBaseClass* const>(lista), grade);
 }
 
-bool registrosIguais(const TRegistro& a, const TRegistro& b)
-{
-    if (a.nomeClasse() != b.nomeClasse())
-        return false;
+bool registrosIguais(const TRegistro& a, const TRegistro& b) {
+    if (a.nomeClasse() != b.nomeClasse()) return false;
     const auto pa = a.propriedades();
     const auto pb = b.propriedades();
-    if (pa.size() != pb.size())
-        return false;
+    if (pa.size() != pb.size()) return false;
     for (size_t i = 0; i < pa.size(); ++i)
-        if (valorSql(pa[i], pa[i].obter(a)) != valorSql(pb[i], pb[i].obter(b)))
-            return false;
+        if (valorSql(pa[i], pa[i].obter(a)) != valorSql(pb[i], pb[i].obter(b))) return false;
     return true;
 }

@@ -52,14 +52,16 @@ QDateTime valorComoData(const TValor& valor);
 
 namespace registros_detalhe {
 
-template <class> struct TracosObter;
-template <class R, class T> struct TracosObter<T (R::*)() const> {
+template <class>
+struct TracosObter;
+template <class R, class T>
+struct TracosObter<T (R::*)() const> {
     using Classe = R;
     using Tipo = std::remove_cvref_t<T>;
 };
 
-template <class T> T converter(const TValor& valor)
-{
+template <class T>
+T converter(const TValor& valor) {
     if constexpr (std::is_same_v<T, int>)
         return valorComoInteiro(valor);
     else if constexpr (std::is_same_v<T, double>)
@@ -70,8 +72,8 @@ template <class T> T converter(const TValor& valor)
         return valorComoData(valor);
 }
 
-template <class T> constexpr TTipoPropriedade tipoDe()
-{
+template <class T>
+constexpr TTipoPropriedade tipoDe() {
     if constexpr (std::is_same_v<T, int>)
         return TTipoPropriedade::Inteiro;
     else if constexpr (std::is_same_v<T, QString>)
@@ -83,19 +85,17 @@ template <class T> constexpr TTipoPropriedade tipoDe()
 }  // namespace registros_detalhe
 
 // One table entry from a getter and a setter of a record class.
-template <auto Obter, auto Atribuir> TPropriedade propriedadeDe(const char* nome)
-{
+template <auto Obter, auto Atribuir>
+TPropriedade propriedadeDe(const char* nome) {
     using Tracos = registros_detalhe::TracosObter<decltype(Obter)>;
     using R = typename Tracos::Classe;
     using T = typename Tracos::Tipo;
-    static_assert(std::is_same_v<T, int> || std::is_same_v<T, double>
-                  || std::is_same_v<T, QString> || std::is_same_v<T, QDateTime>);
+    static_assert(std::is_same_v<T, int> || std::is_same_v<T, double> || std::is_same_v<T, QString> ||
+                  std::is_same_v<T, QDateTime>);
     return TPropriedade{
         nome, registros_detalhe::tipoDe<T>(), std::is_same_v<T, QDateTime>,
         [](const TRegistro& r) -> TValor { return (static_cast<const R&>(r).*Obter)(); },
-        [](TRegistro& r, const TValor& v) {
-            (static_cast<R&>(r).*Atribuir)(registros_detalhe::converter<T>(v));
-        }};
+        [](TRegistro& r, const TValor& v) { (static_cast<R&>(r).*Atribuir)(registros_detalhe::converter<T>(v)); }};
 }
 
 // The entry of property NOME of a class with accessors NOME() and setNOME(): the name is written
@@ -201,8 +201,8 @@ public:
 protected:
     // Adds "UPDATE " + tabela + " SET " + assignments + " WHERE CODIGO = " + code + "; " to the
     // record's SQL; the record keeps a copy of the sub-record to render and bind it.
-    template <class S> void acrescentarUpdate(const QString& tabela, const S& subregistro)
-    {
+    template <class S>
+    void acrescentarUpdate(const QString& tabela, const S& subregistro) {
         atualizacoes_.push_back({tabela, std::make_shared<const S>(subregistro)});
     }
 
@@ -257,8 +257,7 @@ QString montarAtribuicoes(const TRegistro& subregistro);
 QStringList dividirItens(const QString& lista);
 // Fills listaTitulosAdicionais and listaDadosAdicionais of `principal` with the field names and
 // display values of the sub-records, in order, each item followed by "<,>".
-void preencherListasAdicionais(TBaseClass& principal,
-                               std::initializer_list<const TRegistro*> subregistros);
+void preencherListasAdicionais(TBaseClass& principal, std::initializer_list<const TRegistro*> subregistros);
 
 // Fills the rejects grid: row 0 "Erro" and the field names, one row per record with its message
 // and display values; column 0 is 700 pixels wide. `registros` must not be empty.

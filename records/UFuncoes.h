@@ -77,8 +77,7 @@ enum class TDestinoDocumento : quint8 { Nenhum, Cpf, Cnpj };
 TDestinoDocumento guardarDocumento(const QString& texto, QString& cpf, QString& cnpj);
 // The same for the setter of `coluna` of `tabela`, telling the account of changes what became
 // of the value: reformatted, moved to the other document column, or dropped as invalid.
-void guardarDocumento(const QString& texto, QString& cpf, QString& cnpj, const QString& tabela,
-                      const char* coluna);
+void guardarDocumento(const QString& texto, QString& cpf, QString& cnpj, const QString& tabela, const char* coluna);
 // formatarTelefone for the setter of `coluna` of `tabela`, telling the account of changes when
 // the phone was reformatted or emptied.
 QString formatarTelefone(const QString& texto, const QString& tabela, const char* coluna);

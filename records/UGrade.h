@@ -45,45 +45,34 @@ public:
     void definirLinhas(int linhas) override { redimensionar(colunas_, linhas); }
     void definirColunas(int colunas) override { redimensionar(colunas, linhas_); }
 
-    QString celula(int coluna, int linha) const override
-    {
-        if (!dentro(coluna, linha))
-            return {};
+    QString celula(int coluna, int linha) const override {
+        if (!dentro(coluna, linha)) return {};
         return celulas_[static_cast<size_t>(linha)][static_cast<size_t>(coluna)];
     }
-    void definirCelula(int coluna, int linha, const QString& texto) override
-    {
-        if (dentro(coluna, linha))
-            celulas_[static_cast<size_t>(linha)][static_cast<size_t>(coluna)] = texto;
+    void definirCelula(int coluna, int linha, const QString& texto) override {
+        if (dentro(coluna, linha)) celulas_[static_cast<size_t>(linha)][static_cast<size_t>(coluna)] = texto;
     }
 
     int linhasFixas() const override { return fixas_; }
     void definirLinhasFixas(int linhas) override { fixas_ = linhas < 0 ? 0 : linhas; }
 
-    int larguraColuna(int coluna) const override
-    {
-        if (coluna < 0 || coluna >= colunas_)
-            return larguraPadrao;
+    int larguraColuna(int coluna) const override {
+        if (coluna < 0 || coluna >= colunas_) return larguraPadrao;
         return larguras_[static_cast<size_t>(coluna)];
     }
-    void definirLarguraColuna(int coluna, int largura) override
-    {
-        if (coluna >= 0 && coluna < colunas_)
-            larguras_[static_cast<size_t>(coluna)] = largura;
+    void definirLarguraColuna(int coluna, int largura) override {
+        if (coluna >= 0 && coluna < colunas_) larguras_[static_cast<size_t>(coluna)] = largura;
     }
 
 private:
-    bool dentro(int coluna, int linha) const
-    {
+    bool dentro(int coluna, int linha) const {
         return coluna >= 0 && coluna < colunas_ && linha >= 0 && linha < linhas_;
     }
-    void redimensionar(int colunas, int linhas)
-    {
+    void redimensionar(int colunas, int linhas) {
         colunas_ = colunas < 0 ? 0 : colunas;
         linhas_ = linhas < 0 ? 0 : linhas;
         celulas_.resize(static_cast<size_t>(linhas_));
-        for (auto& linha : celulas_)
-            linha.resize(static_cast<size_t>(colunas_));
+        for (auto& linha : celulas_) linha.resize(static_cast<size_t>(colunas_));
         larguras_.resize(static_cast<size_t>(colunas_), larguraPadrao);
     }
 

@@ -2,21 +2,20 @@
 
 #include "records/UAssociacoes.h"
 
-std::span<const TPropriedade> TGrupos::propriedades() const
-{
-    static const std::vector<TPropriedade> tabela = juntarPropriedades(TBaseClass::propriedadesBase(), {
-        TRANSMUTA_PROPRIEDADE(TGrupos, CODIGO),
-        TRANSMUTA_PROPRIEDADE(TGrupos, DESCRICAO),
-        TRANSMUTA_PROPRIEDADE(TGrupos, GRUPO),
-        TRANSMUTA_PROPRIEDADE(TGrupos, CONTROLE),
-        TRANSMUTA_PROPRIEDADE(TGrupos, IMPRESSORA_GRUPO),
-        TRANSMUTA_PROPRIEDADE(TGrupos, IMPRESSORA_AVANCO),
-    });
+std::span<const TPropriedade> TGrupos::propriedades() const {
+    static const std::vector<TPropriedade> tabela =
+        juntarPropriedades(TBaseClass::propriedadesBase(), {
+                                                               TRANSMUTA_PROPRIEDADE(TGrupos, CODIGO),
+                                                               TRANSMUTA_PROPRIEDADE(TGrupos, DESCRICAO),
+                                                               TRANSMUTA_PROPRIEDADE(TGrupos, GRUPO),
+                                                               TRANSMUTA_PROPRIEDADE(TGrupos, CONTROLE),
+                                                               TRANSMUTA_PROPRIEDADE(TGrupos, IMPRESSORA_GRUPO),
+                                                               TRANSMUTA_PROPRIEDADE(TGrupos, IMPRESSORA_AVANCO),
+                                                           });
     return tabela;
 }
 
-void TGrupos::setGRUPO(const QString& valor)
-{
+void TGrupos::setGRUPO(const QString& valor) {
     (void)valor;
     // The group's display code is its CODIGO with at least four digits.
     const QString digitos = QString::number(qAbs(static_cast<qint64>(CODIGO_)));
@@ -25,14 +24,11 @@ void TGrupos::setGRUPO(const QString& valor)
 
 TGrupos::TGrupos() { associacoes()->definirScriptFinal(montarScriptPosImportacao()); }
 
-QString TGrupos::montarScriptPosImportacao()
-{
-    return QStringLiteral(
-        "ALTER SEQUENCE GEN_grupos RESTART WITH 0; update GRUPOS  set GRUPO  = lpad(codigo,4,'0');");
+QString TGrupos::montarScriptPosImportacao() {
+    return QStringLiteral("ALTER SEQUENCE GEN_grupos RESTART WITH 0; update GRUPOS  set GRUPO  = lpad(codigo,4,'0');");
 }
 
-QString TGrupos::montarSelectOrigem() const
-{
+QString TGrupos::montarSelectOrigem() const {
     const TAssocia& conjunto = *associacoes();
     QString texto = conjunto.montarSelectOrigem();
     if (conjunto.obterCampoOrigem(QStringLiteral("CODIGO")) == QLatin1String("coringa"))
@@ -40,12 +36,8 @@ QString TGrupos::montarSelectOrigem() const
     return texto;
 }
 
-QString TGrupos::montarSelectMaxCodigo() const
-{
+QString TGrupos::montarSelectMaxCodigo() const {
     return QStringLiteral("SELECT max(codigo) from ") + UConstantes::tabelaGrupos;
 }
 
-QString TGrupos::montarReinicioSequencia() const
-{
-    return QStringLiteral("ALTER SEQUENCE GEN_grupos RESTART WITH ");
-}
+QString TGrupos::montarReinicioSequencia() const { return QStringLiteral("ALTER SEQUENCE GEN_grupos RESTART WITH "); }

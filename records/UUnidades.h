@@ -13,6 +13,5 @@ public:
     QString nomeTabela() const override { return UConstantes::tabelaUnidades; }
     static QString montarScriptUnidades();
 
-
 private:
 };

@@ -40,8 +40,7 @@ QVariant TConverterQuorvix::valorParametro(const DbQuery& q, int j) {
     if (!v.isValid() || v.isNull()) return QVariant();
     const int tipo = v.typeId();
     switch (q.column(j).category) {
-    case FieldCategory::Integer:
-        return tipo == QMetaType::LongLong ? v : QVariant::fromValue<qint64>(v.toLongLong());
+    case FieldCategory::Integer: return tipo == QMetaType::LongLong ? v : QVariant::fromValue<qint64>(v.toLongLong());
     case FieldCategory::Decimal: return v;  // Decimal for exact columns, double for floating ones
     case FieldCategory::Date: {
         const QDate d = tipo == QMetaType::QDate ? v.toDate() : q.field(j).asDate();
@@ -55,8 +54,7 @@ QVariant TConverterQuorvix::valorParametro(const DbQuery& q, int j) {
         const QDateTime dt = tipo == QMetaType::QDateTime ? v.toDateTime() : q.field(j).asDateTime();
         return dt == QDateTime(kDataZero, QTime(0, 0)) ? QVariant() : QVariant(dt);
     }
-    default:
-        break;
+    default: break;
     }
     // Binary contents keep their bytes.
     if (tipo == QMetaType::QByteArray) {
@@ -117,10 +115,10 @@ void TConverterQuorvix::verificarCancelamento() const {
     QStringList concluidas;
     for (const TResumoTabela& t : resumo_)
         if (t.concluida) concluidas << t.tabela;
-    QString texto = concluidas.isEmpty()
-                        ? QStringLiteral("Conversão cancelada antes de concluir alguma tabela.")
-                        : QStringLiteral("Conversão cancelada. Tabelas concluídas: %1.")
-                              .arg(concluidas.join(QStringLiteral(", ")));
+    QString texto =
+        concluidas.isEmpty()
+            ? QStringLiteral("Conversão cancelada antes de concluir alguma tabela.")
+            : QStringLiteral("Conversão cancelada. Tabelas concluídas: %1.").arg(concluidas.join(QStringLiteral(", ")));
     // The open table's transaction rolls back on the way out.
     if (!tabelaAberta_.isEmpty())
         texto += QStringLiteral(" A tabela %1 ficou como estava antes de começar.").arg(tabelaAberta_);
@@ -128,8 +126,10 @@ void TConverterQuorvix::verificarCancelamento() const {
 }
 
 void TConverterQuorvix::informar(const QString& texto) {
-    if (aoInformar) aoInformar(texto);
-    else if (aoMostrarMensagem) aoMostrarMensagem(texto);
+    if (aoInformar)
+        aoInformar(texto);
+    else if (aoMostrarMensagem)
+        aoMostrarMensagem(texto);
 }
 
 void TConverterQuorvix::converter(QString& erros) {
@@ -182,7 +182,9 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         // thread of their own; any other pair goes value by value through the query.
         std::unique_ptr<DbTableCopy> copia;
         if (copiaDireta_ && origem && destino && DbTableCopy::available(*origem, *destino)) {
-            if (!abrir([&] { copia = std::make_unique<DbTableCopy>(*origem, queryOrigem_->sql(), *destino, regrasDaCopia()); }))
+            if (!abrir([&] {
+                    copia = std::make_unique<DbTableCopy>(*origem, queryOrigem_->sql(), *destino, regrasDaCopia());
+                }))
                 return;
         } else if (!abrirConsulta()) {
             return;
@@ -210,8 +212,7 @@ void TConverterQuorvix::converterInterno(QString& erros) {
             if (!e.isResourceFailure()) {
                 try {
                     if (transacao) transacao->commit();
-                } catch (const DbError&) {
-                }
+                } catch (const DbError&) {}
             }
             throw;
         }
@@ -256,7 +257,8 @@ void TConverterQuorvix::repararDestino() {
             feitos << feito;
         } catch (const DbError& e) {
             relancarSeFalhaDeRecurso(e);
-            feitos << QStringLiteral("%1 não pôde ser reparado (%2)").arg(objeto, e.message().section(QLatin1Char('\n'), 0, 0));
+            feitos << QStringLiteral("%1 não pôde ser reparado (%2)")
+                          .arg(objeto, e.message().section(QLatin1Char('\n'), 0, 0));
         }
     };
     QStringList gatilhos;
@@ -271,25 +273,30 @@ void TConverterQuorvix::repararDestino() {
         }
     }
     for (const QString& nome : gatilhos) {
-        const QStringList inativo = coluna(*destino, QStringLiteral(
-            "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = %1 AND RDB$TRIGGER_INACTIVE = 1")
-                                                         .arg(sqlLiteral(nome)));
+        const QStringList inativo = coluna(
+            *destino,
+            QStringLiteral(
+                "SELECT RDB$TRIGGER_NAME FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = %1 AND RDB$TRIGGER_INACTIVE = 1")
+                .arg(sqlLiteral(nome)));
         if (inativo.isEmpty()) continue;
         reparar(QStringLiteral("ALTER TRIGGER ") + sqlIdentifier(nome) + QStringLiteral(" ACTIVE;"),
-                QStringLiteral("gatilho %1 estava inativo e foi reativado").arg(nome), QStringLiteral("gatilho ") + nome);
+                QStringLiteral("gatilho %1 estava inativo e foi reativado").arg(nome),
+                QStringLiteral("gatilho ") + nome);
     }
-    for (const QString& nome : coluna(*destino, QStringLiteral(
-             "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1 AND "
-             "CAST(RDB$DESCRIPTION AS VARCHAR(100)) = %1").arg(sqlLiteral(kMarcaIndice)))) {
+    for (const QString& nome :
+         coluna(*destino, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_INACTIVE = 1 AND "
+                                         "CAST(RDB$DESCRIPTION AS VARCHAR(100)) = %1")
+                              .arg(sqlLiteral(kMarcaIndice)))) {
         reparar(QStringLiteral("ALTER INDEX ") + sqlIdentifier(nome) + QStringLiteral(" ACTIVE;") +
                     QStringLiteral("COMMENT ON INDEX ") + sqlIdentifier(nome) + QStringLiteral(" IS NULL;"),
                 QStringLiteral("índice %1 estava inativo e foi reativado").arg(nome), QStringLiteral("índice ") + nome);
     }
-    for (const QString& nome : coluna(*destino, QStringLiteral(
-             "SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH %1")
-                                                   .arg(sqlLiteral(kPrefixoIndiceTemporario)))) {
+    for (const QString& nome :
+         coluna(*destino, QStringLiteral("SELECT RDB$INDEX_NAME FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH %1")
+                              .arg(sqlLiteral(kPrefixoIndiceTemporario)))) {
         reparar(QStringLiteral("DROP INDEX ") + sqlIdentifier(nome) + QStringLiteral(";"),
-                QStringLiteral("índice temporário %1 foi removido").arg(nome), QStringLiteral("índice temporário ") + nome);
+                QStringLiteral("índice temporário %1 foi removido").arg(nome),
+                QStringLiteral("índice temporário ") + nome);
     }
     if (feitos.isEmpty()) return;
     reparos_ = feitos;
@@ -307,13 +314,15 @@ TConverterQuorvix::TIndicesSuspensos::TIndicesSuspensos(TConverterQuorvix& motor
     if (!destino || !destino->isConnected() || !destino->isFirebird() || destino->inTransaction()) return;
     QStringList nomes;
     try {
-        nomes = coluna(*destino, QStringLiteral(
-            "SELECT I.RDB$INDEX_NAME FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = %1 "
-            "AND COALESCE(I.RDB$UNIQUE_FLAG, 0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 "
-            "AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$DESCRIPTION IS NULL "
-            "AND I.RDB$INDEX_NAME NOT STARTING WITH %2 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
-            "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)")
-                                  .arg(sqlLiteral(tabela.trimmed().toUpper()), sqlLiteral(kPrefixoIndiceTemporario)));
+        nomes = coluna(
+            *destino,
+            QStringLiteral(
+                "SELECT I.RDB$INDEX_NAME FROM RDB$INDICES I WHERE I.RDB$RELATION_NAME = %1 "
+                "AND COALESCE(I.RDB$UNIQUE_FLAG, 0) = 0 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 "
+                "AND COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND I.RDB$DESCRIPTION IS NULL "
+                "AND I.RDB$INDEX_NAME NOT STARTING WITH %2 AND NOT EXISTS (SELECT 1 FROM RDB$RELATION_CONSTRAINTS C "
+                "WHERE C.RDB$INDEX_NAME = I.RDB$INDEX_NAME)")
+                .arg(sqlLiteral(tabela.trimmed().toUpper()), sqlLiteral(kPrefixoIndiceTemporario)));
         if (nomes.isEmpty()) return;
         QString script;
         for (const QString& n : nomes)
@@ -388,7 +397,8 @@ QStringList TConverterQuorvix::criarIndicesDeApoio(DbConnection& destino) {
         if (!m.hasMatch()) continue;
         const QString tabela = m.captured(1).toUpper();
         QStringList colunas;
-        for (const QString& c : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts)) colunas << c.trimmed().toUpper();
+        for (const QString& c : m.captured(2).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            colunas << c.trimmed().toUpper();
         if (colunas.isEmpty() || indiceCobre(destino, tabela, colunas)) continue;
         const QString nome = (kPrefixoIndiceTemporario + tabela).left(31);
         DbTransaction transacao(destino);
@@ -404,10 +414,11 @@ QStringList TConverterQuorvix::criarIndicesDeApoio(DbConnection& destino) {
 // An active index whose leading columns are exactly the looked-up ones, in any order.
 bool TConverterQuorvix::indiceCobre(DbConnection& destino, const QString& tabela, const QStringList& colunas) {
     DbQuery q(&destino);
-    q.setSql(QStringLiteral(
-        "SELECT S.RDB$INDEX_NAME, S.RDB$FIELD_NAME FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
-        "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = %1 AND COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 "
-        "ORDER BY S.RDB$INDEX_NAME, S.RDB$FIELD_POSITION").arg(sqlLiteral(tabela)));
+    q.setSql(QStringLiteral("SELECT S.RDB$INDEX_NAME, S.RDB$FIELD_NAME FROM RDB$INDICES I JOIN RDB$INDEX_SEGMENTS S ON "
+                            "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = %1 AND "
+                            "COALESCE(I.RDB$INDEX_INACTIVE, 0) = 0 "
+                            "ORDER BY S.RDB$INDEX_NAME, S.RDB$FIELD_POSITION")
+                 .arg(sqlLiteral(tabela)));
     q.open();
     QMap<QString, QStringList> segmentos;
     for (; !q.eof(); q.next()) segmentos[q.field(0).asString().trimmed()] << q.field(1).asString().trimmed();
@@ -440,14 +451,12 @@ bool TConverterQuorvix::esvaziarEntrada(int k, const QString& entrada, QString& 
         if (transacao) {
             try {
                 transacao->rollback();
-            } catch (const DbError&) {
-            }
+            } catch (const DbError&) {}
         }
         if (e.isResourceFailure()) {
             try {
                 executarScript(depois);
-            } catch (const DbError&) {
-            }
+            } catch (const DbError&) {}
             throw;
         }
         mensagem = e.message();
@@ -533,9 +542,7 @@ TClassificacaoFiscal TConverterQuorvix::lerClassificacao(qint32 codigo) const {
     return c;
 }
 
-static QString codigoClassificacao(qint32 numero) {
-    return QStringLiteral("%1").arg(numero, 3, 10, QLatin1Char('0'));
-}
+static QString codigoClassificacao(qint32 numero) { return QStringLiteral("%1").arg(numero, 3, 10, QLatin1Char('0')); }
 
 static QString numerico(const Decimal& d) {
     return QStringLiteral("CAST(") + TConverterQuorvix::formatarMoeda(d) + QStringLiteral(" AS NUMERIC(15,4))");
@@ -545,29 +552,29 @@ void TConverterQuorvix::inserirClassificacao(const TClassificacaoFiscal& c) {
     executarScript(
         QStringLiteral("INSERT INTO CLFISCAL(CODIGO, COD_NCM, ORIGEM, SIT_TRIBUTARIA, COD_FEDERAL, TRIB_NORMAL, "
                        "TRIB_SUBSTITUICAO, TRIB_REDUCAO, NAO_INC_SUB_FISICA) VALUES ") +
-        QStringLiteral("( ") + sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") + sqlLiteral(c.COD_NCM) +
-        QStringLiteral(", ") + sqlLiteral(c.ORIGEM) + QStringLiteral(", ") + sqlLiteral(c.SIT_TRIBUTARIA) +
-        QStringLiteral(", ") + sqlLiteral(c.COD_FEDERAL) + QStringLiteral(", ") + QString::number(c.TRIB_NORMAL) +
-        QStringLiteral(", ") + QString::number(c.TRIB_SUBSTITUICAO) + QStringLiteral(", ") +
-        QString::number(c.TRIB_REDUCAO) + QStringLiteral(", ") + QString::number(c.NAO_INC_SUB_FISICA) +
-        QStringLiteral(");"));
+        QStringLiteral("( ") + sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") +
+        sqlLiteral(c.COD_NCM) + QStringLiteral(", ") + sqlLiteral(c.ORIGEM) + QStringLiteral(", ") +
+        sqlLiteral(c.SIT_TRIBUTARIA) + QStringLiteral(", ") + sqlLiteral(c.COD_FEDERAL) + QStringLiteral(", ") +
+        QString::number(c.TRIB_NORMAL) + QStringLiteral(", ") + QString::number(c.TRIB_SUBSTITUICAO) +
+        QStringLiteral(", ") + QString::number(c.TRIB_REDUCAO) + QStringLiteral(", ") +
+        QString::number(c.NAO_INC_SUB_FISICA) + QStringLiteral(");"));
 }
 
 void TConverterQuorvix::inserirIcmNorma(const TClassificacaoFiscal& c) {
     executarScript(QStringLiteral("INSERT INTO ICMNORMA( CODIGO, UF, ALIQUOTA, REDUCAO, MARGEM, ALIQI) VALUES ") +
-                          QStringLiteral("(") + sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") +
-                          sqlLiteral(c.UF) + QStringLiteral(", ") + numerico(c.ALIQ) + QStringLiteral(", ") +
-                          numerico(c.ICMS_RED) + QStringLiteral(", ") + numerico(c.ICMS_SUB) +
-                          QStringLiteral(", ") + QStringLiteral("CAST(0 AS NUMERIC(15,4))") + QStringLiteral(");"));
+                   QStringLiteral("(") + sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(", ") +
+                   sqlLiteral(c.UF) + QStringLiteral(", ") + numerico(c.ALIQ) + QStringLiteral(", ") +
+                   numerico(c.ICMS_RED) + QStringLiteral(", ") + numerico(c.ICMS_SUB) + QStringLiteral(", ") +
+                   QStringLiteral("CAST(0 AS NUMERIC(15,4))") + QStringLiteral(");"));
 }
 
 void TConverterQuorvix::atualizarCodigoAnp(const TClassificacaoFiscal& c) {
-    executarScriptOrigem(
-        QStringLiteral("UPDATE EST_ADICIONAIS SET COD_ANP = ") + sqlLiteral(codigoClassificacao(c.CODIGO)) +
-        QStringLiteral(" WHERE EST_ADICIONAIS.ST = ") + sqlLiteral(c.ORIGEM + c.SIT_TRIBUTARIA) +
-        QStringLiteral(" AND EST_ADICIONAIS.ICMS = ") + numerico(c.ALIQ) +
-        QStringLiteral(" AND EST_ADICIONAIS.ICMS_RED = ") + numerico(c.ICMS_RED) +
-        QStringLiteral(" AND EST_ADICIONAIS.ICMS_SUB = ") + numerico(c.ICMS_SUB) + QStringLiteral(";"));
+    executarScriptOrigem(QStringLiteral("UPDATE EST_ADICIONAIS SET COD_ANP = ") +
+                         sqlLiteral(codigoClassificacao(c.CODIGO)) + QStringLiteral(" WHERE EST_ADICIONAIS.ST = ") +
+                         sqlLiteral(c.ORIGEM + c.SIT_TRIBUTARIA) + QStringLiteral(" AND EST_ADICIONAIS.ICMS = ") +
+                         numerico(c.ALIQ) + QStringLiteral(" AND EST_ADICIONAIS.ICMS_RED = ") + numerico(c.ICMS_RED) +
+                         QStringLiteral(" AND EST_ADICIONAIS.ICMS_SUB = ") + numerico(c.ICMS_SUB) +
+                         QStringLiteral(";"));
 }
 
 void TConverterQuorvix::gravarClassificacoes(QString& erros) {
@@ -675,16 +682,18 @@ bool TConverterQuorvix::copiarDireto(const QString& tabela, DbTableCopy& copia, 
     }
     QString linhas;
     try {
-        resumo.lidas = copia.run([&](const QStringList& textos, const DbError& e) {
-            relancarSeFalhaDeRecurso(e);
-            ++resumo.recusadas;
-            const QString mensagem = mensagemDoErro(e);
-            QString linha;
-            for (qsizetype j = 0; j < textos.size() && j < nomes.size(); ++j)
-                linha += QStringLiteral(" Registro: ") + nomes[j] + QStringLiteral(": ") + textos[j] +
-                         QStringLiteral(" -> Erro: ") + mensagem;
-            linhas += linha + kCrLf;
-        }, [this](qint64) { verificarCancelamento(); }, kLinhasPorLote);
+        resumo.lidas = copia.run(
+            [&](const QStringList& textos, const DbError& e) {
+                relancarSeFalhaDeRecurso(e);
+                ++resumo.recusadas;
+                const QString mensagem = mensagemDoErro(e);
+                QString linha;
+                for (qsizetype j = 0; j < textos.size() && j < nomes.size(); ++j)
+                    linha += QStringLiteral(" Registro: ") + nomes[j] + QStringLiteral(": ") + textos[j] +
+                             QStringLiteral(" -> Erro: ") + mensagem;
+                linhas += linha + kCrLf;
+            },
+            [this](qint64) { verificarCancelamento(); }, kLinhasPorLote);
     } catch (...) {
         resumo_.push_back(resumo);
         throw;
@@ -708,8 +717,8 @@ QString TConverterQuorvix::montarScriptGeradores() {
         queryDestino_->addSql(QStringLiteral(" AS MAXIMOGERADOR FROM ") + tabelas[k] + QStringLiteral(" "));
         queryDestino_->open();
         const qint64 n = queryDestino_->fieldByName(QStringLiteral("MAXIMOGERADOR")).asInt64();
-        script += QStringLiteral("SET GENERATOR ") + geradores.value(k) + QStringLiteral(" TO ") +
-                  QString::number(n) + QLatin1Char(';') + kCrLf;
+        script += QStringLiteral("SET GENERATOR ") + geradores.value(k) + QStringLiteral(" TO ") + QString::number(n) +
+                  QLatin1Char(';') + kCrLf;
     }
     queryDestino_->close();
     return script;

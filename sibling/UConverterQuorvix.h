@@ -27,7 +27,7 @@ struct TResumoTabela {
     qint64 lidas = 0;
     qint64 gravadas = 0;
     qint64 recusadas = 0;
-    bool direta = false;  // copied from message to message (both databases Firebird)
+    bool direta = false;     // copied from message to message (both databases Firebird)
     bool concluida = false;  // its rows committed
 };
 

@@ -40,12 +40,12 @@ QStringList colunas(const char* texto) {
 
 QString codigo(int numero, int digitos) { return QStringLiteral("%1").arg(numero, digitos, 10, QLatin1Char('0')); }
 
-const char* const nomes[] = {"ANA", "BRUNO", "CARLA", "DIEGO", "ELISA", "FÁBIO", "GISELE", "HUGO",
-                             "IRENE", "JOÃO", "KÁTIA", "LUÍS", "MARTA", "NELSON", "OLGA", "PAULO"};
-const char* const sobrenomes[] = {"SILVA", "SANTOS", "OLIVEIRA", "SOUZA", "LIMA", "PEREIRA",
-                                  "COSTA", "RODRIGUES", "ALMEIDA", "NASCIMENTO"};
+const char* const nomes[] = {"ANA",   "BRUNO", "CARLA", "DIEGO", "ELISA", "FÁBIO",  "GISELE", "HUGO",
+                             "IRENE", "JOÃO",  "KÁTIA", "LUÍS",  "MARTA", "NELSON", "OLGA",   "PAULO"};
+const char* const sobrenomes[] = {"SILVA",   "SANTOS", "OLIVEIRA",  "SOUZA",   "LIMA",
+                                  "PEREIRA", "COSTA",  "RODRIGUES", "ALMEIDA", "NASCIMENTO"};
 const char* const produtos[] = {"PARAFUSO", "ARRUELA", "PORCA", "BROCA", "MARTELO", "ALICATE",
-                                "CHAVE", "SERROTE", "TRENA", "LIXA", "COLA", "FITA"};
+                                "CHAVE",    "SERROTE", "TRENA", "LIXA",  "COLA",    "FITA"};
 const char* const ufs[] = {"SP", "RJ", "MG", "PR", "SC", "RS", "BA", "GO"};
 
 }  // namespace
@@ -58,7 +58,9 @@ void popularBalcao(DbConnection& c, int linhas) {
     const int vendas = std::max(linhas, 20);
     const int compras = std::max(1, vendas / 2);
     const int fornecedores = linhas / 20;
-    const auto codigoCliente = [&](int i) { return linhas > 0 ? codigo(10000 + i % linhas, 5) : QStringLiteral("00001"); };
+    const auto codigoCliente = [&](int i) {
+        return linhas > 0 ? codigo(10000 + i % linhas, 5) : QStringLiteral("00001");
+    };
     const auto codigoProduto = [&](int i) {
         return linhas > 0 ? codigo(10000000 + i % linhas, 8) : codigo(1 + i % 2, 8);
     };
@@ -82,16 +84,15 @@ void popularBalcao(DbConnection& c, int linhas) {
     }
     Insercao fornecedor(c, QStringLiteral("FORNECEDOR"), colunas("CODIGO, NOME, UF, ATIVO"));
     for (int i = 0; i < fornecedores; ++i)
-        fornecedor({codigo(10000 + i, 5), QStringLiteral("FORNECEDOR %1").arg(i + 1),
-                    QString::fromLatin1(ufs[i % 8]), 1});
+        fornecedor(
+            {codigo(10000 + i, 5), QStringLiteral("FORNECEDOR %1").arg(i + 1), QString::fromLatin1(ufs[i % 8]), 1});
     Insercao estoque(c, QStringLiteral("ESTOQUE"),
                      colunas("CODIGO, NOME, GRUPO, UND_VENDA, PRECO_DE_CUSTO, PRECO_CONSUMIDOR, "
                              "QTD_EM_ESTOQUE, TIPO, SERVICO, VENDAVEL"));
     for (int i = 0; i < linhas; ++i)
-        estoque({codigo(10000000 + i, 8),
-                 QStringLiteral("%1 %2").arg(QString::fromLatin1(produtos[i % 12])).arg(i + 1),
-                 QStringLiteral("0001"), QStringLiteral("UN"), 1.5 + (i % 100), 3.0 + (i % 100) * 2,
-                 10 + i % 90, QStringLiteral("Normal"), QStringLiteral("0"), 1});
+        estoque({codigo(10000000 + i, 8), QStringLiteral("%1 %2").arg(QString::fromLatin1(produtos[i % 12])).arg(i + 1),
+                 QStringLiteral("0001"), QStringLiteral("UN"), 1.5 + (i % 100), 3.0 + (i % 100) * 2, 10 + i % 90,
+                 QStringLiteral("Normal"), QStringLiteral("0"), 1});
 
     // Sales with two items, a receivable and a cash-book row each.
     Insercao venda(c, QStringLiteral("VENDAS"),
@@ -111,17 +112,17 @@ void popularBalcao(DbConnection& c, int linhas) {
         const QDate data = inicio.addDays(i % 365);
         const QString cli = codigoCliente(i);
         const double v1 = 10 + i % 50, v2 = 5 + i % 20;
-        venda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"),
-               data, QTime(8 + i % 10, i % 60), QStringLiteral("5.102"), QStringLiteral("VENDA"), cli,
-               QStringLiteral("001"), v1 + v2, v1 + v2, 0});
-        itemVenda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"),
-                   data, 1, codigoProduto(i), QStringLiteral("5.102"), 1, v1, v1, 0});
-        itemVenda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"),
-                   data, 2, codigoProduto(i + 1), QStringLiteral("5.102"), 1, v2, v2, 0});
-        receber({nota, QStringLiteral("1"), cli, QStringLiteral("VENDA %1").arg(nota),
-                 QDateTime(data, QTime(10, 0)), v1 + v2, QDateTime(data.addDays(30), QTime(0, 0)),
-                 QStringLiteral("CLIENTE %1").arg(cli), 0, QStringLiteral("BOLETO"), nota,
-                 QStringLiteral("RR"), QStringLiteral("RRR"), QStringLiteral("RR"), 1000 + i});
+        venda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"), data,
+               QTime(8 + i % 10, i % 60), QStringLiteral("5.102"), QStringLiteral("VENDA"), cli, QStringLiteral("001"),
+               v1 + v2, v1 + v2, 0});
+        itemVenda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"), data,
+                   1, codigoProduto(i), QStringLiteral("5.102"), 1, v1, v1, 0});
+        itemVenda({nota, QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("00"), data,
+                   2, codigoProduto(i + 1), QStringLiteral("5.102"), 1, v2, v2, 0});
+        receber({nota, QStringLiteral("1"), cli, QStringLiteral("VENDA %1").arg(nota), QDateTime(data, QTime(10, 0)),
+                 v1 + v2, QDateTime(data.addDays(30), QTime(0, 0)), QStringLiteral("CLIENTE %1").arg(cli), 0,
+                 QStringLiteral("BOLETO"), nota, QStringLiteral("RR"), QStringLiteral("RRR"), QStringLiteral("RR"),
+                 1000 + i});
         saldo += v1 + v2;
         caixa({data, QTime(8 + i % 10, i % 60, 30), QStringLiteral("RECEBIMENTO DA VENDA %1").arg(nota),
                QStringLiteral("FAT%1A").arg(nota), nota, v1 + v2, 0, saldo});
@@ -142,16 +143,14 @@ void popularBalcao(DbConnection& c, int linhas) {
         const QDate data = inicio.addDays(i % 365);
         const QString forn = codigoFornecedor(i);
         const double v = 20 + i % 80;
-        compra({nota, data, forn, QStringLiteral("FORNECEDOR %1").arg(forn), QTime(7, i % 60),
-                QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("COMPRA"),
-                QStringLiteral("1.102"), 2 * v, 2 * v, 1});
+        compra({nota, data, forn, QStringLiteral("FORNECEDOR %1").arg(forn), QTime(7, i % 60), QStringLiteral("01"),
+                QStringLiteral("001"), QStringLiteral("01"), QStringLiteral("COMPRA"), QStringLiteral("1.102"), 2 * v,
+                2 * v, 1});
         for (int item = 1; item <= 2; ++item)
-            itemCompra({nota, data, forn, item, codigoProduto(2 * i + item),
-                        QStringLiteral("1.102"), 1, v, v});
-        pagar({nota, QStringLiteral("1"), forn, QStringLiteral("COMPRA %1").arg(nota),
-               QDateTime(data, QTime(8, 0)), 2 * v, QDateTime(data.addDays(28), QTime(0, 0)),
-               QStringLiteral("FORNECEDOR %1").arg(forn), QStringLiteral("BOLETO"), nota,
-               QStringLiteral("PP"), QStringLiteral("PPP"), QStringLiteral("PP")});
+            itemCompra({nota, data, forn, item, codigoProduto(2 * i + item), QStringLiteral("1.102"), 1, v, v});
+        pagar({nota, QStringLiteral("1"), forn, QStringLiteral("COMPRA %1").arg(nota), QDateTime(data, QTime(8, 0)),
+               2 * v, QDateTime(data.addDays(28), QTime(0, 0)), QStringLiteral("FORNECEDOR %1").arg(forn),
+               QStringLiteral("BOLETO"), nota, QStringLiteral("PP"), QStringLiteral("PPP"), QStringLiteral("PP")});
     }
     transacao.commit();
 }

@@ -10,18 +10,15 @@ namespace reconciliacao {
 
 namespace {
 
-QStringList linhas(const QString& texto)
-{
+QStringList linhas(const QString& texto) {
     QStringList l;
     for (const QString& s : texto.split(QStringLiteral("\r\n")))
-        if (!s.trimmed().isEmpty())
-            l << s.trimmed();
+        if (!s.trimmed().isEmpty()) l << s.trimmed();
     return l;
 }
 
 // The exact numeric columns of a destination table: where money lives.
-QStringList colunasMonetarias(DbConnection& destino, const QString& tabela)
-{
+QStringList colunasMonetarias(DbConnection& destino, const QString& tabela) {
     DbQuery q(&destino);
     q.setSql(QStringLiteral("SELECT TRIM(RF.RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS RF "
                             "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
@@ -30,36 +27,29 @@ QStringList colunasMonetarias(DbConnection& destino, const QString& tabela)
                  .arg(sqlLiteral(tabela.toUpper())));
     q.open();
     QStringList colunas;
-    for (; !q.eof(); q.next())
-        colunas << q.field(0).asString();
+    for (; !q.eof(); q.next()) colunas << q.field(0).asString();
     return colunas;
 }
 
 // The column names the catalog's SELECT gives, upper case.
-QSet<QString> colunasDoSelect(DbConnection& origem, const QString& select)
-{
+QSet<QString> colunasDoSelect(DbConnection& origem, const QString& select) {
     DbQuery q(&origem);
     q.setSql(QStringLiteral("SELECT * FROM (%1) WHERE 1 = 0").arg(select));
     q.open();
     QSet<QString> nomes;
-    for (const QString& n : q.fieldNames())
-        nomes.insert(n.toUpper());
+    for (const QString& n : q.fieldNames()) nomes.insert(n.toUpper());
     return nomes;
 }
 
-QString semPontoEVirgula(QString sql)
-{
+QString semPontoEVirgula(QString sql) {
     sql = sql.trimmed();
-    while (sql.endsWith(QLatin1Char(';')))
-        sql.chop(1);
+    while (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
     return sql;
 }
 
 }  // namespace
 
-void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuorvix& motor,
-               TRelatorio& relatorio)
-{
+void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuorvix& motor, TRelatorio& relatorio) {
     // Rows: what each table read, wrote and refused against what the destination now holds.
     QStringList ordem;
     QHash<QString, TResumoTabela> porTabela;
@@ -83,8 +73,7 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
         } catch (const DbError& e) {
             detalhe += QStringLiteral("; não foi possível contar no destino: ") + e.message().simplified();
         }
-        relatorio.comparar(QStringLiteral("Tabelas"), t.tabela, QStringLiteral("linhas"), t.lidas, noDestino,
-                           detalhe);
+        relatorio.comparar(QStringLiteral("Tabelas"), t.tabela, QStringLiteral("linhas"), t.lidas, noDestino, detalhe);
     }
 
     // Amounts: the tables a mode adds to the registrations are the movements and financial ones.
@@ -96,23 +85,27 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
     const QStringList tabelas = linhas(sql.retornarTabelas());
     for (int i = 0; i < tabelas.size(); ++i) {
         const QString tabela = tabelas[i];
-        if (deCadastro.contains(tabela, Qt::CaseInsensitive) || !porTabela.contains(tabela.toUpper()))
-            continue;
+        if (deCadastro.contains(tabela, Qt::CaseInsensitive) || !porTabela.contains(tabela.toUpper())) continue;
         const QString select = semPontoEVirgula(sql.retornarSqlTabela(i));
         try {
             const QSet<QString> copiadas = colunasDoSelect(origem, select);
             for (const QString& coluna : colunasMonetarias(destino, tabela)) {
-                if (!copiadas.contains(coluna.toUpper()))
-                    continue;
+                if (!copiadas.contains(coluna.toUpper())) continue;
                 const QString naOrigem = origem.scalar(
                     QStringLiteral("SELECT SUM(%1) FROM (%2)").arg(sqlIdentifier(coluna.toUpper()), select));
-                const QString noDestino = destino.scalar(
-                    QStringLiteral("SELECT SUM(%1) FROM %2").arg(sqlIdentifier(coluna), sqlIdentifier(tabela.toUpper())));
+                const QString noDestino =
+                    destino.scalar(QStringLiteral("SELECT SUM(%1) FROM %2")
+                                       .arg(sqlIdentifier(coluna), sqlIdentifier(tabela.toUpper())));
                 relatorio.compararValores(QStringLiteral("Valores"), tabela, QStringLiteral("soma de ") + coluna,
                                           naOrigem, noDestino);
             }
         } catch (const DbError& e) {
-            relatorio.adicionar({QStringLiteral("Valores"), tabela, QStringLiteral("somas"), {}, {}, QStringLiteral("?"),
+            relatorio.adicionar({QStringLiteral("Valores"),
+                                 tabela,
+                                 QStringLiteral("somas"),
+                                 {},
+                                 {},
+                                 QStringLiteral("?"),
                                  QStringLiteral("não foi possível somar: ") + e.message().simplified()});
         }
     }
@@ -123,19 +116,28 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
     const QStringList geradores = linhas(sql.retornarGeradores());
     for (int i = 0; i < tabelasGeradores.size() && i < campos.size() && i < geradores.size(); ++i) {
         try {
-            const qint64 maior = destino.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
-                                                      .arg(campos[i], tabelasGeradores[i]))
-                                     .toLongLong();
-            const qint64 valor = destino.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(geradores[i]))
-                                     .toLongLong();
-            TLinhaRelatorio linha{QStringLiteral("Geradores"), tabelasGeradores[i], geradores[i],
-                                  QString::number(maior), QString::number(valor), {},
+            const qint64 maior =
+                destino
+                    .scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2").arg(campos[i], tabelasGeradores[i]))
+                    .toLongLong();
+            const qint64 valor =
+                destino.scalar(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(geradores[i])).toLongLong();
+            TLinhaRelatorio linha{QStringLiteral("Geradores"),
+                                  tabelasGeradores[i],
+                                  geradores[i],
+                                  QString::number(maior),
+                                  QString::number(valor),
+                                  {},
                                   QStringLiteral("maior %1 contra o gerador").arg(campos[i])};
-            if (valor < maior)
-                linha.diferenca = QString::number(valor - maior);
+            if (valor < maior) linha.diferenca = QString::number(valor - maior);
             relatorio.adicionar(linha);
         } catch (const DbError& e) {
-            relatorio.adicionar({QStringLiteral("Geradores"), tabelasGeradores[i], geradores[i], {}, {}, QStringLiteral("?"),
+            relatorio.adicionar({QStringLiteral("Geradores"),
+                                 tabelasGeradores[i],
+                                 geradores[i],
+                                 {},
+                                 {},
+                                 QStringLiteral("?"),
                                  QStringLiteral("não foi possível comparar: ") + e.message().simplified()});
         }
     }

@@ -13,7 +13,6 @@ class DbConnection;
 
 namespace reconciliacao {
 
-void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuorvix& motor,
-               TRelatorio& relatorio);
+void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuorvix& motor, TRelatorio& relatorio);
 
 }  // namespace reconciliacao

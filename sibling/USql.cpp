@@ -7,8 +7,10 @@
 
 void TSql::definirSistema(quint8 sistema) {
     sistema_ = sistema;
-    if (sistema == 0) catalogo_ = std::make_unique<TSqlVR7paraBR7>(modo_);
-    else if (sistema == 1) catalogo_ = std::make_unique<TSqlBR7paraVR7>(modo_);
+    if (sistema == 0)
+        catalogo_ = std::make_unique<TSqlVR7paraBR7>(modo_);
+    else if (sistema == 1)
+        catalogo_ = std::make_unique<TSqlBR7paraVR7>(modo_);
 }
 
 const TSqlClass& TSql::atual() const {

@@ -14,15 +14,15 @@ namespace {
 
 // The seven sets in the order they are saved: table of the page, file base name.
 const std::pair<const char*, const char*> ordemSalvar[] = {
-    {"Clientes", "Clientes"},   {"Transportadora", "transportadora"},
-    {"Vendedor", "vendedor"},   {"Grupos", "grupos"},
-    {"Estoque", "estoque"},     {"Seriais", "seriais"},
+    {"Clientes", "Clientes"},         {"Transportadora", "transportadora"},
+    {"Vendedor", "vendedor"},         {"Grupos", "grupos"},
+    {"Estoque", "estoque"},           {"Seriais", "seriais"},
     {"Fornecedores", "fornecedores"},
 };
 
 // The order in which a file's path is searched for a table's file name.
-const char* const ordemCarregar[] = {"clientes",  "transportadora", "vendedor", "grupos",
-                                     "seriais",   "estoque",        "fornecedores"};
+const char* const ordemCarregar[] = {"clientes", "transportadora", "vendedor",    "grupos",
+                                     "seriais",  "estoque",        "fornecedores"};
 
 QStringList linhas(const QString& texto) {
     return texto.isEmpty() ? QStringList() : texto.split(QStringLiteral("\r\n"));
@@ -40,8 +40,7 @@ QStringList TAssociacaoPagina::conferencia(const QString& tabela) const {
 
 QStringList TAssociacaoPagina::camposDestino(const QString& tabela) const {
     QStringList campos;
-    for (const TRegistro* registro : prototipos_.registrosDe(tabela))
-        campos << camposDe(*registro, false);
+    for (const TRegistro* registro : prototipos_.registrosDe(tabela)) campos << camposDe(*registro, false);
     return campos;
 }
 
@@ -55,12 +54,11 @@ bool TAssociacaoPagina::adicionar(const TDadosAssociacao& dados) {
         return false;
     }
     TAssocia* conjunto = prototipos_.conjuntoDe(dados.tabelaDestino);
-    if (!conjunto)
-        return false;
+    if (!conjunto) return false;
     const bool nenhum = !dados.fixo && !dados.autoNumeracao;
-    conjunto->adicionar(std::make_unique<TItemAssociacao>(
-        dados.campoOrigem, dados.campoDestino, dados.tabelaOrigem,
-        nenhum ? QString() : dados.valorFixo, dados.fixo, dados.autoNumeracao));
+    conjunto->adicionar(std::make_unique<TItemAssociacao>(dados.campoOrigem, dados.campoDestino, dados.tabelaOrigem,
+                                                          nenhum ? QString() : dados.valorFixo, dados.fixo,
+                                                          dados.autoNumeracao));
     return true;
 }
 
@@ -70,8 +68,7 @@ bool TAssociacaoPagina::remover(const QString& tabelaDestino, int linha) {
         return false;
     }
     TAssocia* conjunto = prototipos_.conjuntoDe(tabelaDestino);
-    if (!conjunto || linha >= conjunto->contar())
-        return false;
+    if (!conjunto || linha >= conjunto->contar()) return false;
     conjunto->remover(static_cast<qint16>(linha));
     return true;
 }
@@ -80,8 +77,7 @@ QStringList TAssociacaoPagina::salvar(const QString& pasta) {
     QStringList gravados;
     for (const auto& [tabela, base] : ordemSalvar) {
         TAssocia* conjunto = prototipos_.conjuntoDe(QLatin1String(tabela));
-        if (!conjunto || conjunto->contar() == 0)
-            continue;
+        if (!conjunto || conjunto->contar() == 0) continue;
         conjunto->definirCaminho(pasta);
         conjunto->definirTabelaDestino(QLatin1String(base));
         conjunto->salvarXML();
@@ -92,30 +88,25 @@ QStringList TAssociacaoPagina::salvar(const QString& pasta) {
 
 void TAssociacaoPagina::informarSalvos(const QString& pasta, const QStringList& gravados) {
     if (gravados.isEmpty()) {
-        mensagens_.mostrarMensagem(
-            QStringLiteral("Nenhuma tabela possui associações: nenhum arquivo foi gravado."));
+        mensagens_.mostrarMensagem(QStringLiteral("Nenhuma tabela possui associações: nenhum arquivo foi gravado."));
         return;
     }
     QStringList nomes;
-    for (const QString& arquivo : gravados)
-        nomes << QFileInfo(arquivo).fileName();
+    for (const QString& arquivo : gravados) nomes << QFileInfo(arquivo).fileName();
     mensagens_.mostrarMensagem(QStringLiteral("Associações gravadas em %1:\r\n%2")
-                                   .arg(QDir::toNativeSeparators(pasta),
-                                        nomes.join(QStringLiteral("\r\n"))));
+                                   .arg(QDir::toNativeSeparators(pasta), nomes.join(QStringLiteral("\r\n"))));
 }
 
 QString TAssociacaoPagina::tabelaDoArquivo(const QString& arquivo) {
     const QString caminho = arquivo.toLower();
     for (const char* nome : ordemCarregar)
-        if (caminho.contains(QLatin1String(nome) + QStringLiteral(".xml")))
-            return QLatin1String(nome);
+        if (caminho.contains(QLatin1String(nome) + QStringLiteral(".xml"))) return QLatin1String(nome);
     return {};
 }
 
 QString TAssociacaoPagina::nomeArquivo(const QString& tabela) {
     for (const auto& [t, base] : ordemSalvar)
-        if (tabela.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return QLatin1String(base);
+        if (tabela.compare(QLatin1String(t), Qt::CaseInsensitive) == 0) return QLatin1String(base);
     return {};
 }
 
@@ -124,8 +115,7 @@ QString TAssociacaoPagina::carregar(const QString& arquivo) {
     const QString tabela = tabelaDoArquivo(arquivo);
     if (tabela.isEmpty()) {
         QStringList conhecidos;
-        for (const char* nome : ordemCarregar)
-            conhecidos << QLatin1String(nome) + QStringLiteral(".xml");
+        for (const char* nome : ordemCarregar) conhecidos << QLatin1String(nome) + QStringLiteral(".xml");
         mensagens_.mostrarMensagem(
             QStringLiteral("O arquivo \"%1\" não foi reconhecido: o nome deve conter um destes: %2.")
                 .arg(QFileInfo(arquivo).fileName(), conhecidos.join(QStringLiteral(", "))));

@@ -43,11 +43,9 @@ QString TCatalogoOrigem::comandoCatalogo(const QString& protocolo) {
     return comando;
 }
 
-bool TCatalogoOrigem::listarTabelas(int tipoOrigem, const QString& pasta, QString& extensao,
-                                    QStringList& tabelas) {
+bool TCatalogoOrigem::listarTabelas(int tipoOrigem, const QString& pasta, QString& extensao, QStringList& tabelas) {
     if (tipoOrigem == toDBase) {
-        if (extensao.isEmpty())
-            extensao = QStringLiteral(".DBF");
+        if (extensao.isEmpty()) extensao = QStringLiteral(".DBF");
         const QString lista = listarArquivos(pasta + QLatin1Char('*') + extensao);
         tabelas = lista.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         return true;
@@ -58,16 +56,14 @@ bool TCatalogoOrigem::listarTabelas(int tipoOrigem, const QString& pasta, QStrin
     consulta.clearSql();
     const QString comando = comandoCatalogo(dm_.ZConexaoOrigem.protocol());
     if (comando.isEmpty()) {
-        mensagens_.mostrarMensagem(
-            QStringLiteral("Não há como listar as tabelas de uma origem com o protocolo \"%1\".")
-                .arg(dm_.ZConexaoOrigem.protocol()));
+        mensagens_.mostrarMensagem(QStringLiteral("Não há como listar as tabelas de uma origem com o protocolo \"%1\".")
+                                       .arg(dm_.ZConexaoOrigem.protocol()));
         return false;
     }
     consulta.setSql(comando);
     consulta.open();
     QStringList lidas;
-    for (; !consulta.eof(); consulta.next())
-        lidas << consulta.fieldByName(QStringLiteral("tabela")).asString();
+    for (; !consulta.eof(); consulta.next()) lidas << consulta.fieldByName(QStringLiteral("tabela")).asString();
     consulta.close();
     tabelas = lidas;
     return true;

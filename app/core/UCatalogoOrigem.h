@@ -20,8 +20,7 @@ public:
     // empty, and `extensao` takes it). SQL: the rows of the catalog statement on the source
     // connection; answers false (and says so) when the protocol has none, the list then
     // keeping what it had. Errors of the source reach the caller.
-    bool listarTabelas(int tipoOrigem, const QString& pasta, QString& extensao,
-                       QStringList& tabelas);
+    bool listarTabelas(int tipoOrigem, const QString& pasta, QString& extensao, QStringList& tabelas);
 
     // CarregarListaCamposOrigem for `tabela`: points dsOrigem at the chosen query, opens
     // "select * from" the table and answers its column names. A dBASE file has its index flag

@@ -21,8 +21,7 @@ QString TConexao::pastaDoCaminho(const QString& caminho) {
     }
     // A drive colon ("C:file.dbf") counts as the end of a folder too; a colon elsewhere is part
     // of a name on this platform.
-    if (corte < 1 && caminho.size() >= 2 && caminho.at(1) == QLatin1Char(':') &&
-        caminho.at(0).isLetter())
+    if (corte < 1 && caminho.size() >= 2 && caminho.at(1) == QLatin1Char(':') && caminho.at(0).isLetter())
         corte = qMax(corte, 1);
     return caminho.left(corte + 1);
 }
@@ -33,17 +32,14 @@ int TConexao::lerPorta(const QString& texto) {
     return ok ? porta : portaPadrao;
 }
 
-bool TConexao::dbaseHabilitado(int tipoConversao) {
-    return tipoConversao == tcOutrosArquivos;
-}
+bool TConexao::dbaseHabilitado(int tipoConversao) { return tipoConversao == tcOutrosArquivos; }
 
 bool TConexao::grupoSqlVisivel(int tipoConversao, int tipoOrigem) {
     return tipoOrigem == toSql && tipoConversao == tcOutrosArquivos;
 }
 
 TOrigemEscolhida TConexao::origemEscolhida(int tipoOrigem, const QString& arquivo) {
-    if (tipoOrigem != toDBase)
-        return {arquivo, QString()};
+    if (tipoOrigem != toDBase) return {arquivo, QString()};
     const QString pasta = pastaDoCaminho(arquivo);
     const QString nome = arquivo.mid(pasta.size());
     const int ponto = nome.lastIndexOf(QLatin1Char('.'));
@@ -107,16 +103,13 @@ bool TConexao::conectarBases(TDadosConexao& dados) {
 
 QString TConexao::pastaDBase(const QString& caminho) {
     const QFileInfo info(caminho);
-    if (caminho.isEmpty())
-        return {};
+    if (caminho.isEmpty()) return {};
     // A folder typed without its closing separator is that folder, not its parent.
     if (info.isDir()) {
-        if (caminho.endsWith(QLatin1Char('/')) || caminho.endsWith(QLatin1Char('\\')))
-            return caminho;
+        if (caminho.endsWith(QLatin1Char('/')) || caminho.endsWith(QLatin1Char('\\'))) return caminho;
         const bool invertida = caminho.contains(QLatin1Char('\\')) && !caminho.contains(QLatin1Char('/'));
         return caminho + (invertida ? QLatin1Char('\\') : QLatin1Char('/'));
     }
-    if (info.isFile())
-        return pastaDoCaminho(caminho);
+    if (info.isFile()) return pastaDoCaminho(caminho);
     return {};
 }

@@ -42,8 +42,7 @@ public:
     // One of the two messages above followed by the reason the connection gave.
     static QString comMotivo(const QString& mensagem, const std::exception& e);
     // %1: the path as typed.
-    static inline const QString mensagemPastaDBase =
-        QStringLiteral("A pasta de origem \"%1\" não existe, verifique!");
+    static inline const QString mensagemPastaDBase = QStringLiteral("A pasta de origem \"%1\" não existe, verifique!");
     static constexpr int portaPadrao = 3050;
     // The item selected after the protocol list is filled: "firebird-2.0".
     static constexpr int protocoloPadrao = 15;

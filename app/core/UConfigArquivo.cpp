@@ -25,16 +25,13 @@ TConfigArquivo TConfigArquivo::doPrograma() {
 
 bool TConfigArquivo::pastaGravavel(const QString& pasta) {
     const QFileInfo infoPasta(pasta);
-    if (pasta.isEmpty() || !infoPasta.isDir() || !infoPasta.isWritable())
-        return false;
+    if (pasta.isEmpty() || !infoPasta.isDir() || !infoPasta.isWritable()) return false;
     const QFileInfo infoArquivo(QDir(pasta).filePath(nomeArquivo));
     return !infoArquivo.exists() || infoArquivo.isWritable();
 }
 
 QString TConfigArquivo::arquivoPreferido() const {
-    const QString pasta = pastaGravavel(pastaPrograma_) || pastaUsuario_.isEmpty()
-                              ? pastaPrograma_
-                              : pastaUsuario_;
+    const QString pasta = pastaGravavel(pastaPrograma_) || pastaUsuario_.isEmpty() ? pastaPrograma_ : pastaUsuario_;
     return QDir(pasta).filePath(nomeArquivo);
 }
 
@@ -44,10 +41,8 @@ TCaminhosConfig TConfigArquivo::ler() const {
         // Before the first close in the preferred place, the other copy still holds the paths.
         const QString programa = QDir(pastaPrograma_).filePath(nomeArquivo);
         const QString outro =
-            arquivo == programa && !pastaUsuario_.isEmpty() ? QDir(pastaUsuario_).filePath(nomeArquivo)
-                                                            : programa;
-        if (outro == arquivo || !QFileInfo::exists(outro))
-            return {};
+            arquivo == programa && !pastaUsuario_.isEmpty() ? QDir(pastaUsuario_).filePath(nomeArquivo) : programa;
+        if (outro == arquivo || !QFileInfo::exists(outro)) return {};
         arquivo = outro;
     }
     try {
@@ -80,18 +75,16 @@ QString TConfigArquivo::gravar(const TCaminhosConfig& caminhos) const {
         }
     }
     if (pastaUsuario_.isEmpty() || !QDir().mkpath(pastaUsuario_))
-        throw std::runtime_error(
-            QStringLiteral("Não foi possível gravar %1 em %2%3")
-                .arg(nomeArquivo, QDir::toNativeSeparators(pastaPrograma_),
-                     falhaPrograma.isEmpty() ? QString() : QStringLiteral(": ") + falhaPrograma)
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("Não foi possível gravar %1 em %2%3")
+                                     .arg(nomeArquivo, QDir::toNativeSeparators(pastaPrograma_),
+                                          falhaPrograma.isEmpty() ? QString() : QStringLiteral(": ") + falhaPrograma)
+                                     .toStdString());
     const QString arquivo = QDir(pastaUsuario_).filePath(nomeArquivo);
     try {
         gravarEm(arquivo, caminhos);
     } catch (const std::exception& e) {
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1: %2")
-                                     .arg(QDir::toNativeSeparators(arquivo),
-                                          QString::fromStdString(e.what()))
+                                     .arg(QDir::toNativeSeparators(arquivo), QString::fromStdString(e.what()))
                                      .toStdString());
     }
     return arquivo;

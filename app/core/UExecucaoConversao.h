@@ -14,8 +14,7 @@ class TRelatorio;
 // into the rejects grid.
 class TExecucaoConversao {
 public:
-    static inline const QString tituloErros =
-        QStringLiteral("Erros encontrados durante a conversão.");
+    static inline const QString tituloErros = QStringLiteral("Erros encontrados durante a conversão.");
 
     // Bar positions (10, 50, 100) go to `progresso`; `tabela` is told each table the engine
     // starts, with its position in the list and the list's size; `mensagem` receives the

@@ -15,13 +15,9 @@ QString TNavegacao::tituloPagina(int pagina) {
     return pagina >= 0 && pagina < titulos.size() ? titulos.at(pagina) : QString();
 }
 
-int TNavegacao::paginaSeguinte(int pagina) {
-    return pagina + 1 < totalPaginas ? pagina + 1 : pagina;
-}
+int TNavegacao::paginaSeguinte(int pagina) { return pagina + 1 < totalPaginas ? pagina + 1 : pagina; }
 
-int TNavegacao::paginaAnterior(int pagina) {
-    return pagina > 0 ? pagina - 1 : pagina;
-}
+int TNavegacao::paginaAnterior(int pagina) { return pagina > 0 ? pagina - 1 : pagina; }
 
 TEstadoGuias TNavegacao::ajustarGuias(int pagina, int tipo, const QString& direcao) {
     TEstadoGuias estado;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const tabelasDestino[] = {"Clientes", "Transportadora", "Vendedor", "Grupos",
+const char* const tabelasDestino[] = {"Clientes", "Transportadora", "Vendedor",    "Grupos",
                                       "Estoque",  "Seriais",        "Fornecedores"};
 
 bool ehTexto(const DbField& campo) {
@@ -25,16 +25,14 @@ QString textoDe(const DbField& campo) {
     QString valor = campo.asString();
     if (campo.category() == FieldCategory::Text) {
         qsizetype fim = valor.size();
-        while (fim > 0 && valor.at(fim - 1) == QLatin1Char(' '))
-            --fim;
+        while (fim > 0 && valor.at(fim - 1) == QLatin1Char(' ')) --fim;
         valor.truncate(fim);
     }
     return valor;
 }
 
 QString pastaComBarra(const QString& pasta) {
-    if (pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\')))
-        return pasta;
+    if (pasta.endsWith(QLatin1Char('/')) || pasta.endsWith(QLatin1Char('\\'))) return pasta;
     return pasta + QLatin1Char('/');
 }
 
@@ -65,16 +63,13 @@ const std::vector<std::pair<QString, QString>>& TPrevia::paginasOferecidas() {
 }
 
 QString TPrevia::nomePagina(int codigo) {
-    if (codigo <= 0)
-        return {};
-    if (codigo == 65001)
-        return QStringLiteral("utf-8");
+    if (codigo <= 0) return {};
+    if (codigo == 65001) return QStringLiteral("utf-8");
     return QStringLiteral("cp") + QString::number(codigo);
 }
 
 TPreviaDados TPrevia::ler(DbConnection& conexao, const QString& tabela, int maximo) {
-    if (!conexao.isConnected())
-        conexao.connect();
+    if (!conexao.isConnected()) conexao.connect();
     DbQuery consulta(&conexao);
     consulta.setSql(selecionarTudo(tabela));
     consulta.open();
@@ -82,16 +77,14 @@ TPreviaDados TPrevia::ler(DbConnection& conexao, const QString& tabela, int maxi
     dados.colunas = consulta.fieldNames();
     for (int n = 0; n < maximo && !consulta.eof(); ++n, consulta.next()) {
         QStringList linha;
-        for (int i = 0; i < consulta.fieldCount(); ++i)
-            linha << textoDe(consulta.field(i));
+        for (int i = 0; i < consulta.fieldCount(); ++i) linha << textoDe(consulta.field(i));
         dados.linhas.push_back(linha);
     }
     consulta.close();
     return dados;
 }
 
-TPreviaDados TPrevia::lerDBase(const QString& pasta, const QString& arquivo, const QString& pagina,
-                               int maximo) {
+TPreviaDados TPrevia::lerDBase(const QString& pasta, const QString& arquivo, const QString& pagina, int maximo) {
     const auto conexao = conexaoDBase(pasta, pagina);
     return ler(*conexao, arquivo, maximo);
 }
@@ -109,8 +102,7 @@ TPaginaDetectada TPrevia::detectar(const QString& pasta, const QString& arquivo)
     return detectada;
 }
 
-std::vector<TLinhaComparada> TPrevia::compararPaginas(const QString& pasta, const QString& arquivo,
-                                                      int maximo) {
+std::vector<TLinhaComparada> TPrevia::compararPaginas(const QString& pasta, const QString& arquivo, int maximo) {
     const auto dos = conexaoDBase(pasta, QStringLiteral("cp850"));
     const auto windows = conexaoDBase(pasta, QStringLiteral("cp1252"));
     DbQuery a(dos.get());
@@ -124,18 +116,15 @@ std::vector<TLinhaComparada> TPrevia::compararPaginas(const QString& pasta, cons
         TLinhaComparada linha;
         linha.linha = n;
         for (int i = 0; i < a.fieldCount(); ++i) {
-            if (!ehTexto(a.field(i)))
-                continue;
+            if (!ehTexto(a.field(i))) continue;
             const QString comoDos = textoDe(a.field(i));
             const QString comoWindows = textoDe(b.field(i));
-            if (comoDos == comoWindows)
-                continue;
+            if (comoDos == comoWindows) continue;
             linha.colunas << a.field(i).name();
             linha.cp850 << comoDos;
             linha.cp1252 << comoWindows;
         }
-        if (!linha.colunas.isEmpty())
-            diferentes.push_back(linha);
+        if (!linha.colunas.isEmpty()) diferentes.push_back(linha);
     }
     return diferentes;
 }
@@ -150,8 +139,7 @@ std::vector<std::pair<QString, QStringList>> TPrevia::colunasAssociadas(const TP
             continue;
         for (int i = 0; i < conjunto->contar(); ++i) {
             const TItemAssociacao& item = conjunto->item(i);
-            if (item.fixo() || item.autoNumeracao())
-                continue;
+            if (item.fixo() || item.autoNumeracao()) continue;
             const QString destino = QLatin1String(tabela) + QLatin1Char('.') + item.campoDestino();
             auto it = std::find_if(colunas.begin(), colunas.end(), [&item](const auto& c) {
                 return c.first.compare(item.campoOrigem(), Qt::CaseInsensitive) == 0;
@@ -165,28 +153,22 @@ std::vector<std::pair<QString, QStringList>> TPrevia::colunasAssociadas(const TP
     return colunas;
 }
 
-QString TPrevia::paginaDaPasta(const QString& pasta) {
-    return TConfiguracoes::carregar().paginaCodigoDaPasta(pasta);
-}
+QString TPrevia::paginaDaPasta(const QString& pasta) { return TConfiguracoes::carregar().paginaCodigoDaPasta(pasta); }
 
 namespace {
 
 void usarPagina(TDM& dm, const QString& pagina) {
-    if (dm.conexaoDBase.params().charset == pagina)
-        return;
+    if (dm.conexaoDBase.params().charset == pagina) return;
     const bool conectada = dm.conexaoDBase.isConnected();
     dm.DbfQuery.close();
     dm.conexaoDBase.disconnect();
     dm.conexaoDBase.setCharset(pagina);
-    if (conectada)
-        dm.garantirDBase();
+    if (conectada) dm.garantirDBase();
 }
 
 }  // namespace
 
-void TPrevia::aplicarPaginaDaPasta(TDM& dm) {
-    usarPagina(dm, paginaDaPasta(dm.conexaoDBase.database()));
-}
+void TPrevia::aplicarPaginaDaPasta(TDM& dm) { usarPagina(dm, paginaDaPasta(dm.conexaoDBase.database())); }
 
 void TPrevia::escolherPaginaDaPasta(TDM& dm, const QString& pagina) {
     TConfiguracoes configuracoes = TConfiguracoes::carregar();

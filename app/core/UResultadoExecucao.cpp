@@ -8,12 +8,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-void TContagensImportacao::informar(const QString& legenda, qint64 gravados, qint64 rejeitados,
-                                    bool reenvio) {
+void TContagensImportacao::informar(const QString& legenda, qint64 gravados, qint64 rejeitados, bool reenvio) {
     if (reenvio) {
         for (auto it = contagens_.rbegin(); it != contagens_.rend(); ++it) {
-            if (it->legenda != legenda)
-                continue;
+            if (it->legenda != legenda) continue;
             it->gravados += gravados;
             it->rejeitados = rejeitados;
             return;
@@ -31,22 +29,20 @@ void TContagensImportacao::informar(const QString& legenda, qint64 gravados, qin
 }
 
 const QStringList TResultadoExecucao::cabecalho = {
-    QStringLiteral("Seção"),   QStringLiteral("Tabela"),    QStringLiteral("Item"),
-    QStringLiteral("Origem"),  QStringLiteral("Destino"),   QStringLiteral("Diferença"),
-    QStringLiteral("Detalhe")};
+    QStringLiteral("Seção"),   QStringLiteral("Tabela"),    QStringLiteral("Item"),   QStringLiteral("Origem"),
+    QStringLiteral("Destino"), QStringLiteral("Diferença"), QStringLiteral("Detalhe")};
 
 TResultadoExecucao::TResultadoExecucao(TRelatorio relatorio, bool importacao, bool ensaio)
     : relatorio_(std::move(relatorio)), ensaio_(ensaio), existe_(true) {
     if (importacao)
         titulo_ = ensaio ? QStringLiteral("Ensaio da importação") : QStringLiteral("Importação");
     else
-        titulo_ = ensaio ? QStringLiteral("Ensaio da conversão entre produtos")
-                         : QStringLiteral("Conversão entre produtos");
+        titulo_ =
+            ensaio ? QStringLiteral("Ensaio da conversão entre produtos") : QStringLiteral("Conversão entre produtos");
 }
 
 QString TResultadoExecucao::resumo() const {
-    if (relatorio_.vazio())
-        return QStringLiteral("Nenhuma tabela foi conferida.");
+    if (relatorio_.vazio()) return QStringLiteral("Nenhuma tabela foi conferida.");
     const auto diferencas = relatorio_.diferencas();
     return diferencas.empty() ? QStringLiteral("Nenhuma diferença.")
                               : QStringLiteral("%1 diferença(s).").arg(diferencas.size());
@@ -54,49 +50,41 @@ QString TResultadoExecucao::resumo() const {
 
 QString TResultadoExecucao::aviso() const {
     QStringList partes;
-    if (!avisoFim_.isEmpty())
-        partes << avisoFim_;
-    if (ensaio_)
-        partes << TEnsaio::mensagemNadaGravado;
+    if (!avisoFim_.isEmpty()) partes << avisoFim_;
+    if (ensaio_) partes << TEnsaio::mensagemNadaGravado;
     return partes.join(QLatin1Char(' '));
 }
 
 QStringList TResultadoExecucao::celulas(int linha) const {
-    if (linha < 0 || linha >= contarLinhas())
-        return {};
+    if (linha < 0 || linha >= contarLinhas()) return {};
     const TLinhaRelatorio& l = relatorio_.linhas()[static_cast<size_t>(linha)];
     return {l.secao, l.tabela, l.item, l.origem, l.destino, l.diferenca, l.detalhe};
 }
 
 bool TResultadoExecucao::comDiferenca(int linha) const {
-    return linha >= 0 && linha < contarLinhas() &&
-           !relatorio_.linhas()[static_cast<size_t>(linha)].diferenca.isEmpty();
+    return linha >= 0 && linha < contarLinhas() && !relatorio_.linhas()[static_cast<size_t>(linha)].diferenca.isEmpty();
 }
 
 QString TResultadoExecucao::arquivoSugerido(const QString& pasta) const {
     const QString base = QFileInfo(pasta).isDir() ? pasta : QDir::homePath();
-    const QString tipo = titulo_.startsWith(QStringLiteral("Ensaio")) ? QStringLiteral("ensaio")
-                                                                      : QStringLiteral("conferencia");
-    return QDir(base).filePath(QStringLiteral("%1-%2.csv")
-                                   .arg(tipo, QDateTime::currentDateTime().toString(
-                                                  QStringLiteral("yyyyMMdd-HHmm"))));
+    const QString tipo =
+        titulo_.startsWith(QStringLiteral("Ensaio")) ? QStringLiteral("ensaio") : QStringLiteral("conferencia");
+    return QDir(base).filePath(
+        QStringLiteral("%1-%2.csv").arg(tipo, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmm"))));
 }
 
 QString TResultadoExecucao::salvar(TMensagens& mensagens, const QString& pasta) const {
-    QString arquivo = mensagens.escolherArquivoGravar(QStringLiteral("Salvar relatório"),
-                                                      arquivoSugerido(pasta));
-    if (arquivo.trimmed().isEmpty())
-        return {};
-    if (QFileInfo(arquivo).suffix().isEmpty())
-        arquivo += QStringLiteral(".csv");
+    QString arquivo = mensagens.escolherArquivoGravar(QStringLiteral("Salvar relatório"), arquivoSugerido(pasta));
+    if (arquivo.trimmed().isEmpty()) return {};
+    if (QFileInfo(arquivo).suffix().isEmpty()) arquivo += QStringLiteral(".csv");
     try {
         relatorio_.gravar(arquivo, titulo_);
     } catch (const EArquivo& e) {
         mensagens.mostrarErro(e.mensagem());
         return {};
     }
-    mensagens.mostrarMensagem(QStringLiteral("Relatório gravado em %1 e %2.")
-                                  .arg(QDir::toNativeSeparators(arquivo),
-                                       QDir::toNativeSeparators(TRelatorio::caminhoHtml(arquivo))));
+    mensagens.mostrarMensagem(
+        QStringLiteral("Relatório gravado em %1 e %2.")
+            .arg(QDir::toNativeSeparators(arquivo), QDir::toNativeSeparators(TRelatorio::caminhoHtml(arquivo))));
     return arquivo;
 }

@@ -6,10 +6,8 @@ TTarefa::TTarefa(QObject* pai) : QObject(pai) {}
 
 TTarefa::~TTarefa() { encerrar(); }
 
-bool TTarefa::iniciar(std::function<void()> trabalho,
-                      std::function<void(std::exception_ptr)> aoTerminar) {
-    if (thread_)
-        return false;
+bool TTarefa::iniciar(std::function<void()> trabalho, std::function<void(std::exception_ptr)> aoTerminar) {
+    if (thread_) return false;
     cancelamento_.reiniciar();
     erro_ = nullptr;
     aoTerminar_ = std::move(aoTerminar);
@@ -22,12 +20,12 @@ bool TTarefa::iniciar(std::function<void()> trabalho,
         }
     });
     // Queued: the end comes after every action the run posted to this object.
-    connect(thread_, &QThread::finished, this,
-            [this, t = thread_] {
-                if (t == thread_)
-                    concluir();
-            },
-            Qt::QueuedConnection);
+    connect(
+        thread_, &QThread::finished, this,
+        [this, t = thread_] {
+            if (t == thread_) concluir();
+        },
+        Qt::QueuedConnection);
     thread_->start();
     return true;
 }
@@ -40,8 +38,7 @@ void TTarefa::naJanela(std::function<void()> acao) {
 }
 
 void TTarefa::concluir() {
-    if (!thread_)
-        return;
+    if (!thread_) return;
     thread_->wait();
     delete thread_;
     thread_ = nullptr;
@@ -49,14 +46,12 @@ void TTarefa::concluir() {
     erro_ = nullptr;
     auto aoTerminar = std::move(aoTerminar_);
     aoTerminar_ = nullptr;
-    if (aoTerminar)
-        aoTerminar(erro);
+    if (aoTerminar) aoTerminar(erro);
     emit terminou();
 }
 
 void TTarefa::encerrar() {
-    if (!thread_)
-        return;
+    if (!thread_) return;
     cancelamento_.solicitar();
     thread_->wait();
     delete thread_;

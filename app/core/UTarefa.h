@@ -26,8 +26,7 @@ public:
     // Starts `trabalho` on a new thread. When it has returned (or thrown), `aoTerminar` runs on
     // this object's thread with what it threw (null when nothing), after everything the run
     // handed to naJanela(). Refused (false) while another run is going.
-    bool iniciar(std::function<void()> trabalho,
-                 std::function<void(std::exception_ptr erro)> aoTerminar);
+    bool iniciar(std::function<void()> trabalho, std::function<void(std::exception_ptr erro)> aoTerminar);
 
     // Asks the run to stop at its next safe point; the run sees it through cancelamento().
     void cancelar() { cancelamento_.solicitar(); }

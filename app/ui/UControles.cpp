@@ -19,15 +19,14 @@ QPushButton* botao(QWidget* pai, const QString& texto, int x, int y, int largura
     return b;
 }
 
-QLineEdit* edicaoRotulada(QWidget* pai, const QString& texto, int x, int y, int largura,
-                          int altura, QLabel** rotuloCriado) {
+QLineEdit* edicaoRotulada(QWidget* pai, const QString& texto, int x, int y, int largura, int altura,
+                          QLabel** rotuloCriado) {
     auto* e = new QLineEdit(pai);
     e->setGeometry(x, y, largura, altura);
     QLabel* r = rotulo(pai, texto, x, 0);
     r->move(x, y - r->height() - 3);
     r->setBuddy(e);
-    if (rotuloCriado)
-        *rotuloCriado = r;
+    if (rotuloCriado) *rotuloCriado = r;
     return e;
 }
 

@@ -16,8 +16,8 @@ namespace controles {
 QLabel* rotulo(QWidget* pai, const QString& texto, int x, int y, int largura = -1, int altura = -1);
 QPushButton* botao(QWidget* pai, const QString& texto, int x, int y, int largura, int altura);
 // An edit with its caption just above it, the way the connection page shows its fields.
-QLineEdit* edicaoRotulada(QWidget* pai, const QString& texto, int x, int y, int largura,
-                          int altura, QLabel** rotuloCriado = nullptr);
+QLineEdit* edicaoRotulada(QWidget* pai, const QString& texto, int x, int y, int largura, int altura,
+                          QLabel** rotuloCriado = nullptr);
 // A bold caption of `pontos` points, centred in its box.
 void fonteTitulo(QLabel* rotulo, int pontos = 12);
 

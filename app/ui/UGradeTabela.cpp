@@ -28,8 +28,7 @@ void TGradeTabela::definirColunas(int colunas) {
 }
 
 QString TGradeTabela::celula(int coluna, int linha) const {
-    if (coluna < 0 || coluna >= contarColunas() || linha < 0 || linha >= contarLinhas())
-        return {};
+    if (coluna < 0 || coluna >= contarColunas() || linha < 0 || linha >= contarLinhas()) return {};
     if (linha < deslocamento()) {
         const QTableWidgetItem* item = tabela_->horizontalHeaderItem(coluna);
         return item ? item->text() : QString();
@@ -39,8 +38,7 @@ QString TGradeTabela::celula(int coluna, int linha) const {
 }
 
 void TGradeTabela::definirCelula(int coluna, int linha, const QString& texto) {
-    if (coluna < 0 || coluna >= contarColunas() || linha < 0 || linha >= contarLinhas())
-        return;
+    if (coluna < 0 || coluna >= contarColunas() || linha < 0 || linha >= contarLinhas()) return;
     if (linha < deslocamento()) {
         QTableWidgetItem* item = tabela_->horizontalHeaderItem(coluna);
         if (!item) {
@@ -56,8 +54,7 @@ void TGradeTabela::definirCelula(int coluna, int linha, const QString& texto) {
         tabela_->setItem(linha - deslocamento(), coluna, item);
     }
     item->setText(texto);
-    if (linha < fixas_)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+    if (linha < fixas_) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
 }
 
 void TGradeTabela::definirLinhasFixas(int linhas) {
@@ -73,46 +70,38 @@ void TGradeTabela::definirLinhasFixas(int linhas) {
     QList<QStringList> celulas;
     for (int l = 0; l < totalLinhas; ++l) {
         QStringList linha;
-        for (int c = 0; c < totalColunas; ++c)
-            linha << celula(c, l);
+        for (int c = 0; c < totalColunas; ++c) linha << celula(c, l);
         celulas << linha;
     }
     fixas_ = novas;
     tabela_->clearContents();
-    for (int c = 0; c < totalColunas; ++c)
-        tabela_->setHorizontalHeaderItem(c, new QTableWidgetItem);
+    for (int c = 0; c < totalColunas; ++c) tabela_->setHorizontalHeaderItem(c, new QTableWidgetItem);
     tabela_->setRowCount(qMax(0, totalLinhas - deslocamento()));
     for (int l = 0; l < totalLinhas; ++l)
-        for (int c = 0; c < totalColunas; ++c)
-            definirCelula(c, l, celulas.at(l).at(c));
+        for (int c = 0; c < totalColunas; ++c) definirCelula(c, l, celulas.at(l).at(c));
     aplicarFixas();
 }
 
 int TGradeTabela::larguraColuna(int coluna) const {
-    if (coluna < 0 || coluna >= contarColunas())
-        return larguraPadrao;
+    if (coluna < 0 || coluna >= contarColunas()) return larguraPadrao;
     return tabela_->columnWidth(coluna);
 }
 
 void TGradeTabela::definirLarguraColuna(int coluna, int largura) {
-    if (coluna >= 0 && coluna < contarColunas())
-        tabela_->setColumnWidth(coluna, largura);
+    if (coluna >= 0 && coluna < contarColunas()) tabela_->setColumnWidth(coluna, largura);
 }
 
 void TGradeTabela::esvaziar() {
     for (int l = 0; l < contarLinhas(); ++l)
-        for (int c = 0; c < contarColunas(); ++c)
-            definirCelula(c, l, QString());
+        for (int c = 0; c < contarColunas(); ++c) definirCelula(c, l, QString());
 }
 
 void TGradeTabela::aplicarFixas() {
     // A column without a header item would show its number there.
     for (int c = 0; c < tabela_->columnCount(); ++c)
-        if (!tabela_->horizontalHeaderItem(c))
-            tabela_->setHorizontalHeaderItem(c, new QTableWidgetItem);
+        if (!tabela_->horizontalHeaderItem(c)) tabela_->setHorizontalHeaderItem(c, new QTableWidgetItem);
     tabela_->horizontalHeader()->setVisible(fixas_ > 0);
     for (int l = 1; l < fixas_ && l - 1 < tabela_->rowCount(); ++l)
         for (int c = 0; c < tabela_->columnCount(); ++c)
-            if (QTableWidgetItem* item = tabela_->item(l - 1, c))
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            if (QTableWidgetItem* item = tabela_->item(l - 1, c)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
 }

@@ -3,8 +3,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
-TGrupoOpcoes::TGrupoOpcoes(const QString& titulo, const QStringList& itens, QWidget* pai)
-    : QGroupBox(titulo, pai) {
+TGrupoOpcoes::TGrupoOpcoes(const QString& titulo, const QStringList& itens, QWidget* pai) : QGroupBox(titulo, pai) {
     grupo_.setExclusive(true);
     for (int i = 0; i < itens.size(); ++i) {
         auto* botao = new QRadioButton(itens.at(i), this);
@@ -28,8 +27,7 @@ void TGrupoOpcoes::definirItemIndex(int indice) {
 }
 
 void TGrupoOpcoes::habilitarItem(int indice, bool habilitado) {
-    if (indice >= 0 && indice < botoes_.size())
-        botoes_.at(indice)->setEnabled(habilitado);
+    if (indice >= 0 && indice < botoes_.size()) botoes_.at(indice)->setEnabled(habilitado);
 }
 
 bool TGrupoOpcoes::itemHabilitado(int indice) const {
@@ -42,13 +40,11 @@ void TGrupoOpcoes::resizeEvent(QResizeEvent* evento) {
 }
 
 void TGrupoOpcoes::posicionar() {
-    if (botoes_.isEmpty())
-        return;
+    if (botoes_.isEmpty()) return;
     // The items share the room inside the frame, below the caption, as evenly as they can.
     QStyleOptionGroupBox opcao;
     initStyleOption(&opcao);
-    const QRect dentro =
-        style()->subControlRect(QStyle::CC_GroupBox, &opcao, QStyle::SC_GroupBoxContents, this);
+    const QRect dentro = style()->subControlRect(QStyle::CC_GroupBox, &opcao, QStyle::SC_GroupBoxContents, this);
     const int topo = dentro.top() + 1;
     const int altura = qMax(1, dentro.bottom() - topo - 1);
     const int faixa = altura / static_cast<int>(botoes_.size());

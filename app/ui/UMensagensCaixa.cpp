@@ -15,10 +15,8 @@ QString pastaInicial(const QString& caminho) {
     const QString texto = caminho.trimmed();
     if (!texto.isEmpty()) {
         const QFileInfo info(texto);
-        if (info.isDir())
-            return info.absoluteFilePath();
-        if (info.exists() || QFileInfo(info.absolutePath()).isDir())
-            return info.absoluteFilePath();
+        if (info.isDir()) return info.absoluteFilePath();
+        if (info.exists() || QFileInfo(info.absolutePath()).isDir()) return info.absoluteFilePath();
     }
     return QDir::homePath();
 }
@@ -36,8 +34,7 @@ void TMensagensCaixa::mostrarErro(const QString& texto) {
 }
 
 bool TMensagensCaixa::perguntarSimNao(const QString& titulo, const QString& texto) {
-    QMessageBox caixa(QMessageBox::Information, titulo, texto, QMessageBox::Yes | QMessageBox::No,
-                      janela_);
+    QMessageBox caixa(QMessageBox::Information, titulo, texto, QMessageBox::Yes | QMessageBox::No, janela_);
     return caixa.exec() == QMessageBox::Yes;
 }
 
@@ -50,6 +47,5 @@ QString TMensagensCaixa::escolherPasta(const QString& titulo, const QString& ini
 }
 
 QString TMensagensCaixa::escolherArquivoGravar(const QString& titulo, const QString& sugestao) {
-    return QFileDialog::getSaveFileName(janela_, titulo, sugestao,
-                                        QStringLiteral("Planilha CSV (*.csv)"));
+    return QFileDialog::getSaveFileName(janela_, titulo, sugestao, QStringLiteral("Planilha CSV (*.csv)"));
 }

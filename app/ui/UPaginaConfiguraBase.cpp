@@ -5,34 +5,30 @@
 #include "app/ui/UEstadoFormulario.h"
 #include "platform/Db.h"
 
-TPaginaConfiguraBase::TPaginaConfiguraBase(TMensagens& mensagens, TEstadoFormulario& estado,
-                                           QWidget* pai)
+TPaginaConfiguraBase::TPaginaConfiguraBase(TMensagens& mensagens, TEstadoFormulario& estado, QWidget* pai)
     : QWidget(pai), mensagens_(mensagens), estado_(estado) {
     using namespace controles;
 
-    rgTipoOrigem = new TGrupoOpcoes(QStringLiteral(" Selecione o tipo de dados de origem "),
-                                    {QStringLiteral("DBase (DB, DBF)"),
-                                     QStringLiteral("SQL (Firebird, Interbase, PostgreSQL, etc.)")},
-                                    this);
+    rgTipoOrigem = new TGrupoOpcoes(
+        QStringLiteral(" Selecione o tipo de dados de origem "),
+        {QStringLiteral("DBase (DB, DBF)"), QStringLiteral("SQL (Firebird, Interbase, PostgreSQL, etc.)")}, this);
     rgTipoOrigem->setObjectName(QStringLiteral("rgTipoOrigem"));
     rgTipoOrigem->setGeometry(24, 9, 713, 59);
     rgTipoOrigem->definirItemIndex(toSql);
 
     grpCaminhos = new QGroupBox(QStringLiteral(" Configurando Base de dados "), this);
     grpCaminhos->setGeometry(24, 72, 713, 114);
-    edlDiretorioOrigem =
-        edicaoRotulada(grpCaminhos, QStringLiteral("Local de Origem"), 10, 34, 495, 21);
+    edlDiretorioOrigem = edicaoRotulada(grpCaminhos, QStringLiteral("Local de Origem"), 10, 34, 495, 21);
     edlDiretorioOrigem->setObjectName(QStringLiteral("edlDiretorioOrigem"));
     Button1 = botao(grpCaminhos, QStringLiteral("..."), 506, 33, 25, 22);
-    edlDiretorioDestino = edicaoRotulada(
-        grpCaminhos, QStringLiteral("Local do Destino (Base de dados Quorvix)"), 10, 84, 495, 21);
+    edlDiretorioDestino =
+        edicaoRotulada(grpCaminhos, QStringLiteral("Local do Destino (Base de dados Quorvix)"), 10, 84, 495, 21);
     edlDiretorioDestino->setObjectName(QStringLiteral("edlDiretorioDestino"));
     btndestino = botao(grpCaminhos, QStringLiteral("..."), 506, 83, 25, 22);
 
     grpConfiguraBase = new QGroupBox(QStringLiteral(" Configurando Base de dados SQL "), this);
     grpConfiguraBase->setGeometry(24, 192, 713, 111);
-    lblTipodados = rotulo(grpConfiguraBase,
-                          QStringLiteral("Protocolo de comunicação com base ORIGEM:"), 10, 18);
+    lblTipodados = rotulo(grpConfiguraBase, QStringLiteral("Protocolo de comunicação com base ORIGEM:"), 10, 18);
     cbbProtocolo = new QComboBox(grpConfiguraBase);
     cbbProtocolo->setObjectName(QStringLiteral("cbbProtocolo"));
     cbbProtocolo->setEditable(true);
@@ -75,9 +71,7 @@ TDadosConexao TPaginaConfiguraBase::dadosConexao() const {
     return dados;
 }
 
-void TPaginaConfiguraBase::aplicarResultado(const TDadosConexao& dados) {
-    edlDiretorioOrigem->setText(dados.origem);
-}
+void TPaginaConfiguraBase::aplicarResultado(const TDadosConexao& dados) { edlDiretorioOrigem->setText(dados.origem); }
 
 void TPaginaConfiguraBase::tsconfigurabaseShow(int tipoConversao) {
     if (!protocoloSelecionado()) {
@@ -89,14 +83,11 @@ void TPaginaConfiguraBase::tsconfigurabaseShow(int tipoConversao) {
     grpConfiguraBase->setVisible(TConexao::grupoSqlVisivel(tipoConversao, tipoOrigem()));
 }
 
-void TPaginaConfiguraBase::rgTipoOrigemClick() {
-    grpConfiguraBase->setVisible(tipoOrigem() == toSql);
-}
+void TPaginaConfiguraBase::rgTipoOrigemClick() { grpConfiguraBase->setVisible(tipoOrigem() == toSql); }
 
 void TPaginaConfiguraBase::Button1Click() {
     const QString arquivo = mensagens_.escolherArquivo(edlDiretorioOrigem->text());
-    if (arquivo.isEmpty())
-        return;
+    if (arquivo.isEmpty()) return;
     const TOrigemEscolhida escolha = TConexao::origemEscolhida(tipoOrigem(), arquivo);
     edlDiretorioOrigem->setText(escolha.caminho);
     estado_.extensaoDBase = TEstadoFormulario::limitar(escolha.extensao);
@@ -104,6 +95,5 @@ void TPaginaConfiguraBase::Button1Click() {
 
 void TPaginaConfiguraBase::btndestinoClick() {
     const QString arquivo = mensagens_.escolherArquivo(edlDiretorioDestino->text());
-    if (!arquivo.isEmpty())
-        edlDiretorioDestino->setText(arquivo);
+    if (!arquivo.isEmpty()) edlDiretorioDestino->setText(arquivo);
 }

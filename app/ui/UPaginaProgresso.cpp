@@ -6,19 +6,18 @@
 
 namespace {
 
-const QAbstractItemView::EditTriggers edicaoDaGrade = QAbstractItemView::DoubleClicked |
-                                                      QAbstractItemView::EditKeyPressed |
-                                                      QAbstractItemView::AnyKeyPressed;
+const QAbstractItemView::EditTriggers edicaoDaGrade =
+    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed;
 
 }  // namespace
 
-const QString TPaginaCriticas::textoInfo =
-    QStringLiteral("Ajuste as críticas listadas acima e clique em \"Executar Novamente\", para "
-                   "executar apenas essa parte da conversão.");
+const QString TPaginaCriticas::textoInfo = QStringLiteral(
+    "Ajuste as críticas listadas acima e clique em \"Executar Novamente\", para "
+    "executar apenas essa parte da conversão.");
 QString TPaginaCriticas::textoInfoEnsaio() {
-    return TEnsaio::mensagemNadaGravado +
-           QStringLiteral(" Estas são as críticas que a conversão encontraria; corrija a origem ou "
-                          "as associações e clique em \"Iniciar\".");
+    return TEnsaio::mensagemNadaGravado + QStringLiteral(
+                                              " Estas são as críticas que a conversão encontraria; corrija a origem ou "
+                                              "as associações e clique em \"Iniciar\".");
 }
 
 TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
@@ -38,8 +37,9 @@ TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
     btnPausa->hide();
     btnIniciar = botao(this, QStringLiteral("&Iniciar"), 662, 278, 75, 25);
     btnSimular = botao(this, QStringLiteral("&Simular"), 581, 278, 75, 25);
-    btnSimular->setToolTip(QStringLiteral("Executa a conversão inteira e desfaz tudo no fim: "
-                                          "nada é gravado."));
+    btnSimular->setToolTip(
+        QStringLiteral("Executa a conversão inteira e desfaz tudo no fim: "
+                       "nada é gravado."));
     btnCancelar = botao(this, QStringLiteral("&Cancelar"), 581, 277, 75, 25);
     btnCancelar->hide();
     pbTabelas = new QProgressBar(this);
@@ -82,12 +82,10 @@ void TPaginaCriticas::limparGridErros() {
     grade.definirLinhas(2);
     grade.definirColunas(1);
     gridCriticas->setCurrentCell(-1, -1);
-    if (gridCriticas->rowCount() > 0)
-        gridCriticas->setCurrentCell(0, 0);
+    if (gridCriticas->rowCount() > 0) gridCriticas->setCurrentCell(0, 0);
 }
 
-void TPaginaCriticas::exibirCriticas(bool importacao, const QString& tabelaAtual,
-                                     const QString& aviso) {
+void TPaginaCriticas::exibirCriticas(bool importacao, const QString& tabelaAtual, const QString& aviso) {
     btnTentarNovamente->setVisible(importacao && !ensaio_);
     if (!possuiCriticas()) {
         btnTentarNovamente->setEnabled(false);

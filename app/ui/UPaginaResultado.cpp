@@ -28,8 +28,7 @@ TPaginaResultado::TPaginaResultado(QWidget* pai)
     gridResultado->setSelectionBehavior(QAbstractItemView::SelectRows);
     gridResultado->setWordWrap(false);
     const int larguras[] = {72, 110, 140, 62, 62, 70};
-    for (int c = 0; c < 6; ++c)
-        gridResultado->setColumnWidth(c, larguras[c]);
+    for (int c = 0; c < 6; ++c) gridResultado->setColumnWidth(c, larguras[c]);
     gridResultado->horizontalHeader()->setStretchLastSection(true);
     btnSalvar->setEnabled(false);
 }
@@ -55,8 +54,7 @@ void TPaginaResultado::exibir(const TResultadoExecucao& resultado) {
         for (int c = 0; c < celulas.size(); ++c) {
             auto* item = new QTableWidgetItem(celulas.at(c));
             item->setToolTip(celulas.at(c));
-            if (c >= 3 && c <= 5)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c >= 3 && c <= 5) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (diferenca) {
                 item->setBackground(corDiferenca);
                 item->setFont(negrito);

@@ -55,8 +55,7 @@ QTableWidget* grade(QWidget* pai, const QStringList& titulos) {
 // Columns as wide as their texts, up to a limit that keeps a few of them in view.
 void ajustarColunas(QTableWidget* g) {
     g->resizeColumnsToContents();
-    for (int c = 0; c < g->columnCount(); ++c)
-        g->setColumnWidth(c, std::min(g->columnWidth(c), 260));
+    for (int c = 0; c < g->columnCount(); ++c) g->setColumnWidth(c, std::min(g->columnWidth(c), 260));
 }
 
 // The marker of a tied column in the preview's header.
@@ -94,8 +93,7 @@ TDialogoSugestoes::TDialogoSugestoes(const QString& tabelaDestino, const QString
     botoes->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancelar"));
     layout->addWidget(botoes);
     const auto marcarTodas = [this](Qt::CheckState estado) {
-        for (int i = 0; i < listaSugestoes->count(); ++i)
-            listaSugestoes->item(i)->setCheckState(estado);
+        for (int i = 0; i < listaSugestoes->count(); ++i) listaSugestoes->item(i)->setCheckState(estado);
     };
     connect(btnMarcarTodas, &QPushButton::clicked, this, [marcarTodas] { marcarTodas(Qt::Checked); });
     connect(btnDesmarcarTodas, &QPushButton::clicked, this, [marcarTodas] { marcarTodas(Qt::Unchecked); });
@@ -130,14 +128,13 @@ TDialogoPrevia::TDialogoPrevia(QWidget* pai) : QDialog(pai) {
     lblDetectada->setWordWrap(true);
     pagina->addWidget(lblDetectada);
     cbPaginaCodigo = new QComboBox(grpPagina);
-    for (const auto& [valor, texto] : TPrevia::paginasOferecidas())
-        cbPaginaCodigo->addItem(texto, valor);
+    for (const auto& [valor, texto] : TPrevia::paginasOferecidas()) cbPaginaCodigo->addItem(texto, valor);
     pagina->addWidget(cbPaginaCodigo);
     lblComparacao = new QLabel(grpPagina);
     lblComparacao->setWordWrap(true);
     pagina->addWidget(lblComparacao);
-    gradeComparacao = grade(grpPagina, {QStringLiteral("Linha"), QStringLiteral("Coluna"),
-                                        QStringLiteral("cp850"), QStringLiteral("Windows-1252")});
+    gradeComparacao = grade(grpPagina, {QStringLiteral("Linha"), QStringLiteral("Coluna"), QStringLiteral("cp850"),
+                                        QStringLiteral("Windows-1252")});
     gradeComparacao->verticalHeader()->hide();
     pagina->addWidget(gradeComparacao);
     layout->addWidget(grpPagina, 2);
@@ -162,9 +159,8 @@ TPaginaSelecaoFormatacao::TPaginaSelecaoFormatacao(TPrincipal& principal, QWidge
     lbl5 = rotulo(grpDestino, QStringLiteral("Tabelas Destino"), 9, 15);
     listaDestinoTabelas = lista(grpDestino, 9, 29, 167, 97, true);
     listaDestinoTabelas->addItems({QStringLiteral("Clientes"), QStringLiteral("Estoque"),
-                                   QStringLiteral("Fornecedores"), QStringLiteral("Grupos"),
-                                   QStringLiteral("Seriais"), QStringLiteral("Transportadora"),
-                                   QStringLiteral("Vendedor")});
+                                   QStringLiteral("Fornecedores"), QStringLiteral("Grupos"), QStringLiteral("Seriais"),
+                                   QStringLiteral("Transportadora"), QStringLiteral("Vendedor")});
     lbl4 = rotulo(grpDestino, QStringLiteral("Campos da Tabela"), 9, 129);
     listaDestinoCampos = lista(grpDestino, 9, 148, 167, 145, true);
     listaDestinoCampos->addItem(QStringLiteral("campo_destino"));
@@ -196,12 +192,10 @@ TPaginaSelecaoFormatacao::TPaginaSelecaoFormatacao(TPrincipal& principal, QWidge
 
 TPaginaSelecaoFormatacao::~TPaginaSelecaoFormatacao() = default;
 
-void TPaginaSelecaoFormatacao::ligar(QListWidget* lista,
-                                     void (TPaginaSelecaoFormatacao::*acao)()) {
+void TPaginaSelecaoFormatacao::ligar(QListWidget* lista, void (TPaginaSelecaoFormatacao::*acao)()) {
     // A click, or the arrow keys, change the selection; filling the list in code does not count.
     connect(lista, &QListWidget::itemSelectionChanged, this, [this, acao] {
-        if (!preenchendo_)
-            controles::protegido(principal_.mensagens(), [this, acao] { (this->*acao)(); });
+        if (!preenchendo_) controles::protegido(principal_.mensagens(), [this, acao] { (this->*acao)(); });
     });
 }
 
@@ -275,10 +269,8 @@ QString TPaginaSelecaoFormatacao::tabelaDestinoSelecionada() const {
 void TPaginaSelecaoFormatacao::prepararAoEntrar() {
     instanciarClasses();
     CarregarListaTabelasOrigem();
-    if (listaDestinoTabelas->count() > 0)
-        selecionar(listaDestinoTabelas, 0);
-    if (listaOrigemTabelas->count() > 0)
-        selecionar(listaOrigemTabelas, 0);
+    if (listaDestinoTabelas->count() > 0) selecionar(listaDestinoTabelas, 0);
+    if (listaOrigemTabelas->count() > 0) selecionar(listaOrigemTabelas, 0);
     carregarListas(tabelaDestinoSelecionada());
     CarregarListaCamposOrigem();
     atualizarPrevia();
@@ -290,19 +282,16 @@ void TPaginaSelecaoFormatacao::detruirClasses() { principal_.prototipos().detrui
 
 void TPaginaSelecaoFormatacao::CarregarListaTabelasOrigem() {
     TDM* dm = principal_.dm();
-    if (!dm)
-        return;
-    if (principal_.tsconfigurabase->tipoOrigem() == toDBase)
-        TPrevia::aplicarPaginaDaPasta(*dm);
+    if (!dm) return;
+    if (principal_.tsconfigurabase->tipoOrigem() == toDBase) TPrevia::aplicarPaginaDaPasta(*dm);
     TCatalogoOrigem catalogo(*dm, principal_.mensagens());
     QString extensao = principal_.estado.extensaoDBase;
     QStringList tabelas;
-    const bool listou = catalogo.listarTabelas(principal_.tsconfigurabase->tipoOrigem(),
-                                               principal_.tsconfigurabase->edlDiretorioOrigem->text(),
-                                               extensao, tabelas);
+    const bool listou =
+        catalogo.listarTabelas(principal_.tsconfigurabase->tipoOrigem(),
+                               principal_.tsconfigurabase->edlDiretorioOrigem->text(), extensao, tabelas);
     principal_.estado.extensaoDBase = TEstadoFormulario::limitar(extensao);
-    if (listou)
-        preencher(listaOrigemTabelas, tabelas);
+    if (listou) preencher(listaOrigemTabelas, tabelas);
 }
 
 void TPaginaSelecaoFormatacao::CarregarListaCamposOrigem() {
@@ -315,16 +304,14 @@ void TPaginaSelecaoFormatacao::CarregarListaCamposOrigem() {
     TCatalogoOrigem catalogo(*dm, principal_.mensagens());
     const QStringList campos = catalogo.listarCampos(principal_.tsconfigurabase->tipoOrigem(), tabela);
     preencher(listaOrigemCampos, campos);
-    if (listaOrigemCampos->count() > 0)
-        selecionar(listaOrigemCampos, 0);
+    if (listaOrigemCampos->count() > 0) selecionar(listaOrigemCampos, 0);
 }
 
 void TPaginaSelecaoFormatacao::carregarListas(const QString& tabela) {
     TAssociacaoPagina pagina(principal_.prototipos(), principal_.mensagens());
     preencher(listaConferencia, pagina.conferencia(tabela));
     preencher(listaDestinoCampos, pagina.camposDestino(tabela));
-    if (listaDestinoCampos->count() > 0)
-        selecionar(listaDestinoCampos, 0);
+    if (listaDestinoCampos->count() > 0) selecionar(listaDestinoCampos, 0);
 }
 
 void TPaginaSelecaoFormatacao::listaOrigemTabelasClick() {
@@ -354,8 +341,7 @@ void TPaginaSelecaoFormatacao::btnAssociarClick() {
     dados.fixo = rbfixo->isChecked();
     dados.autoNumeracao = rbauto->isChecked();
     TAssociacaoPagina pagina(principal_.prototipos(), principal_.mensagens());
-    if (!pagina.adicionar(dados))
-        return;
+    if (!pagina.adicionar(dados)) return;
     preencher(listaConferencia, pagina.conferencia(dados.tabelaDestino));
     edtMascara->clear();
     rbnenhum->setChecked(true);
@@ -373,10 +359,8 @@ void TPaginaSelecaoFormatacao::btnRemoverClick() {
 }
 
 void TPaginaSelecaoFormatacao::btnSalvarClick() {
-    const QString pasta =
-        principal_.mensagens().escolherPasta(TAssociacaoPagina::tituloPasta, pastaAssociacoes_);
-    if (pasta.isEmpty())
-        return;
+    const QString pasta = principal_.mensagens().escolherPasta(TAssociacaoPagina::tituloPasta, pastaAssociacoes_);
+    if (pasta.isEmpty()) return;
     pastaAssociacoes_ = pasta;
     TAssociacaoPagina pagina(principal_.prototipos(), principal_.mensagens());
     pagina.informarSalvos(pasta, pagina.salvar(pasta));
@@ -384,13 +368,10 @@ void TPaginaSelecaoFormatacao::btnSalvarClick() {
 
 void TPaginaSelecaoFormatacao::btnImportarClick() {
     const QString arquivo = principal_.mensagens().escolherArquivo(pastaAssociacoes_);
-    if (arquivo.isEmpty())
-        return;
+    if (arquivo.isEmpty()) return;
     pastaAssociacoes_ = QFileInfo(arquivo).absolutePath();
-    const QString tabela =
-        TAssociacaoPagina(principal_.prototipos(), principal_.mensagens()).carregar(arquivo);
-    if (tabela.isEmpty())
-        return;
+    const QString tabela = TAssociacaoPagina(principal_.prototipos(), principal_.mensagens()).carregar(arquivo);
+    if (tabela.isEmpty()) return;
     carregarListas(tabela);
     for (int i = 0; i < listaDestinoTabelas->count(); ++i)
         if (listaDestinoTabelas->item(i)->text().compare(tabela, Qt::CaseInsensitive) == 0)
@@ -400,8 +381,7 @@ void TPaginaSelecaoFormatacao::btnImportarClick() {
 
 QStringList TPaginaSelecaoFormatacao::camposOrigem() const {
     QStringList campos;
-    for (int i = 0; i < listaOrigemCampos->count(); ++i)
-        campos << listaOrigemCampos->item(i)->text();
+    for (int i = 0; i < listaOrigemCampos->count(); ++i) campos << listaOrigemCampos->item(i)->text();
     return campos;
 }
 
@@ -430,11 +410,9 @@ void TPaginaSelecaoFormatacao::btnSugerirClick() {
         return;
     }
     TDialogoSugestoes dialogo(destino, origem, sugestoes, this);
-    if (dialogo.exec() != QDialog::Accepted)
-        return;
+    if (dialogo.exec() != QDialog::Accepted) return;
     const std::vector<TSugestao> aceitas = dialogo.aceitas();
-    if (aceitas.empty())
-        return;
+    if (aceitas.empty()) return;
     TSugestoes::aplicar(*conjunto, origem, aceitas);
     preencher(listaConferencia, TAssociacaoPagina(prototipos, principal_.mensagens()).conferencia(destino));
     marcarAssociadas();
@@ -451,8 +429,7 @@ void TPaginaSelecaoFormatacao::btnPreviaClick() {
 }
 
 void TPaginaSelecaoFormatacao::atualizarPrevia() {
-    if (!dlgPrevia->isVisible())
-        return;
+    if (!dlgPrevia->isVisible()) return;
     TDM* dm = principal_.dm();
     const QString tabela = tabelaOrigemSelecionada();
     dlgPrevia->gradePrevia->clear();
@@ -460,8 +437,7 @@ void TPaginaSelecaoFormatacao::atualizarPrevia() {
     dlgPrevia->gradePrevia->setColumnCount(0);
     dlgPrevia->gradeComparacao->setRowCount(0);
     dlgPrevia->lblTabela->setText(tabela);
-    if (!dm || tabela.isEmpty())
-        return;
+    if (!dm || tabela.isEmpty()) return;
     const bool dbase = principal_.tsconfigurabase->tipoOrigem() == toDBase;
     dlgPrevia->grpPagina->setVisible(dbase);
 
@@ -483,8 +459,7 @@ void TPaginaSelecaoFormatacao::atualizarPrevia() {
                              : QStringLiteral("Não detectada: %1").arg(detectada.motivo));
         const std::vector<TLinhaComparada> comparadas = TPrevia::compararPaginas(pasta, tabela);
         int linhas = 0;
-        for (const TLinhaComparada& c : comparadas)
-            linhas += static_cast<int>(c.colunas.size());
+        for (const TLinhaComparada& c : comparadas) linhas += static_cast<int>(c.colunas.size());
         dlgPrevia->gradeComparacao->setRowCount(linhas);
         int r = 0;
         for (const TLinhaComparada& c : comparadas)
@@ -498,11 +473,10 @@ void TPaginaSelecaoFormatacao::atualizarPrevia() {
             }
         ajustarColunas(dlgPrevia->gradeComparacao);
         dlgPrevia->lblComparacao->setText(
-            comparadas.empty()
-                ? QStringLiteral("Nas primeiras %1 linhas nenhum texto muda entre cp850 e Windows-1252.")
-                      .arg(TPrevia::linhasMaximas)
-                : QStringLiteral("Linhas com acentos (entre as primeiras %1), lidas nas duas páginas:")
-                      .arg(TPrevia::linhasMaximas));
+            comparadas.empty() ? QStringLiteral("Nas primeiras %1 linhas nenhum texto muda entre cp850 e Windows-1252.")
+                                     .arg(TPrevia::linhasMaximas)
+                               : QStringLiteral("Linhas com acentos (entre as primeiras %1), lidas nas duas páginas:")
+                                     .arg(TPrevia::linhasMaximas));
         dados = TPrevia::lerDBase(pasta, tabela, pagina);
     } else {
         dados = TPrevia::ler(dm->ZConexaoOrigem, tabela);
@@ -524,34 +498,28 @@ void TPaginaSelecaoFormatacao::atualizarPrevia() {
 
 void TPaginaSelecaoFormatacao::marcarAssociadas() {
     QTableWidget* g = dlgPrevia->gradePrevia;
-    if (!dlgPrevia->isVisible() || g->columnCount() == 0)
-        return;
+    if (!dlgPrevia->isVisible() || g->columnCount() == 0) return;
     const auto associadas = TPrevia::colunasAssociadas(principal_.prototipos(), tabelaOrigemSelecionada());
     const QColor fundo(0xdf, 0xf5, 0xdf);
     for (int c = 0; c < g->columnCount(); ++c) {
         QTableWidgetItem* titulo = g->horizontalHeaderItem(c);
-        if (!titulo)
-            continue;
+        if (!titulo) continue;
         QString nome = titulo->text();
-        if (nome.endsWith(marcaAssociada))
-            nome.chop(marcaAssociada.size());
+        if (nome.endsWith(marcaAssociada)) nome.chop(marcaAssociada.size());
         const auto it = std::find_if(associadas.begin(), associadas.end(), [&nome](const auto& a) {
             return a.first.compare(nome, Qt::CaseInsensitive) == 0;
         });
         const bool ligada = it != associadas.end();
         titulo->setText(ligada ? nome + marcaAssociada : nome);
-        titulo->setToolTip(ligada ? QStringLiteral("Associada a ") + it->second.join(QStringLiteral(", "))
-                                  : QString());
+        titulo->setToolTip(ligada ? QStringLiteral("Associada a ") + it->second.join(QStringLiteral(", ")) : QString());
         for (int r = 0; r < g->rowCount(); ++r)
-            if (QTableWidgetItem* celula = g->item(r, c))
-                celula->setBackground(ligada ? QBrush(fundo) : QBrush());
+            if (QTableWidgetItem* celula = g->item(r, c)) celula->setBackground(ligada ? QBrush(fundo) : QBrush());
     }
 }
 
 void TPaginaSelecaoFormatacao::cbPaginaCodigoChange() {
     TDM* dm = principal_.dm();
-    if (!dm)
-        return;
+    if (!dm) return;
     try {
         TPrevia::escolherPaginaDaPasta(*dm, dlgPrevia->cbPaginaCodigo->currentData().toString());
     } catch (const EArquivo& e) {

@@ -67,8 +67,7 @@ QPixmap figuraEsquerda() {
     fonte.setBold(true);
     p.setFont(fonte);
     p.setPen(Qt::white);
-    p.drawText(QRectF(10, 6, 180, 30), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Transmuta"));
+    p.drawText(QRectF(10, 6, 180, 30), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Transmuta"));
     return figura;
 }
 
@@ -109,20 +108,16 @@ struct TFonteDaPassagem {
           reabrir(c && c->isConnected() && !c->isFirebird() &&
                   c->protocol().compare(QStringLiteral("dbase"), Qt::CaseInsensitive) != 0) {}
     void antes() const {
-        if (reabrir)
-            conexao->disconnect();
+        if (reabrir) conexao->disconnect();
     }
     void abrirNaPassagem() const {
-        if (reabrir)
-            conexao->connect();
+        if (reabrir) conexao->connect();
     }
     void fecharNaPassagem() const {
-        if (reabrir)
-            conexao->disconnect();
+        if (reabrir) conexao->disconnect();
     }
     void depois() const {
-        if (!reabrir)
-            return;
+        if (!reabrir) return;
         try {
             conexao->connect();
         } catch (const std::exception&) {
@@ -139,8 +134,7 @@ public:
     TAcompanhamentoJanela(TPrincipal& janela, TTarefa& tarefa) : janela_(janela), tarefa_(tarefa) {}
 
     void exibirAndamento(const QString& texto) override {
-        if (janela_.aoAndamento)
-            janela_.aoAndamento(texto);
+        if (janela_.aoAndamento) janela_.aoAndamento(texto);
         TPrincipal* j = &janela_;
         tarefa_.naJanela([j, texto] { j->tsProgresso->lblAndamento->setText(texto); });
     }
@@ -163,8 +157,7 @@ public:
     }
 
     void informarTabela(const QString& legenda, int registros, int rejeitados) override {
-        if (aoInformarTabela)
-            aoInformarTabela(legenda, registros, rejeitados);
+        if (aoInformarTabela) aoInformarTabela(legenda, registros, rejeitados);
     }
 
     // An error, not a message, ended the pass: the run ends where it is. Read after the run.
@@ -178,8 +171,8 @@ private:
 };
 
 TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
-    : QWidget(pai, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+    : QWidget(pai, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                       Qt::WindowCloseButtonHint),
       prototipos_(std::make_unique<TPrototipos>()),
       tarefa_(new TTarefa(this)),
       config_(TConfigArquivo::doPrograma()) {
@@ -216,11 +209,9 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
     tsProgresso = new TPaginaProgresso;
     tsCriticas = new TPaginaCriticas;
     tsResultado = new TPaginaResultado;
-    const QList<QWidget*> paginas = {tsSistema,           tsModoConversao, tsconfigurabase,
-                                     tsSelecaoFormatacao, tsProgresso,     tsCriticas,
-                                     tsResultado};
-    for (int i = 0; i < paginas.size(); ++i)
-        PageAssistente->addTab(paginas.at(i), TNavegacao::tituloPagina(i));
+    const QList<QWidget*> paginas = {tsSistema,   tsModoConversao, tsconfigurabase, tsSelecaoFormatacao,
+                                     tsProgresso, tsCriticas,      tsResultado};
+    for (int i = 0; i < paginas.size(); ++i) PageAssistente->addTab(paginas.at(i), TNavegacao::tituloPagina(i));
 
     btnVoltar = controles::botao(this, QStringLiteral("<< &Voltar"), 593, 396, 75, 25);
     btnProximo = controles::botao(this, QStringLiteral("&Próximo >>"), 674, 396, 75, 25);
@@ -229,14 +220,10 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
 
     connect(PageAssistente, &QTabWidget::currentChanged, this,
             [this](int indice) { protegido([this, indice] { paginaMostrada(indice); }); });
-    connect(btnProximo, &QPushButton::clicked, this,
-            [this] { protegido([this] { btnProximoClick(); }); });
-    connect(btnVoltar, &QPushButton::clicked, this,
-            [this] { protegido([this] { btnVoltarClick(); }); });
-    connect(tsProgresso->btnIniciar, &QPushButton::clicked, this,
-            [this] { protegido([this] { btnIniciarClick(); }); });
-    connect(tsProgresso->btnSimular, &QPushButton::clicked, this,
-            [this] { protegido([this] { btnSimularClick(); }); });
+    connect(btnProximo, &QPushButton::clicked, this, [this] { protegido([this] { btnProximoClick(); }); });
+    connect(btnVoltar, &QPushButton::clicked, this, [this] { protegido([this] { btnVoltarClick(); }); });
+    connect(tsProgresso->btnIniciar, &QPushButton::clicked, this, [this] { protegido([this] { btnIniciarClick(); }); });
+    connect(tsProgresso->btnSimular, &QPushButton::clicked, this, [this] { protegido([this] { btnSimularClick(); }); });
     connect(tsCriticas->btnTentarNovamente, &QPushButton::clicked, this,
             [this] { protegido([this] { btnTentarNovamenteClick(); }); });
     connect(tsCriticas->btnResultado, &QPushButton::clicked, this,
@@ -254,8 +241,7 @@ TPrincipal::~TPrincipal() { tarefa_->encerrar(); }
 bool TPrincipal::passagemEmCurso() const { return tarefa_->emAndamento(); }
 
 void TPrincipal::cancelarPassagem() {
-    if (!tarefa_->emAndamento() || tarefa_->cancelada())
-        return;
+    if (!tarefa_->emAndamento() || tarefa_->cancelada()) return;
     tarefa_->cancelar();
     tsProgresso->btnCancelar->setEnabled(false);
     tsProgresso->lblAndamento->setText(QStringLiteral("Cancelando..."));
@@ -310,8 +296,7 @@ void TPrincipal::definirFim(TFim fim, const QString& aviso) {
 }
 
 bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde, bool ensaio) {
-    if (!erro)
-        return true;
+    if (!erro) return true;
     try {
         std::rethrow_exception(erro);
     } catch (const ECancelado& e) {
@@ -320,8 +305,7 @@ bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde, 
         tsProgresso->lblAndamento->show();
         exibirCriticas();
         mensagemFinal_ = e.mensagem();
-        if (ensaio)
-            mensagemFinal_ += QStringLiteral("\n\n") + TEnsaio::mensagemNadaGravado;
+        if (ensaio) mensagemFinal_ += QStringLiteral("\n\n") + TEnsaio::mensagemNadaGravado;
     } catch (const std::exception& e) {
         definirFim(TFim::Erro, textoErroEm(onde));
         tsProgresso->lblAndamento->setText(avisoFim_);
@@ -336,9 +320,7 @@ bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde, 
     return false;
 }
 
-void TPrincipal::protegido(const std::function<void()>& acao) {
-    controles::protegido(*mensagens_, acao);
-}
+void TPrincipal::protegido(const std::function<void()>& acao) { controles::protegido(*mensagens_, acao); }
 
 void TPrincipal::definirPadroesOrigem(const QString& usuario, const QString& senha) {
     tsconfigurabase->definirPadroesOrigem(usuario, senha);
@@ -348,10 +330,8 @@ int TPrincipal::tipoConversao() const { return tsSistema->tipoConversao(); }
 
 void TPrincipal::showEvent(QShowEvent* evento) {
     QWidget::showEvent(evento);
-    if (evento->spontaneous())
-        return;
-    if (QScreen* tela = screen())
-        move(tela->availableGeometry().center() - rect().center());
+    if (evento->spontaneous()) return;
+    if (QScreen* tela = screen()) move(tela->availableGeometry().center() - rect().center());
     protegido([this] { FormShow(); });
 }
 
@@ -359,8 +339,7 @@ void TPrincipal::closeEvent(QCloseEvent* evento) {
     if (tarefa_->emAndamento()) {
         // The window closes once the run has stopped and rolled back what it had open.
         evento->ignore();
-        if (fecharAoTerminar_)
-            return;
+        if (fecharAoTerminar_) return;
         if (!mensagens_->perguntarSimNao(
                 QStringLiteral("Confirmação"),
                 QStringLiteral("Uma conversão está em andamento. Deseja cancelá-la e fechar o programa?")))
@@ -397,8 +376,7 @@ void TPrincipal::FormClose() {
 }
 
 void TPrincipal::btnProximoClick() {
-    if (paginaAtiva() == pgConfiguraBase && !conectarBases())
-        return;
+    if (paginaAtiva() == pgConfiguraBase && !conectarBases()) return;
     PageAssistente->setCurrentIndex(TNavegacao::paginaSeguinte(paginaAtiva()));
     AjustarGuias(TNavegacao::proximo);
 }
@@ -410,18 +388,15 @@ void TPrincipal::btnVoltarClick() {
 
 void TPrincipal::AjustarGuias(const QString& direcao) {
     const TEstadoGuias estado = TNavegacao::ajustarGuias(paginaAtiva(), tipoConversao(), direcao);
-    if (estado.pagina != paginaAtiva())
-        PageAssistente->setCurrentIndex(estado.pagina);
-    if (estado.prepararAssociacao)
-        tsSelecaoFormatacao->prepararAoEntrar();
+    if (estado.pagina != paginaAtiva()) PageAssistente->setCurrentIndex(estado.pagina);
+    if (estado.prepararAssociacao) tsSelecaoFormatacao->prepararAoEntrar();
     btnVoltar->setEnabled(estado.voltarHabilitado);
     btnProximo->setEnabled(estado.proximoHabilitado);
     lblstatus->setText(estado.titulo);
 }
 
 bool TPrincipal::conectarBases() {
-    if (!dm_)
-        throw std::logic_error("o módulo de dados não foi criado");
+    if (!dm_) throw std::logic_error("o módulo de dados não foi criado");
     TDadosConexao dados = tsconfigurabase->dadosConexao();
     TConexao conexao(*dm_, *mensagens_);
     const bool ok = conexao.conectarBases(dados);
@@ -467,8 +442,7 @@ void TPrincipal::btnIniciarClick() { iniciarExecucao(false); }
 void TPrincipal::btnSimularClick() { iniciarExecucao(true); }
 
 void TPrincipal::iniciarExecucao(bool ensaio) {
-    if (tarefa_->emAndamento())
-        return;
+    if (tarefa_->emAndamento()) return;
     // Starting over empties the destination tables again and throws the grid away; a rehearsal
     // leaves the destination alone but fills the grid with its own rejects.
     if (criticasDeImportacao_ && tsCriticas->possuiCriticas() &&
@@ -489,13 +463,12 @@ void TPrincipal::iniciarExecucao(bool ensaio) {
         btnVoltar->setEnabled(true);
         tsProgresso->btnIniciar->setEnabled(true);
         QApplication::restoreOverrideCursor();
-        if (!paraCriticas)
-            return;
+        if (!paraCriticas) return;
         // The rejects page is set up (and the bar emptied) even when the conference is shown
         // instead: one step back reaches it as it would have been.
         exibirCriticas();
-        PageAssistente->setCurrentIndex(TNavegacao::paginaAoTerminar(
-            tsCriticas->possuiCriticas(), fim_ == TFim::Normal, !resultado_.vazio()));
+        PageAssistente->setCurrentIndex(
+            TNavegacao::paginaAoTerminar(tsCriticas->possuiCriticas(), fim_ == TFim::Normal, !resultado_.vazio()));
     };
     try {
         limparGridErros();
@@ -522,29 +495,24 @@ void TPrincipal::definirResultado(TResultadoExecucao resultado) {
 
 TResultadoExecucao TPrincipal::conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const {
     TResultadoExecucao resultado(std::move(relatorio), importacao, ensaio);
-    if (fim_ != TFim::Normal)
-        resultado.definirAvisoFim(avisoFim_);
+    if (fim_ != TFim::Normal) resultado.definirAvisoFim(avisoFim_);
     return resultado;
 }
 
 void TPrincipal::btnResultadoClick() {
-    if (!resultado_.vazio())
-        PageAssistente->setCurrentIndex(pgResultado);
+    if (!resultado_.vazio()) PageAssistente->setCurrentIndex(pgResultado);
 }
 
 void TPrincipal::btnSalvarRelatorioClick() {
-    if (resultado_.vazio())
-        return;
+    if (resultado_.vazio()) return;
     // Offered beside the destination, when it is a file of this machine.
     const QString destino = tsconfigurabase->edlDiretorioDestino->text().trimmed();
     resultado_.salvar(*mensagens_, destino.isEmpty() ? QString() : QFileInfo(destino).absolutePath());
 }
 
 void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio) {
-    if (!dm_)
-        throw std::logic_error("o módulo de dados não foi criado");
-    if (tarefa_->emAndamento())
-        return;
+    if (!dm_) throw std::logic_error("o módulo de dados não foi criado");
+    if (tarefa_->emAndamento()) return;
     struct Estado {
         TExecucaoConversao execucao;
         TGradeMemoria grade;
@@ -565,13 +533,10 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio
     Estado* bruto = e.get();
     e->execucao.tabela = [this, tarefa, bruto](const QString& tabela, int posicao, int total) {
         bruto->tabela = tabela;
-        const QString texto =
-            QStringLiteral("Convertendo %1 (%2 de %3)").arg(tabela).arg(posicao + 1).arg(total);
-        if (aoAndamento)
-            aoAndamento(texto);
+        const QString texto = QStringLiteral("Convertendo %1 (%2 de %3)").arg(tabela).arg(posicao + 1).arg(total);
+        if (aoAndamento) aoAndamento(texto);
         tarefa->naJanela([this, texto, posicao, total] {
-            if (tarefa_->cancelada())
-                return;
+            if (tarefa_->cancelada()) return;
             tsProgresso->lblAndamento->setText(texto);
             tsProgresso->lblAndamento->show();
             tsProgresso->pbTabelas->setRange(0, total);
@@ -608,13 +573,11 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio
             copiarGrade(e->grade, tsCriticas->grade);
             terminarPassagem();
             bool paraCriticas = true;
-            if (!erro)
-                tsProgresso->lblAndamento->hide();
+            if (!erro) tsProgresso->lblAndamento->hide();
             if (!tratarFimComErro(erro, e->tabela, ensaio)) {
                 paraCriticas = false;
             } else {
-                if (e->houveMensagem)
-                    definirFim(TFim::Erro, textoErroEm(e->tabela));
+                if (e->houveMensagem) definirFim(TFim::Erro, textoErroEm(e->tabela));
                 if (e->comCriticas) {
                     estado.tabelaAtual = TExecucaoConversao::tituloErros;
                     lblstatus->setText(QStringLiteral("Críticas"));
@@ -624,10 +587,8 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio
                 tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
                 tsProgresso->lblAndamento->show();
             }
-            definirResultado(e->conferida ? conferencia(std::move(e->relatorio), false, ensaio)
-                                          : TResultadoExecucao());
-            if (depois)
-                depois(paraCriticas);
+            definirResultado(e->conferida ? conferencia(std::move(e->relatorio), false, ensaio) : TResultadoExecucao());
+            if (depois) depois(paraCriticas);
             concluirPassagem();
         });
 }
@@ -638,17 +599,14 @@ void TPrincipal::executarImportacao() { passarImportacao(Passagem::Repetida); }
 
 void TPrincipal::btnTentarNovamenteClick() {
     // What a rehearsal refused was never written: there is nothing to send again.
-    if (tsCriticas->ensaio())
-        return;
+    if (tsCriticas->ensaio()) return;
     executarImportacao();
 }
 
 void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depois, bool ensaio) {
-    if (!dm_)
-        throw std::logic_error("o módulo de dados não foi criado");
+    if (!dm_) throw std::logic_error("o módulo de dados não foi criado");
     // A second pass cannot start while one runs.
-    if (tarefa_->emAndamento())
-        return;
+    if (tarefa_->emAndamento()) return;
     prototipos_->instanciarClasses();
 
     DbQuery* origem = &dm_->zQueryOrigem;
@@ -686,15 +644,13 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
     e->acompanhamento = std::make_unique<TAcompanhamentoJanela>(*this, *tarefa_);
     if (tipo == Passagem::Repetida) {
         e->contagens = contagens_;
-        if (tsCriticas->possuiCriticas())
-            e->reenviada = estado.tabelaAtual;
+        if (tsCriticas->possuiCriticas()) e->reenviada = estado.tabelaAtual;
     }
     Estado* bruto = e.get();
     e->acompanhamento->aoInformarTabela = [bruto](const QString& legenda, int registros, int rejeitados) {
         bruto->contagens.informar(legenda, registros, rejeitados, legenda == bruto->reenviada);
     };
-    e->importacao = std::make_unique<TImportacao>(*origem, dm_->ZQueryDestino,
-                                                  dm_->ZSQLProcessorDestino, e->grade,
+    e->importacao = std::make_unique<TImportacao>(*origem, dm_->ZQueryDestino, dm_->ZSQLProcessorDestino, e->grade,
                                                   *e->acompanhamento);
     e->importacao->definirTabelas(TImportacao::tabelasPadrao(*prototipos_));
     e->importacao->definirTabelaAtual(estado.tabelaAtual);
@@ -718,25 +674,25 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
                 // before anything is written.
                 const auto trava = TTravaDestino::tomar(*destino, ensaio);
                 std::optional<TEnsaio> ensaiando;
+                if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{destino});
+                e->resultado = tipo == Passagem::Nova ? e->importacao->iniciar() : e->importacao->executarImportacao();
                 if (ensaio)
-                    ensaiando.emplace(std::vector<DbConnection*>{destino});
-                e->resultado = tipo == Passagem::Nova ? e->importacao->iniciar()
-                                                      : e->importacao->executarImportacao();
-                if (ensaio)
-                    e->resultado =
-                        prosseguirEnsaio(*e->importacao, e->grade, e->resultado, e->relatorio).resultado;
+                    e->resultado = prosseguirEnsaio(*e->importacao, e->grade, e->resultado, e->relatorio).resultado;
                 // Counted before a rehearsal is undone, so it shows what the run would leave.
                 try {
-                    conferirImportacao(*destino, e->importacao->tabelas(), e->contagens.contagens(),
-                                       e->relatorio);
+                    conferirImportacao(*destino, e->importacao->tabelas(), e->contagens.contagens(), e->relatorio);
                 } catch (const DbError& erro) {
-                    e->relatorio.adicionar({QStringLiteral("Conferência"), {}, {}, {}, {}, QStringLiteral("?"),
-                                            QStringLiteral("não foi possível conferir a importação: ") +
-                                                erro.message().simplified()});
+                    e->relatorio.adicionar(
+                        {QStringLiteral("Conferência"),
+                         {},
+                         {},
+                         {},
+                         {},
+                         QStringLiteral("?"),
+                         QStringLiteral("não foi possível conferir a importação: ") + erro.message().simplified()});
                 }
                 e->conferida = true;
-                if (ensaiando)
-                    ensaiando->concluir();
+                if (ensaiando) ensaiando->concluir();
             } catch (...) {
                 fonte.fecharNaPassagem();
                 throw;
@@ -759,8 +715,7 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
             bool semErro = tratarFimComErro(erro, estado.tabelaAtual, ensaio);
             if (semErro && e->resultado == TResultadoPassagem::Erro)
                 definirFim(TFim::Erro, textoErroEm(estado.tabelaAtual));
-            if (semErro && e->acompanhamento->houveErro)
-                semErro = false;
+            if (semErro && e->acompanhamento->houveErro) semErro = false;
             definirResultado(e->conferida && !erro ? conferencia(std::move(e->relatorio), true, ensaio)
                                                    : TResultadoExecucao());
             if (ensaio && !erro) {
@@ -770,31 +725,27 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
             exibirCriticas();
             // A retry that went on to a later table left the rejects page; new rejects of that
             // table bring the user back to them.
-            if (tipo == Passagem::Repetida && tsCriticas->possuiCriticas())
-                PageAssistente->setCurrentIndex(pgCriticas);
+            if (tipo == Passagem::Repetida && tsCriticas->possuiCriticas()) PageAssistente->setCurrentIndex(pgCriticas);
             // A retry that dealt with the last rejects shows what the whole run came to.
             else if (tipo == Passagem::Repetida && semErro)
                 PageAssistente->setCurrentIndex(
                     TNavegacao::paginaAoTerminar(false, fim_ == TFim::Normal, !resultado_.vazio()));
-            if (depois)
-                depois(semErro);
+            if (depois) depois(semErro);
             concluirPassagem();
         });
 }
 
 void TPrincipal::concluirPassagem() {
     // A cancel asked after the run's last safe point: the run went to its end, and says so.
-    if (tarefa_->cancelada() && fim_ != TFim::Cancelada && mensagemFinal_.isEmpty() &&
-        erroFinal_.isEmpty())
-        mensagemFinal_ = QStringLiteral("O cancelamento chegou depois do último ponto em que a "
-                                        "conversão podia parar: ela foi até o fim.");
+    if (tarefa_->cancelada() && fim_ != TFim::Cancelada && mensagemFinal_.isEmpty() && erroFinal_.isEmpty())
+        mensagemFinal_ = QStringLiteral(
+            "O cancelamento chegou depois do último ponto em que a "
+            "conversão podia parar: ela foi até o fim.");
     // Told once the window shows the outcome, the buttons back.
     const QString mensagem = std::exchange(mensagemFinal_, QString());
     const QString erro = std::exchange(erroFinal_, QString());
-    if (!mensagem.isEmpty() && !fecharAoTerminar_)
-        mensagens_->mostrarMensagem(mensagem);
-    if (!erro.isEmpty())
-        mensagens_->mostrarErro(erro);
+    if (!mensagem.isEmpty() && !fecharAoTerminar_) mensagens_->mostrarMensagem(mensagem);
+    if (!erro.isEmpty()) mensagens_->mostrarErro(erro);
     emit passagemTerminada();
     if (fecharAoTerminar_) {
         fecharAoTerminar_ = false;

@@ -131,8 +131,7 @@ private:
 
     enum class Passagem { Nova, Repetida };
     // `depois` receives false when an error (not a message) or a cancel ended the pass.
-    void passarImportacao(Passagem tipo, std::function<void(bool semErro)> depois = {},
-                          bool ensaio = false);
+    void passarImportacao(Passagem tipo, std::function<void(bool semErro)> depois = {}, bool ensaio = false);
     void iniciarExecucao(bool ensaio);
     // The conference of the run that just ended goes to the result page.
     void definirResultado(TResultadoExecucao resultado);

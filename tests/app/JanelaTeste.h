@@ -84,8 +84,8 @@ struct CampoDbf {
     char tipo;
     int tamanho;
 };
-void gravarDbf(const QString& caminho, const std::vector<CampoDbf>& campos,
-               const std::vector<QStringList>& linhas, bool indiceDeProducao = false);
+void gravarDbf(const QString& caminho, const std::vector<CampoDbf>& campos, const std::vector<QStringList>& linhas,
+               bool indiceDeProducao = false);
 
 // The rows of `sql` on a Firebird file, each row's columns joined by "|" (trimmed).
 QStringList linhasFirebird(const QString& arquivo, const QString& sql);

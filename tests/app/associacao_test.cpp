@@ -21,8 +21,7 @@ void clicar(QAbstractButton* botao) { QTest::mouseClick(botao, Qt::LeftButton, {
 
 char byteDoCabecalho(const QString& arquivo, int posicao) {
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return '?';
+    if (!f.open(QIODevice::ReadOnly)) return '?';
     return f.readAll().at(posicao);
 }
 
@@ -47,8 +46,8 @@ TEST(Associacao, ClientesDeArquivosDBaseDoInicioAoFim) {
     ASSERT_TRUE(QDir(dados.path()).mkpath(QStringLiteral("regras")));
     const QString pasta = dados.path() + QStringLiteral("/loja/");
     const QString clientes = pasta + QStringLiteral("CLIENTES.DBF");
-    gravarDbf(clientes, {{"CODIGO", 'N', 6}, {"NOME", 'C', 40}},
-              {{"10", "ANA MARIA"}, {"11", "BETO"}, {"12", "CAIO"}}, true);
+    gravarDbf(clientes, {{"CODIGO", 'N', 6}, {"NOME", 'C', 40}}, {{"10", "ANA MARIA"}, {"11", "BETO"}, {"12", "CAIO"}},
+              true);
     gravarDbf(pasta + QStringLiteral("FORNEC.DBF"), {{"RAZAO", 'C', 40}}, {{"ACME"}});
     gravarDbf(pasta + QStringLiteral("notas.txt"), {{"X", 'C', 1}}, {});
     const QString destino = criarDestinoVarejoApp(dados.file(QStringLiteral("destino.fdb")));
@@ -138,8 +137,7 @@ TEST(Associacao, ClientesDeArquivosDBaseDoInicioAoFim) {
 
     t.dm().ZConexaoDestino.disconnect();
     EXPECT_EQ(linhasFirebird(destino, QStringLiteral("SELECT CODIGO, NOME, ATIVO FROM CLIENTES ORDER BY CODIGO")),
-              (QStringList{QStringLiteral("1|ANA MARIA|1"), QStringLiteral("2|BETO|1"),
-                           QStringLiteral("3|CAIO|1")}));
+              (QStringList{QStringLiteral("1|ANA MARIA|1"), QStringLiteral("2|BETO|1"), QStringLiteral("3|CAIO|1")}));
 }
 
 TEST(Associacao, MensagensDaPagina) {
@@ -222,7 +220,7 @@ TEST(Associacao, MensagensDaPagina) {
     // The save says where the files went, and the next dialog opens there.
     ASSERT_EQ(m.mensagens.size(), 1) << m.ditas.join('\n').toStdString();
     EXPECT_EQ(m.mensagens.first(), QStringLiteral("Associações gravadas em %1:\r\nvendedor.xml\r\nestoque.xml")
-                                        .arg(QDir::toNativeSeparators(regras)));
+                                       .arg(QDir::toNativeSeparators(regras)));
     m.limpar();
     m.inicios.clear();
     clicar(s.btnSalvar);
@@ -236,16 +234,15 @@ TEST(Associacao, MensagensDaPagina) {
     clicar(s.btnImportar);
     // The file it did not recognise is named, with the names it knows.
     ASSERT_EQ(m.ditas.size(), 1) << m.ditas.join('\n').toStdString();
-    EXPECT_TRUE(m.ditas.first().startsWith(
-        QStringLiteral("msg: O arquivo \"Estoque_loja1.xml\" não foi reconhecido")))
+    EXPECT_TRUE(m.ditas.first().startsWith(QStringLiteral("msg: O arquivo \"Estoque_loja1.xml\" não foi reconhecido")))
         << m.ditas.first().toStdString();
     EXPECT_TRUE(m.ditas.first().contains(QStringLiteral("estoque.xml")));
     m.limpar();
     m.arquivos = {regras + QStringLiteral("/vendedor.xml")};
     m.respostas = {false};
     clicar(s.btnImportar);
-    EXPECT_EQ(m.ditas, QStringList{QStringLiteral(
-                           "pergunta: Confirmação | Confirma a importação de regras para clientes?")});
+    EXPECT_EQ(m.ditas,
+              QStringList{QStringLiteral("pergunta: Confirmação | Confirma a importação de regras para clientes?")});
     EXPECT_EQ(s.tabelaDestinoSelecionada(), QStringLiteral("Estoque"));
     m.arquivos = {regras + QStringLiteral("/vendedor.xml")};
     m.respostas = {true};
@@ -289,12 +286,9 @@ TEST(Associacao, CatalogoDaOrigemPorProtocolo) {
         "SELECT tablename as tabela FROM pg_catalog.pg_tables WHERE schemaname NOT IN "
         "('pg_catalog', 'information_schema', 'pg_toast') ORDER BY tabela ");
     const std::vector<std::pair<QString, QString>> casos = {
-        {QStringLiteral("firebird-2.0"), firebird},
-        {QStringLiteral("Interbase-6"), firebird},
-        {QStringLiteral("firebirdd-1.5"), firebird},
-        {QStringLiteral("postgresql-8"), postgres},
-        {QStringLiteral("ado"), QString()},
-        {QStringLiteral("oracle"), QString()},
+        {QStringLiteral("firebird-2.0"), firebird},  {QStringLiteral("Interbase-6"), firebird},
+        {QStringLiteral("firebirdd-1.5"), firebird}, {QStringLiteral("postgresql-8"), postgres},
+        {QStringLiteral("ado"), QString()},          {QStringLiteral("oracle"), QString()},
     };
     for (const auto& [protocolo, comando] : casos)
         EXPECT_EQ(TCatalogoOrigem::comandoCatalogo(protocolo), comando) << protocolo.toStdString();

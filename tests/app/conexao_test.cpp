@@ -23,8 +23,7 @@ void irParaConexao(JanelaTeste& t, int tipo) {
     t.mostrar();
     t.escolherTipo(tipo);
     t.avancar();
-    if (tipo != 2)
-        t.avancar();
+    if (tipo != 2) t.avancar();
     ASSERT_EQ(t.janela().paginaAtiva(), 2);
 }
 
@@ -37,10 +36,10 @@ void clicarTipoOrigem(JanelaTeste& t, int tipoOrigem) {
 
 TEST(Conexao, ListaDeProtocolosEPadrao) {
     const QStringList esperada = {
-        "ado", "sybase", "mssql", "mysql", "mysql-4.1", "mysql-5", "mysqld-4.1", "mysqld-5",
-        "postgresql", "postgresql-7", "postgresql-8", "interbase-5", "interbase-6",
-        "firebird-1.0", "firebird-1.5", "firebird-2.0", "firebirdd-1.5", "firebirdd-2.0",
-        "sqlite", "sqlite-2.8", "sqlite-3", "oracle", "oracle-9i", "ASA7", "ASA8", "ASA9"};
+        "ado",          "sybase",       "mssql",         "mysql",         "mysql-4.1",   "mysql-5",     "mysqld-4.1",
+        "mysqld-5",     "postgresql",   "postgresql-7",  "postgresql-8",  "interbase-5", "interbase-6", "firebird-1.0",
+        "firebird-1.5", "firebird-2.0", "firebirdd-1.5", "firebirdd-2.0", "sqlite",      "sqlite-2.8",  "sqlite-3",
+        "oracle",       "oracle-9i",    "ASA7",          "ASA8",          "ASA9"};
     JanelaTeste t;
     TempDir dados;
     t.mostrar();
@@ -49,8 +48,7 @@ TEST(Conexao, ListaDeProtocolosEPadrao) {
 
     irParaConexao(t, 2);
     QStringList itens;
-    for (int i = 0; i < protocolo->count(); ++i)
-        itens << protocolo->itemText(i);
+    for (int i = 0; i < protocolo->count(); ++i) itens << protocolo->itemText(i);
     EXPECT_EQ(itens, esperada);
     EXPECT_EQ(protocolo->currentIndex(), 15);
     EXPECT_EQ(protocolo->currentText(), QStringLiteral("firebird-2.0"));
@@ -187,7 +185,8 @@ TEST(Conexao, DestinoInvalido) {
     EXPECT_EQ(t.janela().paginaAtiva(), 2);
     ASSERT_EQ(t.mensagens().ditas.size(), 1);
     // The fixed sentence, then which database and why.
-    EXPECT_TRUE(t.mensagens().ditas.first().startsWith(QStringLiteral("msg: ") + mensagemDestino + QStringLiteral("\n\n")))
+    EXPECT_TRUE(
+        t.mensagens().ditas.first().startsWith(QStringLiteral("msg: ") + mensagemDestino + QStringLiteral("\n\n")))
         << t.mensagens().ditas.first().toStdString();
     EXPECT_TRUE(t.mensagens().ditas.first().contains(QStringLiteral("nao-existe.fdb\": o arquivo não existe")))
         << t.mensagens().ditas.first().toStdString();
@@ -264,12 +263,9 @@ TEST(Conexao, OrigemDBaseCortadaNaPasta) {
         QString pasta;  // empty: refused with the message
     };
     const std::vector<Caso> casos = {
-        {pasta + QStringLiteral("CLIENTES.DBF"), pasta},
-        {pasta, pasta},
-        {dados.path() + QStringLiteral("/loja"), pasta},
-        {dados.path(), dados.path() + QLatin1Char('/')},
-        {pasta + QStringLiteral("NADA.DBF"), QString()},
-        {dados.path() + QStringLiteral("/lojas"), QString()},
+        {pasta + QStringLiteral("CLIENTES.DBF"), pasta},        {pasta, pasta},
+        {dados.path() + QStringLiteral("/loja"), pasta},        {dados.path(), dados.path() + QLatin1Char('/')},
+        {pasta + QStringLiteral("NADA.DBF"), QString()},        {dados.path() + QStringLiteral("/lojas"), QString()},
         {QStringLiteral("C:\\dados\\clientes.dbf"), QString()},
     };
     for (const Caso& caso : casos) {

@@ -35,8 +35,7 @@ void ligar(TPaginaSelecaoFormatacao& s, const QString& destino, const QString& o
 
 int colunaDaGrade(const TGrade& grade, const QString& titulo) {
     for (int c = 0; c < grade.contarColunas(); ++c)
-        if (grade.celula(c, 0) == titulo)
-            return c;
+        if (grade.celula(c, 0) == titulo) return c;
     return -1;
 }
 
@@ -44,12 +43,12 @@ int colunaDaGrade(const TGrade& grade, const QString& titulo) {
 
 TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
     TempDir dados;
-    const QString origem = criarBaseSqlite(
-        dados.file(QStringLiteral("origem.db")),
-        QStringLiteral("CREATE TABLE cli (nome VARCHAR(80), uf VARCHAR(5), grp VARCHAR(20));"
-                       "INSERT INTO cli VALUES ('ANA', 'SP', 'BEBIDAS');"
-                       "INSERT INTO cli VALUES ('BETO', 'SPX', 'BEBIDAS');"
-                       "INSERT INTO cli VALUES ('DORA', 'RJ', 'LIMPEZA');"));
+    const QString origem =
+        criarBaseSqlite(dados.file(QStringLiteral("origem.db")),
+                        QStringLiteral("CREATE TABLE cli (nome VARCHAR(80), uf VARCHAR(5), grp VARCHAR(20));"
+                                       "INSERT INTO cli VALUES ('ANA', 'SP', 'BEBIDAS');"
+                                       "INSERT INTO cli VALUES ('BETO', 'SPX', 'BEBIDAS');"
+                                       "INSERT INTO cli VALUES ('DORA', 'RJ', 'LIMPEZA');"));
     const QString destino = criarDestinoVarejoApp(dados.file(QStringLiteral("destino.fdb")));
 
     JanelaTeste t;
@@ -133,8 +132,7 @@ TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
 // one table and its import.
 TEST(Execucao, OrigemPostgreSql) {
     const QString porta = ambiente("TRANSMUTA_PG_PORT");
-    if (porta.isEmpty())
-        GTEST_SKIP() << "no PostgreSQL server started for the tests";
+    if (porta.isEmpty()) GTEST_SKIP() << "no PostgreSQL server started for the tests";
     const QString tabela = QStringLiteral("wiz_vendedores_%1").arg(QCoreApplication::applicationPid());
     DbConnection pg;
     pg.setProtocol(QStringLiteral("postgresql"));
@@ -193,8 +191,7 @@ TEST(Execucao, CriticasDaConversaoEntreProdutos) {
     const std::vector<Caso> casos = {
         {QStringLiteral("CLIENTES\r\n1 - violação de chave\r\n2 - valor nulo"),
          {QStringLiteral("CLIENTES"), QStringLiteral("1 - violação de chave"), QStringLiteral("2 - valor nulo")}},
-        {QStringLiteral("ESTOQUE\r\n\r\nfim\r\n"),
-         {QStringLiteral("ESTOQUE"), QString(), QStringLiteral("fim")}},
+        {QStringLiteral("ESTOQUE\r\n\r\nfim\r\n"), {QStringLiteral("ESTOQUE"), QString(), QStringLiteral("fim")}},
         {QStringLiteral(" \r\n\t\r\n "), {}},
         {QString(), {}},
     };
@@ -223,8 +220,7 @@ TEST(Execucao, CriticasDaConversaoEntreProdutos) {
         ASSERT_EQ(c.grade.contarColunas(), 2);
         ASSERT_EQ(c.grade.contarLinhas(), caso.linhas.size() + 1);
         EXPECT_EQ(c.grade.celula(0, 0), QStringLiteral("Críticas"));
-        for (int i = 0; i < caso.linhas.size(); ++i)
-            EXPECT_EQ(c.grade.celula(0, i + 1), caso.linhas.at(i));
+        for (int i = 0; i < caso.linhas.size(); ++i) EXPECT_EQ(c.grade.celula(0, i + 1), caso.linhas.at(i));
         EXPECT_EQ(c.grade.larguraColuna(0), 800);
         EXPECT_EQ(c.grade.larguraColuna(1), 1);
     }
@@ -233,8 +229,7 @@ TEST(Execucao, CriticasDaConversaoEntreProdutos) {
 // Balcao R7 into Varejo R7 through the window, the source on the Firebird server of localhost
 // as the connection page always has it.
 TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
-    if (ambiente("TRANSMUTA_FB_SERVER").isEmpty())
-        GTEST_SKIP() << "no Firebird server started for the tests";
+    if (ambiente("TRANSMUTA_FB_SERVER").isEmpty()) GTEST_SKIP() << "no Firebird server started for the tests";
     TempDir dados;
     const QString origem = dados.file(QStringLiteral("balcao.fdb"));
     const QString destino = dados.file(QStringLiteral("varejo.fdb"));
@@ -258,8 +253,7 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
         t.avancar();
         ASSERT_EQ(j.paginaAtiva(), 4) << m.ditas.join('\n').toStdString();
         QList<int> barra;
-        QObject::connect(j.tsProgresso->pbProgresso, &QProgressBar::valueChanged,
-                         [&barra](int v) { barra << v; });
+        QObject::connect(j.tsProgresso->pbProgresso, &QProgressBar::valueChanged, [&barra](int v) { barra << v; });
         clicar(j.tsProgresso->btnIniciar);
         t.esperarPassagem();
         ASSERT_EQ(j.paginaAtiva(), j.tsCriticas->possuiCriticas() ? pgCriticas : pgResultado)

@@ -58,8 +58,7 @@ JanelaTeste::JanelaTeste(const QString& pastaPrograma, const QString& pastaUsuar
     dm_->ZConexaoDestino.setHost(QString());
     janela_->definirDM(dm_.get());
     janela_->definirConfig(TConfigArquivo(
-        pastaPrograma_,
-        pastaUsuario.isEmpty() ? pastas_.file(QStringLiteral("usuario")) : pastaUsuario));
+        pastaPrograma_, pastaUsuario.isEmpty() ? pastas_.file(QStringLiteral("usuario")) : pastaUsuario));
 }
 
 JanelaTeste::~JanelaTeste() {
@@ -108,15 +107,12 @@ QString criarBaseSqlite(const QString& caminho, const QString& script) {
     {
         QSqlDatabase banco = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         banco.setDatabaseName(caminho);
-        if (!banco.open())
-            throw DbError(banco.lastError().text());
-        const QString texto = script.isEmpty()
-                                  ? QStringLiteral("CREATE TABLE clientes (codigo INTEGER, nome VARCHAR(60))")
-                                  : script;
+        if (!banco.open()) throw DbError(banco.lastError().text());
+        const QString texto =
+            script.isEmpty() ? QStringLiteral("CREATE TABLE clientes (codigo INTEGER, nome VARCHAR(60))") : script;
         for (const QString& comando : DbScript::splitStatements(texto)) {
             QSqlQuery q(banco);
-            if (!q.exec(comando))
-                throw DbError(q.lastError().text(), comando);
+            if (!q.exec(comando)) throw DbError(q.lastError().text(), comando);
         }
         banco.close();
     }
@@ -135,9 +131,8 @@ struct ModeloVarejoApp {
         testsupport::runScriptFile(*c, QStringLiteral("varejo_cadastros.sql"));
         c->disconnect();
         // No disk flush at every commit: the record-by-record writes stay quick.
-        testsupport::runProgram(QStringLiteral("gfix"),
-                                {QStringLiteral("-write"), QStringLiteral("async"), arquivo,
-                                 QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+        testsupport::runProgram(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), arquivo,
+                                                         QStringLiteral("-user"), QStringLiteral("SYSDBA")});
     }
 };
 
@@ -152,17 +147,15 @@ QByteArray le16(int v) {
 
 QString criarDestinoVarejoApp(const QString& caminho) {
     static ModeloVarejoApp modelo;
-    if (!QFile::copy(modelo.arquivo, caminho))
-        throw DbError(QStringLiteral("cannot copy ") + modelo.arquivo);
+    if (!QFile::copy(modelo.arquivo, caminho)) throw DbError(QStringLiteral("cannot copy ") + modelo.arquivo);
     QFile(caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return caminho;
 }
 
-void gravarDbf(const QString& caminho, const std::vector<CampoDbf>& campos,
-               const std::vector<QStringList>& linhas, bool indiceDeProducao) {
+void gravarDbf(const QString& caminho, const std::vector<CampoDbf>& campos, const std::vector<QStringList>& linhas,
+               bool indiceDeProducao) {
     int tamanhoRegistro = 1;
-    for (const CampoDbf& c : campos)
-        tamanhoRegistro += c.tamanho;
+    for (const CampoDbf& c : campos) tamanhoRegistro += c.tamanho;
     const int tamanhoCabecalho = 32 + 32 * static_cast<int>(campos.size()) + 1;
     QByteArray b(32, 0);
     b[0] = 0x03;
@@ -170,8 +163,7 @@ void gravarDbf(const QString& caminho, const std::vector<CampoDbf>& campos,
     b[2] = 1;
     b[3] = 1;
     const quint32 n = static_cast<quint32>(linhas.size());
-    for (int i = 0; i < 4; ++i)
-        b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xff);
     b.replace(8, 2, le16(tamanhoCabecalho));
     b.replace(10, 2, le16(tamanhoRegistro));
     b[28] = indiceDeProducao ? 1 : 0;
@@ -206,8 +198,7 @@ QStringList linhasFirebird(const QString& arquivo, const QString& sql) {
     QStringList linhas;
     for (; !q.eof(); q.next()) {
         QStringList colunas;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            colunas << q.field(i).asString().trimmed();
+        for (int i = 0; i < q.fieldCount(); ++i) colunas << q.field(i).asString().trimmed();
         linhas << colunas.join(QLatin1Char('|'));
     }
     q.close();
@@ -217,14 +208,12 @@ QStringList linhasFirebird(const QString& arquivo, const QString& sql) {
 
 void clicarItem(QListWidget* lista, const QString& texto) {
     const QList<QListWidgetItem*> achados = lista->findItems(texto, Qt::MatchExactly);
-    if (achados.isEmpty())
-        throw std::runtime_error(("no item " + texto).toStdString());
+    if (achados.isEmpty()) throw std::runtime_error(("no item " + texto).toStdString());
     lista->setCurrentItem(achados.first());
 }
 
 QStringList itensDe(const QListWidget* lista) {
     QStringList itens;
-    for (int i = 0; i < lista->count(); ++i)
-        itens << lista->item(i)->text();
+    for (int i = 0; i < lista->count(); ++i) itens << lista->item(i)->text();
     return itens;
 }

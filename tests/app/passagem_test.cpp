@@ -44,15 +44,15 @@ void numerar(TPaginaSelecaoFormatacao& s) {
 
 int colunaDaGrade(const TGrade& grade, const QString& titulo) {
     for (int c = 0; c < grade.contarColunas(); ++c)
-        if (grade.celula(c, 0) == titulo)
-            return c;
+        if (grade.celula(c, 0) == titulo) return c;
     return -1;
 }
 
 // `n` rows "NOME<i>" with the state "SP" (and `ruins` more with a state that does not fit).
 QString linhasSqlite(const QString& tabela, int n, int ruins = 0) {
-    QString script = QStringLiteral("INSERT INTO %1 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
-                                    "FROM n WHERE i < %2) SELECT 'NOME' || i, 'SP' FROM n;")
+    QString script = QStringLiteral(
+                         "INSERT INTO %1 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                         "FROM n WHERE i < %2) SELECT 'NOME' || i, 'SP' FROM n;")
                          .arg(tabela)
                          .arg(n);
     for (int i = 0; i < ruins; ++i)
@@ -110,8 +110,7 @@ TEST(Passagem, JanelaRespondeDuranteAPassagem) {
     QTimer relogio;
     relogio.setInterval(0);
     QObject::connect(&relogio, &QTimer::timeout, [&] {
-        if (j.passagemEmCurso())
-            ++disparosDurante;
+        if (j.passagemEmCurso()) ++disparosDurante;
     });
     relogio.start();
     clicar(j.tsProgresso->btnIniciar);
@@ -195,8 +194,8 @@ TEST(Passagem, CancelarImportacaoMantemTabelasConcluidas) {
     std::atomic<bool> pedido{false};
     j.aoAndamento = [&](const QString& texto) {
         if (texto == QStringLiteral("Convertendo Clientes") && !pedido.exchange(true))
-            QMetaObject::invokeMethod(&j, [&j] { QTest::keyClick(&j, Qt::Key_Escape); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &j, [&j] { QTest::keyClick(&j, Qt::Key_Escape); }, Qt::BlockingQueuedConnection);
     };
     clicar(j.tsProgresso->btnIniciar);
     i.t.esperarPassagem();
@@ -238,8 +237,7 @@ TEST(Passagem, CancelarImportacaoMantemTabelasConcluidas) {
 // copied: the stock table is left as it was before it started, the tables before it keep their
 // rows, and the message names the tables completed.
 TEST(Passagem, CancelarNoMeioDeUmaTabelaDeVariosLotes) {
-    if (ambiente("TRANSMUTA_FB_SERVER").isEmpty())
-        GTEST_SKIP() << "no Firebird server started for the tests";
+    if (ambiente("TRANSMUTA_FB_SERVER").isEmpty()) GTEST_SKIP() << "no Firebird server started for the tests";
     TempDir dados;
     const QString origem = dados.file(QStringLiteral("balcao.fdb"));
     const QString destino = dados.file(QStringLiteral("varejo.fdb"));
@@ -264,8 +262,8 @@ TEST(Passagem, CancelarNoMeioDeUmaTabelaDeVariosLotes) {
     std::atomic<bool> pedido{false};
     j.aoAndamento = [&](const QString& texto) {
         if (texto.startsWith(QStringLiteral("Convertendo ESTOQUE ")) && !pedido.exchange(true))
-            QMetaObject::invokeMethod(&j, [&j] { clicar(j.tsProgresso->btnCancelar); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &j, [&j] { clicar(j.tsProgresso->btnCancelar); }, Qt::BlockingQueuedConnection);
     };
     clicar(j.tsProgresso->btnIniciar);
     t.esperarPassagem();
@@ -284,7 +282,8 @@ TEST(Passagem, CancelarNoMeioDeUmaTabelaDeVariosLotes) {
 
     t.dm().ZConexaoOrigem.disconnect();
     t.dm().ZConexaoDestino.disconnect();
-    EXPECT_EQ(linhasFirebird(destino, QStringLiteral("SELECT COUNT(*) FROM ESTOQUE")), QStringList{QStringLiteral("0")});
+    EXPECT_EQ(linhasFirebird(destino, QStringLiteral("SELECT COUNT(*) FROM ESTOQUE")),
+              QStringList{QStringLiteral("0")});
     EXPECT_GE(linhasFirebird(destino, QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).value(0).toInt(), 1400);
 }
 
@@ -377,8 +376,7 @@ TEST(Passagem, ErroNuncaTerminaSemCriticas) {
         EXPECT_EQ(caso.erro ? m.erros.size() : m.mensagens.size(), 1) << m.ditas.join('\n').toStdString();
         EXPECT_EQ(j.fimPassagem(), TPrincipal::TFim::Erro);
         EXPECT_EQ(j.paginaAtiva(), caso.paginaCriticas ? 5 : 4);
-        EXPECT_EQ(j.tsCriticas->lblTabelaCritica->text(),
-                  QStringLiteral("A conversão terminou com erro em Clientes."));
+        EXPECT_EQ(j.tsCriticas->lblTabelaCritica->text(), QStringLiteral("A conversão terminou com erro em Clientes."));
         EXPECT_FALSE(j.tsCriticas->gridCriticas->isVisible());
         EXPECT_TRUE(j.tsProgresso->btnIniciar->isEnabled());
     }
@@ -435,14 +433,17 @@ TEST(Passagem, FecharDuranteAPassagemPedeConfirmacao) {
     std::atomic<bool> pedido{false};
     j.aoAndamento = [&](const QString& texto) {
         if (texto == QStringLiteral("Convertendo Clientes") && !pedido.exchange(true))
-            QMetaObject::invokeMethod(&j, [&] {
-                m.respostas = {false};
-                j.close();
-                EXPECT_TRUE(j.isVisible());
-                EXPECT_TRUE(j.passagemEmCurso());
-                m.respostas = {true};
-                j.close();
-            }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &j,
+                [&] {
+                    m.respostas = {false};
+                    j.close();
+                    EXPECT_TRUE(j.isVisible());
+                    EXPECT_TRUE(j.passagemEmCurso());
+                    m.respostas = {true};
+                    j.close();
+                },
+                Qt::BlockingQueuedConnection);
     };
     clicar(j.tsProgresso->btnIniciar);
     i.t.esperarPassagem();

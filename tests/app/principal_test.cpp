@@ -16,8 +16,7 @@ namespace {
 
 QString lerTexto(const QString& arquivo) {
     QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
 }
 
@@ -64,29 +63,19 @@ TEST(Principal, TabelaDeNavegacao) {
         bool proximo;
     };
     const std::vector<Passo> produtos = {
-        {'>', 1, "Modo de conversão", true, true},
-        {'>', 2, "Configuração da Base", true, true},
-        {'>', 4, "Progresso", true, false},
-        {'<', 2, "Configuração da Base", true, true},
-        {'<', 1, "Modo de conversão", true, true},
-        {'<', 0, "Sistema", false, true},
-        {'>', 1, "Modo de conversão", true, true},
-        {'>', 2, "Configuração da Base", true, true},
-        {'>', 4, "Progresso", true, false},
-        {'C', 5, nullptr, true, false},
+        {'>', 1, "Modo de conversão", true, true}, {'>', 2, "Configuração da Base", true, true},
+        {'>', 4, "Progresso", true, false},        {'<', 2, "Configuração da Base", true, true},
+        {'<', 1, "Modo de conversão", true, true}, {'<', 0, "Sistema", false, true},
+        {'>', 1, "Modo de conversão", true, true}, {'>', 2, "Configuração da Base", true, true},
+        {'>', 4, "Progresso", true, false},        {'C', 5, nullptr, true, false},
         {'<', 4, "Progresso", true, false},
     };
     const std::vector<Passo> importacao = {
-        {'>', 2, "Configuração da Base", true, true},
-        {'>', 3, "Seleção e Formatação", true, true},
-        {'>', 4, "Progresso", true, false},
-        {'<', 3, "Seleção e Formatação", true, true},
-        {'<', 2, "Configuração da Base", true, true},
-        {'<', 0, "Sistema", false, true},
-        {'>', 2, "Configuração da Base", true, true},
-        {'>', 3, "Seleção e Formatação", true, true},
-        {'>', 4, "Progresso", true, false},
-        {'C', 5, nullptr, true, false},
+        {'>', 2, "Configuração da Base", true, true}, {'>', 3, "Seleção e Formatação", true, true},
+        {'>', 4, "Progresso", true, false},           {'<', 3, "Seleção e Formatação", true, true},
+        {'<', 2, "Configuração da Base", true, true}, {'<', 0, "Sistema", false, true},
+        {'>', 2, "Configuração da Base", true, true}, {'>', 3, "Seleção e Formatação", true, true},
+        {'>', 4, "Progresso", true, false},           {'C', 5, nullptr, true, false},
         {'<', 4, "Progresso", true, false},
     };
     const std::vector<std::pair<int, const std::vector<Passo>*>> casos = {
@@ -170,16 +159,15 @@ TEST(Principal, ConfigGravadoAoFecharELidoAoAbrir) {
     EXPECT_EQ(raiz.tagName(), QStringLiteral("Configuração"));
     QStringList secoes;
     for (QDomElement e = raiz.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
-        secoes << e.tagName() + QLatin1Char('=') + e.attribute(QStringLiteral("diretorio")) +
-                      QLatin1Char('/') + QString::number(e.attributes().count());
-    EXPECT_EQ(secoes, (QStringList{QStringLiteral("origem=C:\\dados\\/1"),
-                                   QStringLiteral("destino=/bases/VAREJO R7.FDB/1")}));
+        secoes << e.tagName() + QLatin1Char('=') + e.attribute(QStringLiteral("diretorio")) + QLatin1Char('/') +
+                      QString::number(e.attributes().count());
+    EXPECT_EQ(secoes,
+              (QStringList{QStringLiteral("origem=C:\\dados\\/1"), QStringLiteral("destino=/bases/VAREJO R7.FDB/1")}));
 
     JanelaTeste outra(programa.path());
     outra.mostrar();
     EXPECT_EQ(outra.janela().tsconfigurabase->edlDiretorioOrigem->text(), QStringLiteral("C:\\dados\\"));
-    EXPECT_EQ(outra.janela().tsconfigurabase->edlDiretorioDestino->text(),
-              QStringLiteral("/bases/VAREJO R7.FDB"));
+    EXPECT_EQ(outra.janela().tsconfigurabase->edlDiretorioDestino->text(), QStringLiteral("/bases/VAREJO R7.FDB"));
 }
 
 TEST(Principal, ConfigAusenteOuDanificadoDeixaCamposVazios) {

@@ -48,8 +48,7 @@ void numerar(TPaginaSelecaoFormatacao& s) {
 
 int colunaDaGrade(const TGrade& grade, const QString& titulo) {
     for (int c = 0; c < grade.contarColunas(); ++c)
-        if (grade.celula(c, 0) == titulo)
-            return c;
+        if (grade.celula(c, 0) == titulo) return c;
     return -1;
 }
 
@@ -69,11 +68,11 @@ QMap<QString, QString> retrato(const QString& arquivo) {
     QStringList tabelas;
     {
         DbQuery q(c.get());
-        q.setSql(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
+        q.setSql(
+            QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL"));
         q.open();
-        for (; !q.eof(); q.next())
-            tabelas << q.field(0).asString();
+        for (; !q.eof(); q.next()) tabelas << q.field(0).asString();
     }
     for (const QString& tabela : tabelas) {
         DbQuery q(c.get());
@@ -82,30 +81,30 @@ QMap<QString, QString> retrato(const QString& arquivo) {
         QStringList linhas;
         for (; !q.eof(); q.next()) {
             QStringList colunas;
-            for (int i = 0; i < q.fieldCount(); ++i)
-                colunas << q.field(i).asString();
+            for (int i = 0; i < q.fieldCount(); ++i) colunas << q.field(i).asString();
             linhas << colunas.join(QChar(0x1f));
         }
         linhas.sort();
-        r.insert(tabela, QStringLiteral("%1 linhas, %2")
-                             .arg(linhas.size())
-                             .arg(QString::fromLatin1(QCryptographicHash::hash(linhas.join(QChar(0x1e)).toUtf8(),
-                                                                               QCryptographicHash::Md5)
-                                                          .toHex())));
+        r.insert(
+            tabela,
+            QStringLiteral("%1 linhas, %2")
+                .arg(linhas.size())
+                .arg(QString::fromLatin1(
+                    QCryptographicHash::hash(linhas.join(QChar(0x1e)).toUtf8(), QCryptographicHash::Md5).toHex())));
     }
     {
         DbQuery q(c.get());
-        q.setSql(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
-                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
+        q.setSql(
+            QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0"));
         q.open();
         QStringList geradores;
-        for (; !q.eof(); q.next())
-            geradores << q.field(0).asString();
+        for (; !q.eof(); q.next()) geradores << q.field(0).asString();
         q.close();
         for (const QString& g : geradores)
             r.insert(QStringLiteral("gerador ") + g,
-                     testsupport::scalar(*c, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE")
-                                                 .arg(sqlIdentifier(g))));
+                     testsupport::scalar(
+                         *c, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(sqlIdentifier(g))));
     }
     c->disconnect();
     return r;
@@ -123,8 +122,7 @@ QMap<QString, QString> retratoDoDestino(JanelaTeste& t, const QString& destino) 
 // `n` customers "NOME<i>" in "SP", then `ruins` with a state that does not fit.
 QString linhas(const QString& tabela, int n, int ruins) {
     QString script;
-    for (int i = 1; i <= n; ++i)
-        script += QStringLiteral("INSERT INTO %1 VALUES ('NOME%2', 'SP');").arg(tabela).arg(i);
+    for (int i = 1; i <= n; ++i) script += QStringLiteral("INSERT INTO %1 VALUES ('NOME%2', 'SP');").arg(tabela).arg(i);
     for (int i = 0; i < ruins; ++i)
         script += QStringLiteral("INSERT INTO %1 VALUES ('RUIM%2', 'SPX');").arg(tabela).arg(i);
     return script;
@@ -158,8 +156,7 @@ struct Importacao {
         t.janela().tsconfigurabase->cbbProtocolo->setEditText(QStringLiteral("sqlite-3"));
         t.definirCaminhos(origem, destino);
         t.avancar();
-        if (j().paginaAtiva() != pgSelecaoFormatacao)
-            return;
+        if (j().paginaAtiva() != pgSelecaoFormatacao) return;
         TPaginaSelecaoFormatacao& s = *j().tsSelecaoFormatacao;
         clicarItem(s.listaOrigemTabelas, QStringLiteral("cli"));
         numerar(s);
@@ -295,8 +292,8 @@ TEST(Resultado, EnsaioCanceladoNaoDeixaNadaGravado) {
     std::atomic<bool> pedido{false};
     j.aoAndamento = [&](const QString& texto) {
         if (texto == QStringLiteral("Convertendo Transportadoras") && !pedido.exchange(true))
-            QMetaObject::invokeMethod(&j, [&j] { QTest::keyClick(&j, Qt::Key_Escape); },
-                                      Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &j, [&j] { QTest::keyClick(&j, Qt::Key_Escape); }, Qt::BlockingQueuedConnection);
     };
     clicar(j.tsProgresso->btnSimular);
     i.t.esperarPassagem();
@@ -317,8 +314,7 @@ TEST(Resultado, EnsaioCanceladoNaoDeixaNadaGravado) {
 // Balcao R7 into a Varejo R7 that already holds data, rehearsed: the destination keeps every row
 // and generator, and the result page shows the rehearsal's conference.
 TEST(Resultado, EnsaioEntreProdutosNaoAlteraODestino) {
-    if (ambiente("TRANSMUTA_FB_SERVER").isEmpty())
-        GTEST_SKIP() << "no Firebird server started for the tests";
+    if (ambiente("TRANSMUTA_FB_SERVER").isEmpty()) GTEST_SKIP() << "no Firebird server started for the tests";
     TempDir dados;
     const QString origem = dados.file(QStringLiteral("balcao.fdb"));
     const QString destino = dados.file(QStringLiteral("varejo.fdb"));
@@ -391,8 +387,7 @@ TEST(Resultado, ExecucaoCorrigidaSemDiferencaEGravacao) {
     ASSERT_GE(p.gridResultado->rowCount(), 1);
     ASSERT_EQ(p.gridResultado->rowCount(), r.contarLinhas());
     for (int l = 0; l < p.gridResultado->rowCount(); ++l)
-        for (int col = 0; col < 7; ++col)
-            EXPECT_EQ(p.gridResultado->item(l, col)->text(), r.celulas(l).at(col));
+        for (int col = 0; col < 7; ++col) EXPECT_EQ(p.gridResultado->item(l, col)->text(), r.celulas(l).at(col));
     EXPECT_EQ(p.gridResultado->horizontalHeaderItem(5)->text(), QStringLiteral("Diferença"));
     EXPECT_TRUE(m.ditas.isEmpty()) << m.ditas.join('\n').toStdString();
 

@@ -27,9 +27,8 @@ TEST(SinaisCli, SigtermNoMeioDeUmaTabelaSaiComCodigo2EDestinoConsistente) {
     }
     QProcess cli;
     cli.start(testsupport::cliPath(),
-              {QStringLiteral("sibling"), QStringLiteral("--direction"), QStringLiteral("1"),
-               QStringLiteral("--mode"), QStringLiteral("2"), QStringLiteral("--source"), origem,
-               QStringLiteral("--dest"), destino});
+              {QStringLiteral("sibling"), QStringLiteral("--direction"), QStringLiteral("1"), QStringLiteral("--mode"),
+               QStringLiteral("2"), QStringLiteral("--source"), origem, QStringLiteral("--dest"), destino});
     ASSERT_TRUE(cli.waitForStarted());
     // The signal goes when the stock items, a table of many batches, have begun.
     QByteArray erro;

@@ -34,8 +34,7 @@ void gravarDbfBytes(const QString& caminho, quint8 idioma, const QList<QByteArra
     b[2] = 1;
     b[3] = 1;
     const quint32 n = static_cast<quint32>(linhas.size());
-    for (int i = 0; i < 4; ++i)
-        b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xff);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xff);
     const int cabecalho = 32 + 32 * static_cast<int>(campos.size()) + 1;
     const int registro = 1 + tamanho * static_cast<int>(campos.size());
     b[8] = static_cast<char>(cabecalho & 0xff);
@@ -53,8 +52,7 @@ void gravarDbfBytes(const QString& caminho, quint8 idioma, const QList<QByteArra
     b += '\r';
     for (const auto& linha : linhas) {
         b += ' ';
-        for (const QByteArray& valor : linha)
-            b += valor.leftJustified(tamanho, ' ', true);
+        for (const QByteArray& valor : linha) b += valor.leftJustified(tamanho, ' ', true);
     }
     b += '\x1a';
     QFile f(caminho);
@@ -64,7 +62,9 @@ void gravarDbfBytes(const QString& caminho, quint8 idioma, const QList<QByteArra
 
 // Portuguese words in cp850 bytes: AÇÃO, INFORMAÇÕES, JOÃO, ÁGUA, CAFÉ.
 const QByteArray acao("A\x80\xc7O");
-const QByteArray informacoes("INFORMA\x80\xe5" "ES");
+const QByteArray informacoes(
+    "INFORMA\x80\xe5"
+    "ES");
 const QByteArray joao("JO\xc7O");
 const QByteArray agua("\xb5GUA");
 const QByteArray cafe("CAF\x90");
@@ -153,8 +153,8 @@ TEST(Previa, PaginaDeCodigoDeArquivosSemIdiomaOuComIdiomaErrado) {
         EXPECT_EQ(comparadas[0].linha, 2);
         EXPECT_EQ(comparadas[0].colunas, (QStringList{"RAZAO", "OBS"}));
         EXPECT_EQ(comparadas[0].cp850, (QStringList{"JOÃO DA AÇÃO", "INFORMAÇÕES"}));
-        EXPECT_EQ(comparadas[0].cp1252, (QStringList{QString::fromUtf8("JOÇO DA A€ÇO"),
-                                                     QString::fromUtf8("INFORMA€åES")}));
+        EXPECT_EQ(comparadas[0].cp1252,
+                  (QStringList{QString::fromUtf8("JOÇO DA A€ÇO"), QString::fromUtf8("INFORMA€åES")}));
         EXPECT_EQ(comparadas[1].linha, 3);
     }
 
@@ -168,8 +168,7 @@ TEST(Previa, PaginaDeCodigoDeArquivosSemIdiomaOuComIdiomaErrado) {
     dm.DbfQuery.setSql(QStringLiteral("select RAZAO from CLIENTES.DBF where CODCLI = '2'"));
     dm.garantirDBase();
     dm.DbfQuery.open();
-    EXPECT_EQ(dm.DbfQuery.fieldByName(QStringLiteral("RAZAO")).asString().trimmed(),
-              QString::fromUtf8("JOÇO DA A€ÇO"));
+    EXPECT_EQ(dm.DbfQuery.fieldByName(QStringLiteral("RAZAO")).asString().trimmed(), QString::fromUtf8("JOÇO DA A€ÇO"));
     dm.DbfQuery.close();
     EXPECT_EQ(TPrevia::paginaDaPasta(errada), QStringLiteral("cp1252"));
     EXPECT_EQ(TPrevia::paginaDaPasta(loja), QString());
@@ -187,8 +186,7 @@ TEST(Previa, PaginaDeCodigoDeArquivosSemIdiomaOuComIdiomaErrado) {
 TEST(Previa, PrimeirasCinquentaLinhasDeUmaTabelaSql) {
     TempDir dados;
     QString script = QStringLiteral("CREATE TABLE produtos (codigo INTEGER, nome VARCHAR(40), preco NUMERIC(15,2));");
-    for (int i = 1; i <= 60; ++i)
-        script += QStringLiteral("INSERT INTO produtos VALUES (%1, 'ITEM %1', %1.5);").arg(i);
+    for (int i = 1; i <= 60; ++i) script += QStringLiteral("INSERT INTO produtos VALUES (%1, 'ITEM %1', %1.5);").arg(i);
     const QString arquivo = criarBaseSqlite(dados.file(QStringLiteral("origem.db")), script);
     DbConnection conexao;
     conexao.setProtocol(QStringLiteral("sqlite-3"));
@@ -226,14 +224,12 @@ TEST(Previa, SugerirAceitaAlgumasEMantemOLacoExistente) {
     QTimer vigia;
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         auto* dialogo = s.findChild<TDialogoSugestoes*>();
-        if (!dialogo || !dialogo->isVisible() || respondeu)
-            return;
+        if (!dialogo || !dialogo->isVisible() || respondeu) return;
         respondeu = true;
         for (int i = 0; i < dialogo->listaSugestoes->count(); ++i) {
             QListWidgetItem* item = dialogo->listaSugestoes->item(i);
             vistas << item->text() + (item->checkState() == Qt::Checked ? QStringLiteral(" [x]") : QString());
-            if (item->text().startsWith(QStringLiteral("CNPJ")))
-                item->setCheckState(Qt::Unchecked);
+            if (item->text().startsWith(QStringLiteral("CNPJ"))) item->setCheckState(Qt::Unchecked);
         }
         QTest::mouseClick(dialogo->botoes->button(QDialogButtonBox::Ok), Qt::LeftButton);
     });
@@ -254,8 +250,7 @@ TEST(Previa, SugerirAceitaAlgumasEMantemOLacoExistente) {
     QObject::disconnect(&vigia, nullptr, nullptr, nullptr);
     QObject::connect(&vigia, &QTimer::timeout, [&] {
         auto* dialogo = s.findChild<TDialogoSugestoes*>();
-        if (!dialogo || !dialogo->isVisible() || respondeu)
-            return;
+        if (!dialogo || !dialogo->isVisible() || respondeu) return;
         respondeu = true;
         QTest::mouseClick(dialogo->botoes->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
@@ -269,8 +264,8 @@ TEST(Previa, SugerirAceitaAlgumasEMantemOLacoExistente) {
                         TSugestoes::sugerir(t.janela().prototipos(), QStringLiteral("Clientes"),
                                             QStringLiteral("CLIENTES.DBF"), itensDe(s.listaOrigemCampos)));
     QTest::mouseClick(s.btnSugerir, Qt::LeftButton);
-    EXPECT_EQ(m.mensagens, QStringList{QStringLiteral(
-                               "Nenhuma associação a sugerir para Clientes a partir de CLIENTES.DBF.")});
+    EXPECT_EQ(m.mensagens,
+              QStringList{QStringLiteral("Nenhuma associação a sugerir para Clientes a partir de CLIENTES.DBF.")});
 }
 
 // "Prévia" on the page: fifty rows, the tied columns marked, the detected page and the two
@@ -283,7 +278,9 @@ TEST(Previa, PreviaDaTabelaDBaseNaPagina) {
     QList<QList<QByteArray>> linhas;
     for (int i = 1; i <= 60; ++i)
         linhas.append({QByteArray::number(i), i == 2 ? joao + " DA " + acao : "CLIENTE " + QByteArray::number(i),
-                       i == 2 ? informacoes : i == 3 ? agua + " E " + cafe : QByteArray("-")});
+                       i == 2   ? informacoes
+                       : i == 3 ? agua + " E " + cafe
+                                : QByteArray("-")});
     gravarDbfBytes(pasta + QStringLiteral("CLIENTES.DBF"), 0x03, {"CODCLI", "RAZAO", "OBS"}, linhas);
     gravarDbfBytes(pasta + QStringLiteral("OUTRA.DBF"), 0x00, {"NOME"}, {{"ZECA"}});
     const QString destino = criarDestinoVarejoApp(dados.file(QStringLiteral("destino.fdb")));
@@ -305,7 +302,8 @@ TEST(Previa, PreviaDaTabelaDBaseNaPagina) {
     EXPECT_EQ(p.gradePrevia->horizontalHeaderItem(1)->toolTip(), QStringLiteral("Associada a Clientes.NOME"));
     EXPECT_EQ(textoDaGrade(p.gradePrevia, 1, 1), QStringLiteral("JOÃO DA AÇÃO"));
     EXPECT_TRUE(p.grpPagina->isVisible());
-    EXPECT_TRUE(p.lblDetectada->text().startsWith(QStringLiteral("Detectada: cp850"))) << p.lblDetectada->text().toStdString();
+    EXPECT_TRUE(p.lblDetectada->text().startsWith(QStringLiteral("Detectada: cp850")))
+        << p.lblDetectada->text().toStdString();
     EXPECT_EQ(p.cbPaginaCodigo->currentData().toString(), QString());
     ASSERT_EQ(p.gradeComparacao->rowCount(), 3);
     EXPECT_EQ((QStringList{textoDaGrade(p.gradeComparacao, 0, 0), textoDaGrade(p.gradeComparacao, 0, 1),

@@ -18,11 +18,9 @@ namespace {
 
 // A dBASE III table of character fields.
 void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, int>>& campos,
-               const std::vector<std::vector<QByteArray>>& registros)
-{
+               const std::vector<std::vector<QByteArray>>& registros) {
     int tamanho = 1;
-    for (const auto& campo : campos)
-        tamanho += campo.second;
+    for (const auto& campo : campos) tamanho += campo.second;
     const int cabecalho = 32 + 32 * static_cast<int>(campos.size()) + 1;
     QByteArray b(32, '\0');
     b[0] = 0x03;
@@ -30,16 +28,14 @@ void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, i
     b[2] = 1;
     b[3] = 1;
     const auto n = static_cast<quint32>(registros.size());
-    for (int i = 0; i < 4; ++i)
-        b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
     b[8] = static_cast<char>(cabecalho & 0xFF);
     b[9] = static_cast<char>(cabecalho >> 8);
     b[10] = static_cast<char>(tamanho & 0xFF);
     b[11] = static_cast<char>(tamanho >> 8);
     for (const auto& [nome, largura] : campos) {
         QByteArray d(32, '\0');
-        for (int i = 0; i < nome.size(); ++i)
-            d[i] = nome[i];
+        for (int i = 0; i < nome.size(); ++i) d[i] = nome[i];
         d[11] = 'C';
         d[16] = static_cast<char>(largura);
         b += d;
@@ -47,8 +43,7 @@ void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, i
     b += '\x0D';
     for (const auto& registro : registros) {
         b += ' ';
-        for (size_t i = 0; i < campos.size(); ++i)
-            b += registro[i].leftJustified(campos[i].second, ' ', true);
+        for (size_t i = 0; i < campos.size(); ++i) b += registro[i].leftJustified(campos[i].second, ' ', true);
     }
     b += '\x1A';
     QFile f(caminho);
@@ -56,19 +51,16 @@ void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, i
     f.write(b);
 }
 
-QStringList linhasAlteracoes(const QString& saida)
-{
+QStringList linhasAlteracoes(const QString& saida) {
     QStringList linhas;
     for (const QString& l : saida.split(QLatin1Char('\n')))
-        if (l.startsWith(QStringLiteral("Alterações |")))
-            linhas << l;
+        if (l.startsWith(QStringLiteral("Alterações |"))) linhas << l;
     return linhas;
 }
 
 }  // namespace
 
-TEST(AlteracoesCli, TheRunAndItsRehearsalListTheChangedValuesAndNoDifference)
-{
+TEST(AlteracoesCli, TheRunAndItsRehearsalListTheChangedValuesAndNoDifference) {
     testsupport::TempDir dir;
     const QString pasta = dir.file(QStringLiteral("dbf"));
     const QString regras = dir.file(QStringLiteral("regras"));
@@ -87,10 +79,15 @@ TEST(AlteracoesCli, TheRunAndItsRehearsalListTheChangedValuesAndNoDifference)
         cliente.associacoes()->salvarXML();
     }
     const QString destino = criarDestinoVarejo(dir.file(QStringLiteral("destino.fdb")));
-    const QStringList argumentos{QStringLiteral("import"), QStringLiteral("--dest"), destino,
-                                 QStringLiteral("--source-kind"), QStringLiteral("dbase"),
-                                 QStringLiteral("--source"), pasta,
-                                 QStringLiteral("--associations"), regras};
+    const QStringList argumentos{QStringLiteral("import"),
+                                 QStringLiteral("--dest"),
+                                 destino,
+                                 QStringLiteral("--source-kind"),
+                                 QStringLiteral("dbase"),
+                                 QStringLiteral("--source"),
+                                 pasta,
+                                 QStringLiteral("--associations"),
+                                 regras};
     // BETO's values go in as they are: no line names them.
     const QStringList esperadas{
         QStringLiteral("Alterações | CLIENTES | NOME: apóstrofos removidos: origem -, destino 1 "
@@ -101,10 +98,10 @@ TEST(AlteracoesCli, TheRunAndItsRehearsalListTheChangedValuesAndNoDifference)
     for (const bool ensaio : {true, false}) {
         SCOPED_TRACE(ensaio ? "ensaio" : "importação");
         QString saida, erro;
-        ASSERT_EQ(runProgram(testsupport::cliPath(),
-                             ensaio ? argumentos + QStringList{QStringLiteral("--dry-run")} : argumentos,
-                             &saida, &erro),
-                  0)
+        ASSERT_EQ(
+            runProgram(testsupport::cliPath(),
+                       ensaio ? argumentos + QStringList{QStringLiteral("--dry-run")} : argumentos, &saida, &erro),
+            0)
             << saida.toStdString() << erro.toStdString();
         EXPECT_EQ(linhasAlteracoes(saida), esperadas) << saida.toStdString();
         EXPECT_TRUE(saida.contains(QStringLiteral("Nenhuma diferença.\n"))) << saida.toStdString();

@@ -21,8 +21,7 @@ namespace {
 
 const QString secao = QStringLiteral("Alterações");
 
-QStringList linhasAlteracoes(const TRelatorio& relatorio)
-{
+QStringList linhasAlteracoes(const TRelatorio& relatorio) {
     QStringList linhas;
     for (const TLinhaRelatorio& l : relatorio.linhas())
         if (l.secao == secao)
@@ -34,8 +33,7 @@ QStringList linhasAlteracoes(const TRelatorio& relatorio)
 struct Origem {
     testsupport::TempDir dir;
     DbConnection conexao;
-    Origem()
-    {
+    Origem() {
         // The layer opens existing files only; SQLite takes an empty file for an empty database.
         const QString caminho = dir.file(QStringLiteral("origem.db"));
         QFile arquivo(caminho);
@@ -45,8 +43,7 @@ struct Origem {
         conexao.setDatabase(caminho);
         conexao.connect();
     }
-    void executar(const QString& sql)
-    {
+    void executar(const QString& sql) {
         DbQuery q(&conexao);
         q.setSql(sql);
         q.execSql();
@@ -55,12 +52,11 @@ struct Origem {
 
 }  // namespace
 
-TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNothingElse)
-{
+TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNothingElse) {
     Origem origem;
-    origem.executar(QStringLiteral(
-        "CREATE TABLE cli (cod INTEGER, nome VARCHAR(120), fone VARCHAR(20), cpf VARCHAR(20), "
-        "cnpj VARCHAR(20), vend VARCHAR(10), nasc VARCHAR(12), uf VARCHAR(5))"));
+    origem.executar(
+        QStringLiteral("CREATE TABLE cli (cod INTEGER, nome VARCHAR(120), fone VARCHAR(20), cpf VARCHAR(20), "
+                       "cnpj VARCHAR(20), vend VARCHAR(10), nasc VARCHAR(12), uf VARCHAR(5))"));
     const QString longo = QString(80, QLatin1Char('L'));
     const QStringList linhas{
         // Everything as the destination keeps it: no line.
@@ -76,8 +72,7 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
         // Refused by the destination (state too long): its changes are not counted as written.
         QStringLiteral("18, 'IVO', '3199887766', NULL, '98765432000110', NULL, NULL, 'SPX'"),
     };
-    for (const QString& l : linhas)
-        origem.executar(QStringLiteral("INSERT INTO cli VALUES (") + l + QLatin1Char(')'));
+    for (const QString& l : linhas) origem.executar(QStringLiteral("INSERT INTO cli VALUES (") + l + QLatin1Char(')'));
 
     testsupport::TempDir pasta;
     const QString caminhoDestino = criarDestinoVarejo(pasta.file(QStringLiteral("destino.fdb")));
@@ -89,21 +84,20 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
     Acompanhamento acompanhamento;
     TPrototipos prototipos;
     prototipos.instanciarClasses();
-    associar(*prototipos.cliente->associacoes(), QStringLiteral("cli"),
-             {coluna(QStringLiteral("CODIGO"), QStringLiteral("cod")),
-              coluna(QStringLiteral("NOME"), QStringLiteral("nome")),
-              coluna(QStringLiteral("TELEFONE"), QStringLiteral("fone")),
-              coluna(QStringLiteral("CPF"), QStringLiteral("cpf")),
-              coluna(QStringLiteral("CNPJ"), QStringLiteral("cnpj")),
-              coluna(QStringLiteral("VENDEDOR"), QStringLiteral("vend")),
-              coluna(QStringLiteral("NASCIMENTO"), QStringLiteral("nasc")),
-              coluna(QStringLiteral("UF"), QStringLiteral("uf"))});
+    associar(
+        *prototipos.cliente->associacoes(), QStringLiteral("cli"),
+        {coluna(QStringLiteral("CODIGO"), QStringLiteral("cod")),
+         coluna(QStringLiteral("NOME"), QStringLiteral("nome")),
+         coluna(QStringLiteral("TELEFONE"), QStringLiteral("fone")),
+         coluna(QStringLiteral("CPF"), QStringLiteral("cpf")), coluna(QStringLiteral("CNPJ"), QStringLiteral("cnpj")),
+         coluna(QStringLiteral("VENDEDOR"), QStringLiteral("vend")),
+         coluna(QStringLiteral("NASCIMENTO"), QStringLiteral("nasc")),
+         coluna(QStringLiteral("UF"), QStringLiteral("uf"))});
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
     TImportacao::limparGridErros(grade);
 
-    ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::ComCriticas)
-        << importacao.mensagemErro().toStdString();
+    ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::ComCriticas) << importacao.mensagemErro().toStdString();
     ASSERT_EQ(grade.contarLinhas(), 2);
 
     // What each rule did, in the order the rows met it; the values as the destination holds them.
@@ -118,8 +112,7 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
         QStringLiteral("CLIENTES | NOME: texto cortado na largura da coluna |  | 1 |  | ") + corte,
         QStringLiteral("CLIENTES | TELEFONE: telefone reformatado |  | 1 |  | ") + fone + recusada,
         QStringLiteral("CLIENTES | CNPJ: documento reformatado |  | 1 |  | ") + cnpj + recusada,
-        QStringLiteral("CLIENTES | FIS_JUR: pessoa jurídica deduzida do CNPJ |  | 1 |  | ") + empresa
-            + recusada,
+        QStringLiteral("CLIENTES | FIS_JUR: pessoa jurídica deduzida do CNPJ |  | 1 |  | ") + empresa + recusada,
         QStringLiteral("CLIENTES | CPF: documento inválido descartado |  | 1 |  | "
                        "\"1234567890\" → \"\" (código 15)"),
         QStringLiteral("CLIENTES | VENDEDOR: número ilegível gravado como 0 |  | 1 |  | "
@@ -131,8 +124,8 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
     };
     {
         TRelatorio relatorio;
-        conferirImportacao(*destino, importacao.tabelas(),
-                           {TContagemTabela{QStringLiteral("Clientes"), 9, 1, false}}, relatorio);
+        conferirImportacao(*destino, importacao.tabelas(), {TContagemTabela{QStringLiteral("Clientes"), 9, 1, false}},
+                           relatorio);
         EXPECT_EQ(linhasAlteracoes(relatorio), esperadas);
         // The changes are no discrepancy: only the refused row is.
         const auto diferencas = relatorio.diferencas();
@@ -159,15 +152,15 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
     ASSERT_EQ(importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
         << importacao.mensagemErro().toStdString();
     TRelatorio relatorio;
-    conferirImportacao(*destino, importacao.tabelas(),
-                       {TContagemTabela{QStringLiteral("Clientes"), 1, 0, true}}, relatorio);
+    conferirImportacao(*destino, importacao.tabelas(), {TContagemTabela{QStringLiteral("Clientes"), 1, 0, true}},
+                       relatorio);
     QStringList depois = esperadas;
-    depois[2] = QStringLiteral("CLIENTES | TELEFONE: telefone reformatado |  | 2 |  | ") + fone
-                + QStringLiteral("; \"3199887766\" → \"(31)9988-7766\" (código 18)");
-    depois[3] = QStringLiteral("CLIENTES | CNPJ: documento reformatado |  | 2 |  | ") + cnpj
-                + QStringLiteral("; \"98765432000110\" → \"98.765.432/0001-10\" (código 18)");
-    depois[4] = QStringLiteral("CLIENTES | FIS_JUR: pessoa jurídica deduzida do CNPJ |  | 2 |  | ")
-                + empresa + QStringLiteral("; \"98.765.432/0001-10\" → \"J\" (código 18)");
+    depois[2] = QStringLiteral("CLIENTES | TELEFONE: telefone reformatado |  | 2 |  | ") + fone +
+                QStringLiteral("; \"3199887766\" → \"(31)9988-7766\" (código 18)");
+    depois[3] = QStringLiteral("CLIENTES | CNPJ: documento reformatado |  | 2 |  | ") + cnpj +
+                QStringLiteral("; \"98765432000110\" → \"98.765.432/0001-10\" (código 18)");
+    depois[4] = QStringLiteral("CLIENTES | FIS_JUR: pessoa jurídica deduzida do CNPJ |  | 2 |  | ") + empresa +
+                QStringLiteral("; \"98.765.432/0001-10\" → \"J\" (código 18)");
     EXPECT_EQ(linhasAlteracoes(relatorio), depois);
     EXPECT_TRUE(relatorio.diferencas().empty());
     EXPECT_EQ(testsupport::scalar(*destino, QStringLiteral("SELECT TELEFONE FROM CLIENTES WHERE CODIGO = 18")),

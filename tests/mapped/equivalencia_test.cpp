@@ -26,55 +26,46 @@ struct Passagem {
     TPrototipos prototipos;
     TGradeMemoria grade;
     Acompanhamento acompanhamento;
-    TImportacao importacao{b.consultaOrigem(), b.consultaDestino(), b.processador(), grade,
-                           acompanhamento};
+    TImportacao importacao{b.consultaOrigem(), b.consultaDestino(), b.processador(), grade, acompanhamento};
 
-    explicit Passagem(bool porTexto)
-    {
+    explicit Passagem(bool porTexto) {
         prototipos.instanciarClasses();
         importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
         importacao.definirEscritaPorTexto(porTexto);
         TImportacao::limparGridErros(grade);
     }
 
-    int coluna(const QString& titulo) const
-    {
+    int coluna(const QString& titulo) const {
         for (int c = 0; c < grade.contarColunas(); ++c)
-            if (grade.celula(c, 0) == titulo)
-                return c;
+            if (grade.celula(c, 0) == titulo) return c;
         return -1;
     }
 
-    QStringList celulas() const
-    {
+    QStringList celulas() const {
         QStringList todas;
         for (int r = 0; r < grade.contarLinhas(); ++r) {
             QStringList linha;
-            for (int c = 0; c < grade.contarColunas(); ++c)
-                linha << grade.celula(c, r);
+            for (int c = 0; c < grade.contarColunas(); ++c) linha << grade.celula(c, r);
             todas << linha.join(QLatin1Char('|'));
         }
         return todas;
     }
 
     // Every destination table in storage order and in key order, and every sequence.
-    QStringList destino()
-    {
+    QStringList destino() {
         QStringList tudo;
         for (const char* tabela :
-             {"CLIENTES", "CLI_ADICIONAIS", "CLI_ENDERECOS", "TRANSPORTADORA", "VENDEDOR", "GRUPOS",
-              "FORNECEDORES", "FOR_ADICIONAIS", "FOR_ENDERECOS", "ESTOQUE", "EST_ADICIONAIS",
-              "SERIAL", "UNIDADES"}) {
+             {"CLIENTES", "CLI_ADICIONAIS", "CLI_ENDERECOS", "TRANSPORTADORA", "VENDEDOR", "GRUPOS", "FORNECEDORES",
+              "FOR_ADICIONAIS", "FOR_ENDERECOS", "ESTOQUE", "EST_ADICIONAIS", "SERIAL", "UNIDADES"}) {
             const QString nome = QString::fromLatin1(tabela);
             tudo << QStringLiteral("== ") + nome;
             tudo << b.linhas(QStringLiteral("SELECT * FROM ") + nome);
             tudo << b.linhas(QStringLiteral("SELECT * FROM ") + nome + QStringLiteral(" ORDER BY 1"));
         }
-        for (const QString& gerador : b.linhas(QStringLiteral(
-                 "SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
-                 "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1")))
-            tudo << gerador + QLatin1Char('=')
-                        + b.valor(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador));
+        for (const QString& gerador : b.linhas(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                                                              "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1")))
+            tudo << gerador + QLatin1Char('=') +
+                        b.valor(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador));
         return tudo;
     }
 };
@@ -84,51 +75,49 @@ struct Passagem {
 // and refusals spread over four batches: a state too long for its column (rows 30 and 1599),
 // a duplicate code (row 700 repeats row 10's), an e-mail too long for the additional data (rows
 // 1100 and 1550, refused by the UPDATE after the INSERT went in).
-void fontes(Passagem& p)
-{
-    p.b.naOrigem(QStringLiteral(
-        "CREATE TABLE CLI (ID INTEGER, COD INTEGER, NOME VARCHAR(80), UF VARCHAR(5), "
-        "EMAIL VARCHAR(100), NASC DATE, LIMITE NUMERIC(15,5), OBS VARCHAR(200));"
-        "SET TERM ^ ;"
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1600) DO BEGIN "
-        "INSERT INTO CLI VALUES (:i, CASE WHEN MOD(:i, 50) = 0 THEN NULL ELSE 10000 + :i END, "
-        "'CLIENTE D''ARC ' || :i, 'SP', 'c' || :i || '@x.com', "
-        "CASE WHEN MOD(:i, 3) = 0 THEN NULL ELSE DATEADD(:i DAY TO DATE '1970-01-01') END, "
-        "CASE WHEN MOD(:i, 7) = 0 THEN 1.00005 ELSE :i + 0.1234 END, "
-        "'OBSERVACAO COM ''ASPAS'' ' || :i); "
-        "i = i + 1; END END^"
-        "SET TERM ; ^"
-        "UPDATE CLI SET UF = 'SPX' WHERE ID IN (30, 1599);"
-        "UPDATE CLI SET COD = 10010 WHERE ID = 700;"
-        "UPDATE CLI SET EMAIL = 'muito.longo.para.a.coluna.de.email.do.destino@exemplo.com.br' "
-        "WHERE ID IN (1100, 1550);"
-        "CREATE TABLE TRANSP (NOME VARCHAR(80), DOC VARCHAR(20), CADASTRO DATE, PLACA VARCHAR(20));"
-        "INSERT INTO TRANSP VALUES ('TRANS D''OESTE', '12345678000190', '2020-02-03', 'ABC1234');"
-        "INSERT INTO TRANSP VALUES ('RAPIDO', '12345678901', NULL, NULL);"
-        "CREATE TABLE VEND (COD INTEGER, NOME VARCHAR(60), COMIS NUMERIC(15,4), CADASTRO DATE);"
-        "INSERT INTO VEND VALUES (5, 'PEDRO', 2.5555, NULL);"
-        "INSERT INTO VEND VALUES (0, 'PAULO', 0.0001, '2021-12-31');"
-        "CREATE TABLE PROD (COD INTEGER, NOME VARCHAR(120), GRP VARCHAR(20), CUSTO NUMERIC(15,4), "
-        "PRECO NUMERIC(15,4), UND VARCHAR(10), NCM VARCHAR(20), SERIE VARCHAR(30));"
-        "INSERT INTO PROD VALUES (1, 'AGUA D''OURO', 'BEBIDAS', 1.2345, 2.5, 'UN', '22011000', 'S1');"
-        "INSERT INTO PROD VALUES (2, 'SABAO', 'LIMPEZA', 0.00005, 3.99995, 'CX', NULL, 'S2');"
-        "INSERT INTO PROD VALUES (0, 'VASSOURA', 'LIMPEZA', 12.5, 20, 'UN', '96031000', NULL);"
-        "CREATE TABLE FORN (NOME VARCHAR(80), UF VARCHAR(5), SITE VARCHAR(80), CADASTRO DATE, "
-        "CIDADE VARCHAR(40));"
-        "INSERT INTO FORN VALUES ('ACME D''AVILA', 'SP', 'acme.com', '2019-07-01', 'CAMPINAS');"
-        "INSERT INTO FORN VALUES ('BETA', 'MG', NULL, NULL, NULL);"));
-    associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
-             {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
-              coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
-              coluna(QStringLiteral("UF"), QStringLiteral("UF")),
-              coluna(QStringLiteral("EMAIL"), QStringLiteral("EMAIL")),
-              coluna(QStringLiteral("NASCIMENTO"), QStringLiteral("NASC")),
-              coluna(QStringLiteral("LIMITE_CREDITO"), QStringLiteral("LIMITE")),
-              coluna(QStringLiteral("OBSERVACOES"), QStringLiteral("OBS")),
-              valorFixo(QStringLiteral("FANTASIA"), QStringLiteral("LOJA D'ARC"))});
+void fontes(Passagem& p) {
+    p.b.naOrigem(
+        QStringLiteral("CREATE TABLE CLI (ID INTEGER, COD INTEGER, NOME VARCHAR(80), UF VARCHAR(5), "
+                       "EMAIL VARCHAR(100), NASC DATE, LIMITE NUMERIC(15,5), OBS VARCHAR(200));"
+                       "SET TERM ^ ;"
+                       "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1600) DO BEGIN "
+                       "INSERT INTO CLI VALUES (:i, CASE WHEN MOD(:i, 50) = 0 THEN NULL ELSE 10000 + :i END, "
+                       "'CLIENTE D''ARC ' || :i, 'SP', 'c' || :i || '@x.com', "
+                       "CASE WHEN MOD(:i, 3) = 0 THEN NULL ELSE DATEADD(:i DAY TO DATE '1970-01-01') END, "
+                       "CASE WHEN MOD(:i, 7) = 0 THEN 1.00005 ELSE :i + 0.1234 END, "
+                       "'OBSERVACAO COM ''ASPAS'' ' || :i); "
+                       "i = i + 1; END END^"
+                       "SET TERM ; ^"
+                       "UPDATE CLI SET UF = 'SPX' WHERE ID IN (30, 1599);"
+                       "UPDATE CLI SET COD = 10010 WHERE ID = 700;"
+                       "UPDATE CLI SET EMAIL = 'muito.longo.para.a.coluna.de.email.do.destino@exemplo.com.br' "
+                       "WHERE ID IN (1100, 1550);"
+                       "CREATE TABLE TRANSP (NOME VARCHAR(80), DOC VARCHAR(20), CADASTRO DATE, PLACA VARCHAR(20));"
+                       "INSERT INTO TRANSP VALUES ('TRANS D''OESTE', '12345678000190', '2020-02-03', 'ABC1234');"
+                       "INSERT INTO TRANSP VALUES ('RAPIDO', '12345678901', NULL, NULL);"
+                       "CREATE TABLE VEND (COD INTEGER, NOME VARCHAR(60), COMIS NUMERIC(15,4), CADASTRO DATE);"
+                       "INSERT INTO VEND VALUES (5, 'PEDRO', 2.5555, NULL);"
+                       "INSERT INTO VEND VALUES (0, 'PAULO', 0.0001, '2021-12-31');"
+                       "CREATE TABLE PROD (COD INTEGER, NOME VARCHAR(120), GRP VARCHAR(20), CUSTO NUMERIC(15,4), "
+                       "PRECO NUMERIC(15,4), UND VARCHAR(10), NCM VARCHAR(20), SERIE VARCHAR(30));"
+                       "INSERT INTO PROD VALUES (1, 'AGUA D''OURO', 'BEBIDAS', 1.2345, 2.5, 'UN', '22011000', 'S1');"
+                       "INSERT INTO PROD VALUES (2, 'SABAO', 'LIMPEZA', 0.00005, 3.99995, 'CX', NULL, 'S2');"
+                       "INSERT INTO PROD VALUES (0, 'VASSOURA', 'LIMPEZA', 12.5, 20, 'UN', '96031000', NULL);"
+                       "CREATE TABLE FORN (NOME VARCHAR(80), UF VARCHAR(5), SITE VARCHAR(80), CADASTRO DATE, "
+                       "CIDADE VARCHAR(40));"
+                       "INSERT INTO FORN VALUES ('ACME D''AVILA', 'SP', 'acme.com', '2019-07-01', 'CAMPINAS');"
+                       "INSERT INTO FORN VALUES ('BETA', 'MG', NULL, NULL, NULL);"));
+    associar(
+        *p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
+        {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
+         coluna(QStringLiteral("NOME"), QStringLiteral("NOME")), coluna(QStringLiteral("UF"), QStringLiteral("UF")),
+         coluna(QStringLiteral("EMAIL"), QStringLiteral("EMAIL")),
+         coluna(QStringLiteral("NASCIMENTO"), QStringLiteral("NASC")),
+         coluna(QStringLiteral("LIMITE_CREDITO"), QStringLiteral("LIMITE")),
+         coluna(QStringLiteral("OBSERVACOES"), QStringLiteral("OBS")),
+         valorFixo(QStringLiteral("FANTASIA"), QStringLiteral("LOJA D'ARC"))});
     associar(*p.prototipos.transportadora->associacoes(), QStringLiteral("TRANSP"),
-             {automatico(QStringLiteral("CODIGO")),
-              coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
+             {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("CNPJ"), QStringLiteral("DOC")),
               coluna(QStringLiteral("DATA_CADASTRO"), QStringLiteral("CADASTRO")),
               coluna(QStringLiteral("PLACA"), QStringLiteral("PLACA"))});
@@ -139,21 +128,19 @@ void fontes(Passagem& p)
               coluna(QStringLiteral("DATA_CADASTRO"), QStringLiteral("CADASTRO"))});
     associar(*p.prototipos.grupos->associacoes(), QStringLiteral("PROD"),
              {coluna(QStringLiteral("DESCRICAO"), QStringLiteral("GRP"))});
-    associar(*p.prototipos.fornecedores->associacoes(), QStringLiteral("FORN"),
-             {automatico(QStringLiteral("CODIGO")),
-              coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
-              coluna(QStringLiteral("UF"), QStringLiteral("UF")),
-              coluna(QStringLiteral("SITE"), QStringLiteral("SITE")),
-              coluna(QStringLiteral("DATA_CADASTRO"), QStringLiteral("CADASTRO")),
-              coluna(QStringLiteral("CIDADE"), QStringLiteral("CIDADE"))});
-    associar(*p.prototipos.estoque->associacoes(), QStringLiteral("PROD"),
-             {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
-              coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
-              coluna(QStringLiteral("GRUPO"), QStringLiteral("GRP")),
-              coluna(QStringLiteral("PRECO_CUSTO"), QStringLiteral("CUSTO")),
-              coluna(QStringLiteral("PRECO_CONS"), QStringLiteral("PRECO")),
-              coluna(QStringLiteral("UND_V"), QStringLiteral("UND")),
-              coluna(QStringLiteral("NCM"), QStringLiteral("NCM"))});
+    associar(
+        *p.prototipos.fornecedores->associacoes(), QStringLiteral("FORN"),
+        {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
+         coluna(QStringLiteral("UF"), QStringLiteral("UF")), coluna(QStringLiteral("SITE"), QStringLiteral("SITE")),
+         coluna(QStringLiteral("DATA_CADASTRO"), QStringLiteral("CADASTRO")),
+         coluna(QStringLiteral("CIDADE"), QStringLiteral("CIDADE"))});
+    associar(
+        *p.prototipos.estoque->associacoes(), QStringLiteral("PROD"),
+        {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
+         coluna(QStringLiteral("NOME"), QStringLiteral("NOME")), coluna(QStringLiteral("GRUPO"), QStringLiteral("GRP")),
+         coluna(QStringLiteral("PRECO_CUSTO"), QStringLiteral("CUSTO")),
+         coluna(QStringLiteral("PRECO_CONS"), QStringLiteral("PRECO")),
+         coluna(QStringLiteral("UND_V"), QStringLiteral("UND")), coluna(QStringLiteral("NCM"), QStringLiteral("NCM"))});
     associar(*p.prototipos.seriais->associacoes(), QStringLiteral("PROD"),
              {coluna(QStringLiteral("Serial"), QStringLiteral("SERIE"))});
 }
@@ -161,26 +148,22 @@ void fontes(Passagem& p)
 // What the technician does in the grid: every refused customer corrected, the duplicate's code
 // and of the stock item set to 0 so that they are numbered anew, the unit of a stock item
 // shortened.
-void corrigir(Passagem& p)
-{
+void corrigir(Passagem& p) {
     const int codigo = p.coluna(QStringLiteral("CODIGO"));
     const int uf = p.coluna(QStringLiteral("UF"));
     const int email = p.coluna(QStringLiteral("EMAIL"));
     const int unidade = p.coluna(QStringLiteral("UND_V"));
     for (int r = 1; r < p.grade.contarLinhas(); ++r) {
-        if (uf > 0 && p.grade.celula(uf, r).size() > 2)
-            p.grade.definirCelula(uf, r, QStringLiteral("SP"));
+        if (uf > 0 && p.grade.celula(uf, r).size() > 2) p.grade.definirCelula(uf, r, QStringLiteral("SP"));
         if (email > 0 && p.grade.celula(email, r).size() > 40)
             p.grade.definirCelula(email, r, QStringLiteral("corrigido@x.com"));
         if (codigo > 0 && p.grade.celula(0, r).contains(QStringLiteral("PK_")))
             p.grade.definirCelula(codigo, r, QStringLiteral("0"));
-        if (unidade > 0)
-            p.grade.definirCelula(unidade, r, QStringLiteral("UN"));
+        if (unidade > 0) p.grade.definirCelula(unidade, r, QStringLiteral("UN"));
     }
 }
 
-TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries)
-{
+TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
     Passagem texto(true);
     Passagem preparada(false);
     for (Passagem* p : {&texto, &preparada}) {
@@ -210,8 +193,7 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries)
     EXPECT_EQ(preparada.celulas(), texto.celulas());
     EXPECT_EQ(preparada.destino(), texto.destino());
     EXPECT_EQ(preparada.b.contar(QStringLiteral("CLIENTES")), 1600);
-    EXPECT_EQ(preparada.b.valor(QStringLiteral("SELECT MAX(CODIGO) FROM CLIENTES")),
-              QStringLiteral("11600"));
+    EXPECT_EQ(preparada.b.valor(QStringLiteral("SELECT MAX(CODIGO) FROM CLIENTES")), QStringLiteral("11600"));
 
     // The last retry finishes the stock items and the serials.
     for (Passagem* p : {&texto, &preparada}) {
@@ -226,21 +208,19 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries)
 }
 
 // The final script runs only for a table written without refusals, in both ways.
-TEST(EscritaPreparada, FinalScriptOnlyWithoutRefusals)
-{
+TEST(EscritaPreparada, FinalScriptOnlyWithoutRefusals) {
     for (bool recusa : {false, true}) {
         SCOPED_TRACE(recusa);
         Passagem texto(true);
         Passagem preparada(false);
         for (Passagem* p : {&texto, &preparada}) {
-            p->b.naOrigem(QStringLiteral(
-                "CREATE TABLE GRP (COD INTEGER, NOME VARCHAR(60));"
-                "SET TERM ^ ;"
-                "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1200) DO BEGIN "
-                "INSERT INTO GRP VALUES (:i, 'GRUPO ' || :i); i = i + 1; END END^"
-                "SET TERM ; ^"));
-            if (recusa)
-                p->b.naOrigem(QStringLiteral("UPDATE GRP SET COD = 5 WHERE COD = 1100;"));
+            p->b.naOrigem(
+                QStringLiteral("CREATE TABLE GRP (COD INTEGER, NOME VARCHAR(60));"
+                               "SET TERM ^ ;"
+                               "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1200) DO BEGIN "
+                               "INSERT INTO GRP VALUES (:i, 'GRUPO ' || :i); i = i + 1; END END^"
+                               "SET TERM ; ^"));
+            if (recusa) p->b.naOrigem(QStringLiteral("UPDATE GRP SET COD = 5 WHERE COD = 1100;"));
             associar(*p->prototipos.grupos->associacoes(), QStringLiteral("GRP"),
                      {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
                       coluna(QStringLiteral("DESCRICAO"), QStringLiteral("NOME"))});

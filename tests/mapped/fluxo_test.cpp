@@ -27,8 +27,7 @@ constexpr int linhaRecusada = 1650;
 
 // CLI.DBF (dBASE III, no memo): COD N(6), NOME C(30), UF C(3); row `linhaRecusada` carries a
 // state too long for the destination.
-void escreverDbf(const QString& pasta)
-{
+void escreverDbf(const QString& pasta) {
     struct Campo {
         const char* nome;
         char tipo;
@@ -64,15 +63,13 @@ void escreverDbf(const QString& pasta)
     f.write(dbf);
 }
 
-void escreverOrigemSql(Bases& b)
-{
-    b.naOrigem(QStringLiteral(
-                   "CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(30), UF VARCHAR(3));"
-                   "SET TERM ^ ;"
-                   "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
-                   "INSERT INTO CLI VALUES (:i, 'CLIENTE ' || :i, CASE WHEN :i = %2 THEN 'SPX' "
-                   "ELSE 'SP' END); i = i + 1; END END^"
-                   "SET TERM ; ^")
+void escreverOrigemSql(Bases& b) {
+    b.naOrigem(QStringLiteral("CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(30), UF VARCHAR(3));"
+                              "SET TERM ^ ;"
+                              "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
+                              "INSERT INTO CLI VALUES (:i, 'CLIENTE ' || :i, CASE WHEN :i = %2 THEN 'SPX' "
+                              "ELSE 'SP' END); i = i + 1; END END^"
+                              "SET TERM ; ^")
                    .arg(totalLinhas)
                    .arg(linhaRecusada));
 }
@@ -80,19 +77,16 @@ void escreverOrigemSql(Bases& b)
 // Counts what the pass tells between batches.
 class AcompanhamentoLotes : public Acompanhamento {
 public:
-    void informarGravados(const QString& legenda, int registros) override
-    {
+    void informarGravados(const QString& legenda, int registros) override {
         gravados << legenda + QLatin1Char(':') + QString::number(registros);
-        if (cancelarEm == legenda && cancelamento)
-            cancelamento->solicitar();
+        if (cancelarEm == legenda && cancelamento) cancelamento->solicitar();
     }
     QStringList gravados;
     QString cancelarEm;
     TCancelamento* cancelamento = nullptr;
 };
 
-TEST(ImportacaoEmFluxo, SeveralBatchesFromDBaseAndSqlWithARefusalInTheLastBatch)
-{
+TEST(ImportacaoEmFluxo, SeveralBatchesFromDBaseAndSqlWithARefusalInTheLastBatch) {
     for (const bool dbase : {true, false}) {
         SCOPED_TRACE(dbase ? "dBASE" : "SQL");
         Bases b;
@@ -123,14 +117,11 @@ TEST(ImportacaoEmFluxo, SeveralBatchesFromDBaseAndSqlWithARefusalInTheLastBatch)
                   coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
                   coluna(QStringLiteral("UF"), QStringLiteral("UF"))});
 
-        ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::ComCriticas)
-            << importacao.mensagemErro().toStdString();
+        ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::ComCriticas) << importacao.mensagemErro().toStdString();
         EXPECT_EQ(b.contar(QStringLiteral("CLIENTES")), totalLinhas - 1);
-        EXPECT_EQ(b.valor(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = %1")
-                              .arg(linhaRecusada)),
+        EXPECT_EQ(b.valor(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = %1").arg(linhaRecusada)),
                   QStringLiteral("0"));
-        EXPECT_EQ(b.valor(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = %1")
-                              .arg(totalLinhas)),
+        EXPECT_EQ(b.valor(QStringLiteral("SELECT NOME FROM CLIENTES WHERE CODIGO = %1").arg(totalLinhas)),
                   QStringLiteral("CLIENTE %1").arg(totalLinhas));
         ASSERT_EQ(grade.contarLinhas(), 2);
         EXPECT_EQ(grade.celula(1, 1), QString::number(linhaRecusada));
@@ -139,18 +130,15 @@ TEST(ImportacaoEmFluxo, SeveralBatchesFromDBaseAndSqlWithARefusalInTheLastBatch)
 
         // Told between batches, not after the last one; the bar moves between its fixed
         // positions and never goes back.
-        EXPECT_EQ(acompanhamento.gravados,
-                  (QStringList{QStringLiteral("Clientes:500"), QStringLiteral("Clientes:1000"),
-                               QStringLiteral("Clientes:1500")}));
+        EXPECT_EQ(acompanhamento.gravados, (QStringList{QStringLiteral("Clientes:500"), QStringLiteral("Clientes:1000"),
+                                                        QStringLiteral("Clientes:1500")}));
         QList<int> barra;
         for (const QString& e : acompanhamento.eventos)
-            if (e.startsWith(QStringLiteral("bar:")))
-                barra << e.mid(4).toInt();
+            if (e.startsWith(QStringLiteral("bar:"))) barra << e.mid(4).toInt();
         const QList<int> fixas{0, 10, 50, 80, 90, 0};
         QList<int> entre;
         for (int posicao : barra)
-            if (posicao > 10 && posicao < 50)
-                entre << posicao;
+            if (posicao > 10 && posicao < 50) entre << posicao;
         EXPECT_FALSE(entre.isEmpty()) << acompanhamento.eventos.join(' ').toStdString();
         EXPECT_TRUE(std::is_sorted(entre.begin(), entre.end()));
         QList<int> semEntre = barra;
@@ -161,18 +149,17 @@ TEST(ImportacaoEmFluxo, SeveralBatchesFromDBaseAndSqlWithARefusalInTheLastBatch)
 
 // Customers done; sellers cancelled after their second batch: the sellers already in the
 // destination stay exactly as they were, the customers stay written.
-TEST(ImportacaoEmFluxo, ACancelRollsBackTheTableItInterruptedAndKeepsTheOnesDone)
-{
+TEST(ImportacaoEmFluxo, ACancelRollsBackTheTableItInterruptedAndKeepsTheOnesDone) {
     Bases b;
-    b.naOrigem(QStringLiteral(
-        "CREATE TABLE CLI (NOME VARCHAR(30));"
-        "INSERT INTO CLI VALUES ('ANA');"
-        "INSERT INTO CLI VALUES ('BETO');"
-        "CREATE TABLE VEND (NOME VARCHAR(30));"
-        "SET TERM ^ ;"
-        "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1600) DO BEGIN "
-        "INSERT INTO VEND VALUES ('VENDEDOR ' || :i); i = i + 1; END END^"
-        "SET TERM ; ^"));
+    b.naOrigem(
+        QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(30));"
+                       "INSERT INTO CLI VALUES ('ANA');"
+                       "INSERT INTO CLI VALUES ('BETO');"
+                       "CREATE TABLE VEND (NOME VARCHAR(30));"
+                       "SET TERM ^ ;"
+                       "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1600) DO BEGIN "
+                       "INSERT INTO VEND VALUES ('VENDEDOR ' || :i); i = i + 1; END END^"
+                       "SET TERM ; ^"));
     ASSERT_DB(testsupport::runScript(b.destino(),
                                      QStringLiteral("INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (71, 'ANTIGO');"
                                                     "INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (72, 'VELHO');")));
@@ -185,8 +172,8 @@ TEST(ImportacaoEmFluxo, ACancelRollsBackTheTableItInterruptedAndKeepsTheOnesDone
     TCancelamento cancelamento;
     acompanhamento.cancelamento = &cancelamento;
     acompanhamento.cancelarEm = QStringLiteral("Vendedores");
-    TImportacao importacao(b.consultaOrigem(), b.consultaDestino(), b.processador(), grade,
-                           acompanhamento, &cancelamento);
+    TImportacao importacao(b.consultaOrigem(), b.consultaDestino(), b.processador(), grade, acompanhamento,
+                           &cancelamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
     associar(*prototipos.cliente->associacoes(), QStringLiteral("CLI"),
              {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
@@ -197,9 +184,8 @@ TEST(ImportacaoEmFluxo, ACancelRollsBackTheTableItInterruptedAndKeepsTheOnesDone
         importacao.iniciar();
         FAIL() << "the pass was not cancelled";
     } catch (const ECancelado& e) {
-        EXPECT_EQ(e.mensagem(),
-                  QStringLiteral("Importação cancelada. Tabelas concluídas: Clientes. A tabela "
-                                 "Vendedores ficou como estava antes de começar."));
+        EXPECT_EQ(e.mensagem(), QStringLiteral("Importação cancelada. Tabelas concluídas: Clientes. A tabela "
+                                               "Vendedores ficou como estava antes de começar."));
     }
     EXPECT_EQ(acompanhamento.gravados, QStringList{QStringLiteral("Vendedores:500")});
     EXPECT_EQ(b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY CODIGO")),
@@ -226,8 +212,7 @@ TEST(ImportacaoEmFluxo, ACancelRollsBackTheTableItInterruptedAndKeepsTheOnesDone
 // Another attachment holds uncommitted rows the import must write over: the database answers
 // with a lock conflict, which is no fault of the record. The pass ends as an error, nothing is
 // claimed refused, and the table is left as it was.
-TEST(ImportacaoEmFluxo, ALockConflictStopsThePassAsAnErrorWithNothingRefused)
-{
+TEST(ImportacaoEmFluxo, ALockConflictStopsThePassAsAnErrorWithNothingRefused) {
     struct Caso {
         const char* nome;
         const char* bloqueio;  // run by the other attachment, left uncommitted
@@ -242,14 +227,14 @@ TEST(ImportacaoEmFluxo, ALockConflictStopsThePassAsAnErrorWithNothingRefused)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
         Bases b;
-        b.naOrigem(QStringLiteral(
-            "CREATE TABLE VEND (COD INTEGER, NOME VARCHAR(30));"
-            "SET TERM ^ ;"
-            "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1600) DO BEGIN "
-            "INSERT INTO VEND VALUES (:i, 'VENDEDOR ' || :i); i = i + 1; END END^"
-            "SET TERM ; ^"));
-        ASSERT_DB(testsupport::runScript(
-            b.destino(), QStringLiteral("INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (71, 'ANTIGO');")));
+        b.naOrigem(
+            QStringLiteral("CREATE TABLE VEND (COD INTEGER, NOME VARCHAR(30));"
+                           "SET TERM ^ ;"
+                           "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1600) DO BEGIN "
+                           "INSERT INTO VEND VALUES (:i, 'VENDEDOR ' || :i); i = i + 1; END END^"
+                           "SET TERM ; ^"));
+        ASSERT_DB(testsupport::runScript(b.destino(),
+                                         QStringLiteral("INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (71, 'ANTIGO');")));
         const QStringList antes = b.linhas(QStringLiteral("SELECT * FROM VENDEDOR ORDER BY CODIGO"));
 
         auto outra = testsupport::openFirebird(b.caminhoDestino());
@@ -260,8 +245,7 @@ TEST(ImportacaoEmFluxo, ALockConflictStopsThePassAsAnErrorWithNothingRefused)
         prototipos.instanciarClasses();
         TGradeMemoria grade;
         Acompanhamento acompanhamento;
-        TImportacao importacao(b.consultaOrigem(), b.consultaDestino(), b.processador(), grade,
-                               acompanhamento);
+        TImportacao importacao(b.consultaOrigem(), b.consultaDestino(), b.processador(), grade, acompanhamento);
         importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
         associar(*prototipos.vendedor->associacoes(), QStringLiteral("VEND"),
                  {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
@@ -270,8 +254,8 @@ TEST(ImportacaoEmFluxo, ALockConflictStopsThePassAsAnErrorWithNothingRefused)
         EXPECT_EQ(importacao.iniciar(), TResultadoPassagem::Erro)
             << grade.celula(0, grade.contarLinhas() - 1).toStdString();
         ASSERT_EQ(acompanhamento.erros.size(), 1);
-        EXPECT_TRUE(acompanhamento.erros[0].contains(QStringLiteral("lock"), Qt::CaseInsensitive)
-                    || acompanhamento.erros[0].contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
+        EXPECT_TRUE(acompanhamento.erros[0].contains(QStringLiteral("lock"), Qt::CaseInsensitive) ||
+                    acompanhamento.erros[0].contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
             << acompanhamento.erros[0].toStdString();
         EXPECT_EQ(grade.contarColunas(), 1);
         EXPECT_TRUE(importacao.sqlCriticas().isEmpty());

@@ -21,32 +21,28 @@ using testsupport::runProgram;
 
 namespace {
 
-void salvar(TBaseClass& prototipo, const QString& pasta, const QString& nome,
-            const QString& tabela, const std::vector<Laco>& lacos)
-{
+void salvar(TBaseClass& prototipo, const QString& pasta, const QString& nome, const QString& tabela,
+            const std::vector<Laco>& lacos) {
     associar(*prototipo.associacoes(), tabela, lacos);
     prototipo.associacoes()->definirCaminho(pasta);
     prototipo.associacoes()->definirTabelaDestino(nome);
     prototipo.associacoes()->salvarXML();
 }
 
-QString lerArquivo(const QString& caminho)
-{
+QString lerArquivo(const QString& caminho) {
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
 }
 
-TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
-{
+TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv) {
     Bases b;
-    b.naOrigem(QStringLiteral(
-        "CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60), UF VARCHAR(5), OBS VARCHAR(60), "
-        "GRP VARCHAR(20), UND VARCHAR(5), SERIE VARCHAR(20));"
-        "INSERT INTO CAD VALUES (1, 'ANA', 'SP', 'diz \"oi\", tchau', 'BEBIDAS', 'CX', 'S1');"
-        "INSERT INTO CAD VALUES (2, 'BETO', 'SPX', 'linha', 'LIMPEZA', 'UN', 'S2');"
-        "INSERT INTO CAD VALUES (3, 'CAIO', 'MG', NULL, 'BEBIDAS', 'CX', 'S3');"));
+    b.naOrigem(
+        QStringLiteral("CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60), UF VARCHAR(5), OBS VARCHAR(60), "
+                       "GRP VARCHAR(20), UND VARCHAR(5), SERIE VARCHAR(20));"
+                       "INSERT INTO CAD VALUES (1, 'ANA', 'SP', 'diz \"oi\", tchau', 'BEBIDAS', 'CX', 'S1');"
+                       "INSERT INTO CAD VALUES (2, 'BETO', 'SPX', 'linha', 'LIMPEZA', 'UN', 'S2');"
+                       "INSERT INTO CAD VALUES (3, 'CAIO', 'MG', NULL, 'BEBIDAS', 'CX', 'S3');"));
     const QString pasta = b.pasta() + QStringLiteral("/regras");
     QDir().mkpath(pasta);
     {
@@ -80,23 +76,26 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
     const QString rejeitos = b.pasta() + QStringLiteral("/rejeitos.csv");
     b.fechar();
 
-    const QStringList base = {QStringLiteral("import"),        QStringLiteral("--dest"),
-                              destino,                         QStringLiteral("--source-kind"),
-                              QStringLiteral("sql"),           QStringLiteral("--protocol"),
-                              QStringLiteral("firebird-2.0"),  QStringLiteral("--source"),
-                              origem,                          QStringLiteral("--associations"),
+    const QStringList base = {QStringLiteral("import"),
+                              QStringLiteral("--dest"),
+                              destino,
+                              QStringLiteral("--source-kind"),
+                              QStringLiteral("sql"),
+                              QStringLiteral("--protocol"),
+                              QStringLiteral("firebird-2.0"),
+                              QStringLiteral("--source"),
+                              origem,
+                              QStringLiteral("--associations"),
                               pasta};
     QString saida, erro;
     // Without a rejects file the refused rows still reach the technician, on stderr.
     ASSERT_EQ(runProgram(testsupport::cliPath(), base, &saida, &erro), 3) << erro.toStdString();
     EXPECT_TRUE(erro.contains(QStringLiteral("Clientes: 1 rejeitados"))) << erro.toStdString();
     EXPECT_EQ(erro.count(QStringLiteral("\r\n")), 2) << erro.toStdString();  // header and the row
-    ASSERT_EQ(runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--rejects"), rejeitos},
-                         &saida, &erro),
-              3)
+    ASSERT_EQ(
+        runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--rejects"), rejeitos}, &saida, &erro), 3)
         << saida.toStdString() << erro.toStdString();
-    EXPECT_TRUE(saida.contains(QStringLiteral("Clientes: 2 gravados, 1 rejeitados")))
-        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Clientes: 2 gravados, 1 rejeitados"))) << saida.toStdString();
     EXPECT_FALSE(saida.contains(QStringLiteral("Transportadoras")));
 
     QString csv = lerArquivo(rejeitos);
@@ -108,8 +107,7 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
     // The last column holds the statement the row failed on, with its values; a retry drops it.
     EXPECT_TRUE(linhas[0].endsWith(QStringLiteral(",SQL com falha"))) << linhas[0].toStdString();
     EXPECT_TRUE(linhas[1].endsWith(QLatin1Char('"'))) << linhas[1].toStdString();
-    EXPECT_TRUE(linhas[1].contains(QStringLiteral(",\"INSERT INTO CLIENTES (CODIGO, NOME")))
-        << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[1].contains(QStringLiteral(",\"INSERT INTO CLIENTES (CODIGO, NOME"))) << linhas[1].toStdString();
     EXPECT_TRUE(linhas[1].contains(QStringLiteral("'SPX'"))) << linhas[1].toStdString();
     EXPECT_TRUE(QFile::exists(rejeitos + QStringLiteral(".estado.json")));
 
@@ -121,15 +119,13 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(csv.toUtf8());
     }
-    ASSERT_EQ(runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--retry"), rejeitos},
-                         &saida, &erro),
-              0)
+    ASSERT_EQ(
+        runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--retry"), rejeitos}, &saida, &erro), 0)
         << saida.toStdString() << erro.toStdString();
-    for (const char* linha : {"Clientes: 1 gravados, 0 rejeitados", "Transportadoras: 3 gravados",
-                              "Vendedores: 3 gravados", "Grupos: 2 gravados",
-                              "Fornecedores: 3 gravados", "Estoque: 3 gravados",
-                              "Seriais: 3 gravados", "Unidades de Medida: concluído",
-                              "Conversão não possui críticas"})
+    for (const char* linha :
+         {"Clientes: 1 gravados, 0 rejeitados", "Transportadoras: 3 gravados", "Vendedores: 3 gravados",
+          "Grupos: 2 gravados", "Fornecedores: 3 gravados", "Estoque: 3 gravados", "Seriais: 3 gravados",
+          "Unidades de Medida: concluído", "Conversão não possui críticas"})
         EXPECT_TRUE(saida.contains(QString::fromUtf8(linha))) << linha << "\n" << saida.toStdString();
     EXPECT_FALSE(QFile::exists(rejeitos + QStringLiteral(".estado.json")));
 
@@ -150,9 +146,8 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
 
     // Any error: exit 2 with a message.
     ASSERT_EQ(runProgram(testsupport::cliPath(),
-                         {QStringLiteral("import"), QStringLiteral("--dest"), destino,
-                          QStringLiteral("--source-kind"), QStringLiteral("sql"),
-                          QStringLiteral("--protocol"), QStringLiteral("firebird-2.0"),
+                         {QStringLiteral("import"), QStringLiteral("--dest"), destino, QStringLiteral("--source-kind"),
+                          QStringLiteral("sql"), QStringLiteral("--protocol"), QStringLiteral("firebird-2.0"),
                           QStringLiteral("--source"), b.pasta() + QStringLiteral("/nada.fdb"),
                           QStringLiteral("--associations"), pasta},
                          &saida, &erro),
@@ -162,11 +157,9 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv)
 
 // A dBASE III table of text fields.
 void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, int>>& campos,
-               const std::vector<std::vector<QByteArray>>& registros)
-{
+               const std::vector<std::vector<QByteArray>>& registros) {
     int tamanho = 1;
-    for (const auto& campo : campos)
-        tamanho += campo.second;
+    for (const auto& campo : campos) tamanho += campo.second;
     const int cabecalho = 32 + 32 * static_cast<int>(campos.size()) + 1;
     QByteArray b(32, '\0');
     b[0] = 0x03;
@@ -174,16 +167,14 @@ void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, i
     b[2] = 1;
     b[3] = 1;
     const auto n = static_cast<quint32>(registros.size());
-    for (int i = 0; i < 4; ++i)
-        b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
     b[8] = static_cast<char>(cabecalho & 0xFF);
     b[9] = static_cast<char>(cabecalho >> 8);
     b[10] = static_cast<char>(tamanho & 0xFF);
     b[11] = static_cast<char>(tamanho >> 8);
     for (const auto& [nome, largura] : campos) {
         QByteArray d(32, '\0');
-        for (int i = 0; i < nome.size(); ++i)
-            d[i] = nome[i];
+        for (int i = 0; i < nome.size(); ++i) d[i] = nome[i];
         d[11] = 'C';
         d[16] = static_cast<char>(largura);
         b += d;
@@ -191,8 +182,7 @@ void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, i
     b += '\x0D';
     for (const auto& registro : registros) {
         b += ' ';
-        for (size_t i = 0; i < campos.size(); ++i)
-            b += registro[i].leftJustified(campos[i].second, ' ', true);
+        for (size_t i = 0; i < campos.size(); ++i) b += registro[i].leftJustified(campos[i].second, ' ', true);
     }
     b += '\x1A';
     QFile f(caminho);
@@ -200,15 +190,13 @@ void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, i
     f.write(b);
 }
 
-TEST(ImportCli, DbaseFolderAsSource)
-{
+TEST(ImportCli, DbaseFolderAsSource) {
     testsupport::TempDir dir;
     const QString pasta = dir.file(QStringLiteral("dbf"));
     const QString regras = dir.file(QStringLiteral("regras"));
     QDir().mkpath(pasta);
     QDir().mkpath(regras);
-    gravarDbf(pasta + QStringLiteral("/CLIENTES.DBF"),
-              {{"COD", 5}, {"NOME", 30}, {"UF", 2}},
+    gravarDbf(pasta + QStringLiteral("/CLIENTES.DBF"), {{"COD", 5}, {"NOME", 30}, {"UF", 2}},
               {{"12", "MARIA", "SP"}, {"", "JOSE", "MG"}});
     {
         TCliente cliente;
@@ -220,9 +208,8 @@ TEST(ImportCli, DbaseFolderAsSource)
     const QString destino = criarDestinoVarejo(dir.file(QStringLiteral("destino.fdb")));
     QString saida, erro;
     ASSERT_EQ(runProgram(testsupport::cliPath(),
-                         {QStringLiteral("import"), QStringLiteral("--dest"), destino,
-                          QStringLiteral("--source-kind"), QStringLiteral("dbase"),
-                          QStringLiteral("--source"), pasta, QStringLiteral("--associations"),
+                         {QStringLiteral("import"), QStringLiteral("--dest"), destino, QStringLiteral("--source-kind"),
+                          QStringLiteral("dbase"), QStringLiteral("--source"), pasta, QStringLiteral("--associations"),
                           regras},
                          &saida, &erro),
               0)

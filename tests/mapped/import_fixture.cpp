@@ -11,19 +11,16 @@ namespace importfixture {
 
 Laco coluna(const QString& destino, const QString& origem) { return {destino, origem}; }
 
-Laco valorFixo(const QString& destino, const QString& valor)
-{
+Laco valorFixo(const QString& destino, const QString& valor) {
     return {destino, QStringLiteral("ID"), valor, true, false};
 }
 
 Laco automatico(const QString& destino) { return {destino, QStringLiteral("ID"), {}, false, true}; }
 
-void associar(TAssocia& conjunto, const QString& tabela, const std::vector<Laco>& lacos)
-{
+void associar(TAssocia& conjunto, const QString& tabela, const std::vector<Laco>& lacos) {
     conjunto.limpar();
     for (const auto& laco : lacos)
-        conjunto.adicionar(std::make_unique<TItemAssociacao>(laco.origem, laco.destino, tabela,
-                                                             laco.fixo, laco.ehFixo,
+        conjunto.adicionar(std::make_unique<TItemAssociacao>(laco.origem, laco.destino, tabela, laco.fixo, laco.ehFixo,
                                                              laco.autoNumeracao));
 }
 
@@ -34,8 +31,7 @@ struct Modelos {
     QTemporaryDir dir;
     QString destino;
     QString origem;
-    Modelos()
-    {
+    Modelos() {
         destino = dir.filePath(QStringLiteral("modelo_destino.fdb"));
         origem = dir.filePath(QStringLiteral("modelo_origem.fdb"));
         auto d = testsupport::createFirebird(destino);
@@ -45,36 +41,30 @@ struct Modelos {
         // Tests measure no speed: without a disk flush at every commit the record-by-record
         // passes take seconds instead of minutes. Where gfix is missing they are only slower.
         for (const QString& arquivo : {destino, origem})
-            testsupport::runProgram(QStringLiteral("gfix"),
-                                    {QStringLiteral("-write"), QStringLiteral("async"), arquivo,
-                                     QStringLiteral("-user"), QStringLiteral("SYSDBA")});
+            testsupport::runProgram(QStringLiteral("gfix"), {QStringLiteral("-write"), QStringLiteral("async"), arquivo,
+                                                             QStringLiteral("-user"), QStringLiteral("SYSDBA")});
     }
 };
 
-const Modelos& modelos()
-{
+const Modelos& modelos() {
     static Modelos m;
     return m;
 }
 
-std::unique_ptr<DbConnection> copiarModelo(const QString& modelo, const QString& caminho)
-{
-    if (!QFile::copy(modelo, caminho))
-        throw DbError(QStringLiteral("cannot copy ") + modelo);
+std::unique_ptr<DbConnection> copiarModelo(const QString& modelo, const QString& caminho) {
+    if (!QFile::copy(modelo, caminho)) throw DbError(QStringLiteral("cannot copy ") + modelo);
     QFile(caminho).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     return testsupport::openFirebird(caminho);
 }
 
 }  // namespace
 
-QString criarDestinoVarejo(const QString& caminho)
-{
+QString criarDestinoVarejo(const QString& caminho) {
     copiarModelo(modelos().destino, caminho)->disconnect();
     return caminho;
 }
 
-Bases::Bases()
-{
+Bases::Bases() {
     caminhoDestino_ = dir_.file(QStringLiteral("destino.fdb"));
     caminhoOrigem_ = dir_.file(QStringLiteral("origem.fdb"));
     destino_ = copiarModelo(modelos().destino, caminhoDestino_);
@@ -86,29 +76,24 @@ Bases::Bases()
 
 Bases::~Bases() { fechar(); }
 
-void Bases::fechar()
-{
+void Bases::fechar() {
     processador_.reset();
     consultaDestino_.reset();
     consultaOrigem_.reset();
-    if (destino_)
-        destino_->disconnect();
-    if (origem_)
-        origem_->disconnect();
+    if (destino_) destino_->disconnect();
+    if (origem_) origem_->disconnect();
 }
 
 void Bases::naOrigem(const QString& script) { testsupport::runScript(*origem_, script); }
 
-QStringList Bases::linhas(const QString& sql)
-{
+QStringList Bases::linhas(const QString& sql) {
     QStringList resultado;
     DbQuery q(destino_.get());
     q.setSql(sql);
     q.open();
     while (!q.eof()) {
         QStringList colunas;
-        for (int i = 0; i < q.fieldCount(); ++i)
-            colunas << q.field(i).asString();
+        for (int i = 0; i < q.fieldCount(); ++i) colunas << q.field(i).asString();
         resultado << colunas.join(QLatin1Char('|'));
         q.next();
     }
@@ -120,9 +105,8 @@ QString Bases::valor(const QString& sql) { return testsupport::scalar(*destino_,
 
 int Bases::contar(const QString& tabela) { return testsupport::count(*destino_, tabela); }
 
-std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, quint8 tipo,
-                                        Escrita escrita, bool* loteAceito)
-{
+std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, quint8 tipo, Escrita escrita,
+                                        bool* loteAceito) {
     TConverter conversor;
     conversor.definirTipo(tipo);
     bases.consultaOrigem().close();
@@ -134,12 +118,10 @@ std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, qui
     // batch pass GEN_TRANSMUTA still exists and only the emptying succeeds).
     try {
         conversor.prepararDestino();
-    } catch (const DbError&) {
-    }
+    } catch (const DbError&) {}
     prototipo.associacoes()->definirConsulta(&bases.consultaDestino());
     conversor.definirAssociacao(prototipo.associacoes());
-    if (escrita == Escrita::Preparada)
-        return conversor.importarFonte();
+    if (escrita == Escrita::Preparada) return conversor.importarFonte();
     auto registros = conversor.lerOrigem();
     switch (escrita) {
     case Escrita::Lotes: {
@@ -149,15 +131,12 @@ std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, qui
         } catch (const DbError&) {
             aceito = false;
         }
-        if (loteAceito)
-            *loteAceito = aceito;
+        if (loteAceito) *loteAceito = aceito;
         return std::make_unique<TListas>();
     }
-    case Escrita::UmAUm:
-        return conversor.gravarUmAUm(*registros);
+    case Escrita::UmAUm: return conversor.gravarUmAUm(*registros);
     case Escrita::ComCriticas:
-    case Escrita::Preparada:
-        break;
+    case Escrita::Preparada: break;
     }
     return conversor.gravarComCriticas(*registros);
 }

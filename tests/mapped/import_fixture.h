@@ -24,8 +24,8 @@ namespace importfixture {
 // A tie as the association page builds it.
 struct Laco {
     QString destino;
-    QString origem;           // source column (also given for fixed and automatic ties)
-    QString fixo = {};        // fixed value, when `ehFixo`
+    QString origem;     // source column (also given for fixed and automatic ties)
+    QString fixo = {};  // fixed value, when `ehFixo`
     bool ehFixo = false;
     bool autoNumeracao = false;
 };
@@ -85,20 +85,17 @@ enum class Escrita { Lotes, UmAUm, ComCriticas, Preparada };
 // SELECT opened on the source, destination prepared, source read, records written in the given
 // way. Answers the rejects (empty when the batch write succeeded).
 std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, quint8 tipo,
-                                        Escrita escrita = Escrita::ComCriticas,
-                                        bool* loteAceito = nullptr);
+                                        Escrita escrita = Escrita::ComCriticas, bool* loteAceito = nullptr);
 
 // Records the label texts, bar positions and messages of a pass.
 class Acompanhamento : public TAcompanhamentoImportacao {
 public:
     void exibirAndamento(const QString& texto) override { eventos.push_back(QStringLiteral("label:") + texto); }
-    void definirProgresso(int posicao) override
-    {
+    void definirProgresso(int posicao) override {
         eventos.push_back(QStringLiteral("bar:") + QString::number(posicao));
     }
     void ativarPaginaProgresso() override { eventos.push_back(QStringLiteral("page")); }
-    void informarTabela(const QString& legenda, int registros, int rejeitados) override
-    {
+    void informarTabela(const QString& legenda, int registros, int rejeitados) override {
         eventos.push_back(QStringLiteral("table:%1:%2:%3").arg(legenda).arg(registros).arg(rejeitados));
     }
     void mostrarMensagem(const QString& texto) override { mensagens.push_back(texto); }

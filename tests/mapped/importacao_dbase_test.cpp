@@ -91,12 +91,10 @@ TEST(ImportacaoDBase, UnreadableMemoIsReportedAndTheRowsStillGoIn) {
     TImportacao importacao(origem, b.consultaDestino(), b.processador(), grade, acompanhamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
     associar(*prototipos.cliente->associacoes(), QStringLiteral("CLIENTES.DBF"),
-             {automatico(QStringLiteral("CODIGO")),
-              coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
+             {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("OBSERVACOES"), QStringLiteral("OBS"))});
 
-    ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::SemCriticas)
-        << importacao.mensagemErro().toStdString();
+    ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::SemCriticas) << importacao.mensagemErro().toStdString();
     EXPECT_EQ(b.linhas(QStringLiteral("SELECT NOME, OBSERVACOES FROM CLIENTES ORDER BY NOME")),
               (QStringList{"ANA|cliente antigo", "BETO|"}));
     ASSERT_EQ(acompanhamento.mensagens.size(), 1) << acompanhamento.mensagens.join('\n').toStdString();

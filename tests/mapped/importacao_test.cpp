@@ -29,49 +29,41 @@ struct Passagem {
     TPrototipos prototipos;
     TGradeMemoria grade;
     Acompanhamento acompanhamento;
-    TImportacao importacao{b.consultaOrigem(), b.consultaDestino(), b.processador(), grade,
-                           acompanhamento};
+    TImportacao importacao{b.consultaOrigem(), b.consultaDestino(), b.processador(), grade, acompanhamento};
 
-    Passagem()
-    {
+    Passagem() {
         prototipos.instanciarClasses();
         importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
         TImportacao::limparGridErros(grade);
     }
 
-    int coluna(const QString& titulo) const
-    {
+    int coluna(const QString& titulo) const {
         for (int c = 0; c < grade.contarColunas(); ++c)
-            if (grade.celula(c, 0) == titulo)
-                return c;
+            if (grade.celula(c, 0) == titulo) return c;
         return -1;
     }
-    QString sequencia(const QString& gerador)
-    {
+    QString sequencia(const QString& gerador) {
         return b.valor(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador));
     }
 };
 
-void clientesEGrupos(Passagem& p)
-{
-    p.b.naOrigem(QStringLiteral(
-        "CREATE TABLE CLI (NOME VARCHAR(80), UF VARCHAR(5), EMAIL VARCHAR(100), GRP VARCHAR(20));"
-        "INSERT INTO CLI VALUES ('ANA', 'SP', 'ana@x.com', 'BEBIDAS');"
-        "INSERT INTO CLI VALUES ('BETO', 'SPX', 'beto@x.com', 'BEBIDAS');"
-        "INSERT INTO CLI VALUES ('CAIO', 'MG', "
-        "'muito.longo.para.a.coluna.de.email.do.destino@exemplo.com.br', 'LIMPEZA');"
-        "INSERT INTO CLI VALUES ('DORA', 'RJ', NULL, 'LIMPEZA');"));
-    associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
-             {automatico(QStringLiteral("CODIGO")),
-              coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
-              coluna(QStringLiteral("UF"), QStringLiteral("UF")),
-              coluna(QStringLiteral("EMAIL"), QStringLiteral("EMAIL"))});
+void clientesEGrupos(Passagem& p) {
+    p.b.naOrigem(
+        QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(80), UF VARCHAR(5), EMAIL VARCHAR(100), GRP VARCHAR(20));"
+                       "INSERT INTO CLI VALUES ('ANA', 'SP', 'ana@x.com', 'BEBIDAS');"
+                       "INSERT INTO CLI VALUES ('BETO', 'SPX', 'beto@x.com', 'BEBIDAS');"
+                       "INSERT INTO CLI VALUES ('CAIO', 'MG', "
+                       "'muito.longo.para.a.coluna.de.email.do.destino@exemplo.com.br', 'LIMPEZA');"
+                       "INSERT INTO CLI VALUES ('DORA', 'RJ', NULL, 'LIMPEZA');"));
+    associar(
+        *p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
+        {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
+         coluna(QStringLiteral("UF"), QStringLiteral("UF")), coluna(QStringLiteral("EMAIL"), QStringLiteral("EMAIL"))});
     associar(*p.prototipos.grupos->associacoes(), QStringLiteral("CLI"),
              {coluna(QStringLiteral("DESCRICAO"), QStringLiteral("GRP"))});
 }
 
-TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn)
-{
+TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn) {
     Passagem p;
     clientesEGrupos(p);
 
@@ -127,9 +119,8 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn)
     EXPECT_EQ(p.acompanhamento.eventos,
               (QStringList{QStringLiteral("bar:0"), QStringLiteral("label:Convertendo Clientes"),
                            QStringLiteral("bar:90"), QStringLiteral("table:Clientes:2:0"),
-                           QStringLiteral("label:Convertendo Grupos"), QStringLiteral("page"),
-                           QStringLiteral("bar:10"), QStringLiteral("bar:50"),
-                           QStringLiteral("label:Concluído Grupos"), QStringLiteral("bar:90"),
+                           QStringLiteral("label:Convertendo Grupos"), QStringLiteral("page"), QStringLiteral("bar:10"),
+                           QStringLiteral("bar:50"), QStringLiteral("label:Concluído Grupos"), QStringLiteral("bar:90"),
                            QStringLiteral("table:Grupos:2:0"), QStringLiteral("bar:0")}));
 
     // A later pass skips the converted tables.
@@ -137,43 +128,40 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn)
     EXPECT_EQ(p.b.contar(QStringLiteral("CLIENTES")), 4);
 }
 
-TEST(Importacao, StockOnlyRunsTheUnitStepWithItsProgress)
-{
+TEST(Importacao, StockOnlyRunsTheUnitStepWithItsProgress) {
     Passagem p;
-    p.b.naOrigem(QStringLiteral("CREATE TABLE ITENS (NOME VARCHAR(60), UND VARCHAR(5));"
-                                "INSERT INTO ITENS VALUES ('A', 'CX');"
-                                "INSERT INTO ITENS VALUES ('B', NULL);"
-                                "INSERT INTO ITENS VALUES ('C', 'CX');"));
+    p.b.naOrigem(
+        QStringLiteral("CREATE TABLE ITENS (NOME VARCHAR(60), UND VARCHAR(5));"
+                       "INSERT INTO ITENS VALUES ('A', 'CX');"
+                       "INSERT INTO ITENS VALUES ('B', NULL);"
+                       "INSERT INTO ITENS VALUES ('C', 'CX');"));
     associar(*p.prototipos.estoque->associacoes(), QStringLiteral("ITENS"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
-    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
-        << p.importacao.mensagemErro().toStdString();
+    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas) << p.importacao.mensagemErro().toStdString();
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT UND, NOME FROM UNIDADES ORDER BY UND")),
               (QStringList{QStringLiteral("CX|CX"), QStringLiteral("UN|UN")}));
     EXPECT_EQ(p.sequencia(QStringLiteral("GEN_ESTOQUE")), QStringLiteral("3"));
-    EXPECT_EQ(p.acompanhamento.eventos,
-              (QStringList{QStringLiteral("bar:0"), QStringLiteral("label:Convertendo Estoque"),
-                           QStringLiteral("page"), QStringLiteral("bar:10"),
-                           QStringLiteral("bar:50"), QStringLiteral("label:Concluído Estoque"),
-                           QStringLiteral("bar:90"), QStringLiteral("table:Estoque:3:0"),
-                           QStringLiteral("label:Convertendo Unidades de Medida"),
-                           QStringLiteral("bar:10"), QStringLiteral("bar:50"),
-                           QStringLiteral("label:Concluído Unidades de Medida"),
-                           QStringLiteral("table:Unidades de Medida:0:0"), QStringLiteral("bar:0")}));
+    EXPECT_EQ(
+        p.acompanhamento.eventos,
+        (QStringList{QStringLiteral("bar:0"), QStringLiteral("label:Convertendo Estoque"), QStringLiteral("page"),
+                     QStringLiteral("bar:10"), QStringLiteral("bar:50"), QStringLiteral("label:Concluído Estoque"),
+                     QStringLiteral("bar:90"), QStringLiteral("table:Estoque:3:0"),
+                     QStringLiteral("label:Convertendo Unidades de Medida"), QStringLiteral("bar:10"),
+                     QStringLiteral("bar:50"), QStringLiteral("label:Concluído Unidades de Medida"),
+                     QStringLiteral("table:Unidades de Medida:0:0"), QStringLiteral("bar:0")}));
     EXPECT_TRUE(p.acompanhamento.mensagens.isEmpty());
     EXPECT_TRUE(p.acompanhamento.erros.isEmpty());
 }
 
-TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero)
-{
+TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero) {
     Passagem p;
-    p.b.naOrigem(QStringLiteral("CREATE TABLE ITENS (NOME VARCHAR(60), UND VARCHAR(5), "
-                                "SERIE VARCHAR(20));"
-                                "INSERT INTO ITENS VALUES ('A', 'KG', 'S1');"
-                                "CREATE TABLE VAZIA (NOME VARCHAR(60));"));
-    ASSERT_DB(testsupport::runScript(p.b.destino(),
-                                     QStringLiteral("ALTER SEQUENCE GEN_VENDEDOR RESTART WITH 40;")));
+    p.b.naOrigem(
+        QStringLiteral("CREATE TABLE ITENS (NOME VARCHAR(60), UND VARCHAR(5), "
+                       "SERIE VARCHAR(20));"
+                       "INSERT INTO ITENS VALUES ('A', 'KG', 'S1');"
+                       "CREATE TABLE VAZIA (NOME VARCHAR(60));"));
+    ASSERT_DB(testsupport::runScript(p.b.destino(), QStringLiteral("ALTER SEQUENCE GEN_VENDEDOR RESTART WITH 40;")));
     associar(*p.prototipos.estoque->associacoes(), QStringLiteral("ITENS"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
@@ -181,8 +169,7 @@ TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero)
              {coluna(QStringLiteral("Serial"), QStringLiteral("SERIE"))});
     associar(*p.prototipos.vendedor->associacoes(), QStringLiteral("VAZIA"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
-    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
-        << p.importacao.mensagemErro().toStdString();
+    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas) << p.importacao.mensagemErro().toStdString();
     EXPECT_EQ(p.acompanhamento.eventos.count(QStringLiteral("label:Concluído Unidades de Medida")), 2);
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT UND FROM UNIDADES")), QStringList{QStringLiteral("KG")});
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, SERIAL, GRUPO FROM SERIAL")),
@@ -191,21 +178,19 @@ TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero)
     EXPECT_EQ(p.sequencia(QStringLiteral("GEN_SERIAL")), QStringLiteral("1"));
 }
 
-TEST(Importacao, ASequenceLeftByAnInterruptedRunDoesNotBlockTheNextOne)
-{
+TEST(Importacao, ASequenceLeftByAnInterruptedRunDoesNotBlockTheNextOne) {
     Passagem p;
     // A run that stopped between creating the numbering sequence and dropping it (a closed
     // program, an unreadable source row) leaves it behind, already advanced.
-    ASSERT_DB(testsupport::runScript(p.b.destino(),
-                                     QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;"
-                                                    "ALTER SEQUENCE GEN_TRANSMUTA RESTART WITH 41;")));
-    p.b.naOrigem(QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(80));"
-                                "INSERT INTO CLI VALUES ('ANA');"
-                                "INSERT INTO CLI VALUES ('BETO');"));
+    ASSERT_DB(testsupport::runScript(p.b.destino(), QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;"
+                                                                   "ALTER SEQUENCE GEN_TRANSMUTA RESTART WITH 41;")));
+    p.b.naOrigem(
+        QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(80));"
+                       "INSERT INTO CLI VALUES ('ANA');"
+                       "INSERT INTO CLI VALUES ('BETO');"));
     associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
              {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
-    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
-        << p.importacao.mensagemErro().toStdString();
+    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas) << p.importacao.mensagemErro().toStdString();
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY CODIGO")),
               (QStringList{QStringLiteral("1|ANA"), QStringLiteral("2|BETO")}));
     EXPECT_EQ(p.b.valor(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
@@ -218,30 +203,29 @@ TEST(Importacao, ASequenceLeftByAnInterruptedRunDoesNotBlockTheNextOne)
 // the sequence below the codes in use: the shop's next seller would take code 2 again. The next
 // pass puts that right before it writes anything, whatever tables it imports, and says so; a
 // rehearsal says what the real run will repair and keeps nothing.
-TEST(Importacao, WhatAnInterruptedRunLeftIsRepairedAndSaidAtTheStart)
-{
+TEST(Importacao, WhatAnInterruptedRunLeftIsRepairedAndSaidAtTheStart) {
     for (const bool ensaio : {true, false}) {
         SCOPED_TRACE(ensaio ? "rehearsal" : "real run");
         Passagem p;
-        ASSERT_DB(testsupport::runScript(p.b.destino(),
-                                         QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;"
-                                                        "INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (1, 'A');"
-                                                        "INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (7, 'B');"
-                                                        "ALTER SEQUENCE GEN_VENDEDOR RESTART WITH 2;")));
-        p.b.naOrigem(QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(80));"
-                                    "INSERT INTO CLI VALUES ('ANA');"));
+        ASSERT_DB(
+            testsupport::runScript(p.b.destino(), QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;"
+                                                                 "INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (1, 'A');"
+                                                                 "INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (7, 'B');"
+                                                                 "ALTER SEQUENCE GEN_VENDEDOR RESTART WITH 2;")));
+        p.b.naOrigem(
+            QStringLiteral("CREATE TABLE CLI (NOME VARCHAR(80));"
+                           "INSERT INTO CLI VALUES ('ANA');"));
         associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
                  {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
         std::optional<TEnsaio> ensaiando;
-        if (ensaio)
-            ensaiando.emplace(std::vector<DbConnection*>{&p.b.destino()});
-        ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
-            << p.importacao.mensagemErro().toStdString();
-        if (ensaiando)
-            ensaiando->concluir();
-        ASSERT_EQ(p.acompanhamento.mensagens.size(), 1) << p.acompanhamento.mensagens.join(QStringLiteral("\n")).toStdString();
+        if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&p.b.destino()});
+        ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas) << p.importacao.mensagemErro().toStdString();
+        if (ensaiando) ensaiando->concluir();
+        ASSERT_EQ(p.acompanhamento.mensagens.size(), 1)
+            << p.acompanhamento.mensagens.join(QStringLiteral("\n")).toStdString();
         const QString mensagem = p.acompanhamento.mensagens.first();
-        EXPECT_TRUE(mensagem.contains(QStringLiteral("GEN_VENDEDOR estava em 2, abaixo do maior código 7 de Vendedores")))
+        EXPECT_TRUE(
+            mensagem.contains(QStringLiteral("GEN_VENDEDOR estava em 2, abaixo do maior código 7 de Vendedores")))
             << mensagem.toStdString();
         EXPECT_TRUE(mensagem.contains(QStringLiteral("GEN_TRANSMUTA"))) << mensagem.toStdString();
         EXPECT_EQ(mensagem.contains(QStringLiteral("a importação real os reparará")), ensaio) << mensagem.toStdString();
@@ -255,17 +239,18 @@ TEST(Importacao, WhatAnInterruptedRunLeftIsRepairedAndSaidAtTheStart)
         if (!ensaio) {
             p.acompanhamento.mensagens.clear();
             ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas);
-            EXPECT_TRUE(p.acompanhamento.mensagens.isEmpty()) << p.acompanhamento.mensagens.join(QStringLiteral("\n")).toStdString();
+            EXPECT_TRUE(p.acompanhamento.mensagens.isEmpty())
+                << p.acompanhamento.mensagens.join(QStringLiteral("\n")).toStdString();
             EXPECT_TRUE(p.importacao.reparos().isEmpty());
         }
     }
 }
 
-TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage)
-{
+TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage) {
     Passagem p;
-    p.b.naOrigem(QStringLiteral("CREATE TABLE VEND (NOME VARCHAR(60));"
-                                "INSERT INTO VEND VALUES ('PEDRO');"));
+    p.b.naOrigem(
+        QStringLiteral("CREATE TABLE VEND (NOME VARCHAR(60));"
+                       "INSERT INTO VEND VALUES ('PEDRO');"));
     associar(*p.prototipos.vendedor->associacoes(), QStringLiteral("VEND"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
     associar(*p.prototipos.grupos->associacoes(), QStringLiteral("SUMIDA"),
@@ -274,8 +259,8 @@ TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage)
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
     EXPECT_EQ(p.importacao.iniciar(), TResultadoPassagem::Erro);
     ASSERT_EQ(p.acompanhamento.mensagens.size(), 1);
-    EXPECT_TRUE(p.acompanhamento.mensagens[0].startsWith(
-        QStringLiteral("Erro ao abrir tabela origem, verifique: \r\n\r\n")));
+    EXPECT_TRUE(
+        p.acompanhamento.mensagens[0].startsWith(QStringLiteral("Erro ao abrir tabela origem, verifique: \r\n\r\n")));
     EXPECT_TRUE(p.acompanhamento.mensagens[0].contains(QStringLiteral("SUMIDA")));
     EXPECT_TRUE(p.prototipos.vendedor->associacoes()->convertida());
     EXPECT_EQ(p.b.contar(QStringLiteral("VENDEDOR")), 1);
@@ -283,12 +268,12 @@ TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage)
     EXPECT_EQ(p.grade.contarColunas(), 1);
 }
 
-TEST(Importacao, AFailedUnitStepEndsTheRunWithItsMessage)
-{
+TEST(Importacao, AFailedUnitStepEndsTheRunWithItsMessage) {
     Passagem p;
     ASSERT_DB(testsupport::runScript(p.b.destino(), QStringLiteral("DROP TABLE UNIDADES;")));
-    p.b.naOrigem(QStringLiteral("CREATE TABLE ITENS (COD INTEGER, NOME VARCHAR(60));"
-                                "INSERT INTO ITENS VALUES (7, 'A');"));
+    p.b.naOrigem(
+        QStringLiteral("CREATE TABLE ITENS (COD INTEGER, NOME VARCHAR(60));"
+                       "INSERT INTO ITENS VALUES (7, 'A');"));
     associar(*p.prototipos.estoque->associacoes(), QStringLiteral("ITENS"),
              {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
               coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
@@ -296,8 +281,7 @@ TEST(Importacao, AFailedUnitStepEndsTheRunWithItsMessage)
     // looked at); the items, which need no drawn codes, still go in, and the unit step fails.
     EXPECT_EQ(p.importacao.iniciar(), TResultadoPassagem::Erro);
     ASSERT_EQ(p.acompanhamento.erros.size(), 1);
-    EXPECT_TRUE(p.acompanhamento.erros[0].startsWith(
-        QStringLiteral("Erro ao cadastrar unidades de medida: ")));
+    EXPECT_TRUE(p.acompanhamento.erros[0].startsWith(QStringLiteral("Erro ao cadastrar unidades de medida: ")));
     EXPECT_EQ(p.b.contar(QStringLiteral("ESTOQUE")), 1);
     EXPECT_EQ(p.acompanhamento.eventos.last(), QStringLiteral("bar:0"));
 }

@@ -38,9 +38,9 @@ TEST(Prototipos, NothingExistsBeforeTheFirstCall) {
 TEST(Prototipos, TwelveAreMadeEachMainOneWithItsOwnSet) {
     TPrototipos p;
     p.instanciarClasses();
-    EXPECT_TRUE(p.cliente && p.clienteAdicionais && p.clienteEnderecos && p.vendedor &&
-                p.transportadora && p.estoque && p.estoqueAdicionais && p.grupos && p.seriais &&
-                p.fornecedores && p.fornecedorAdicionais && p.fornecedorEnderecos);
+    EXPECT_TRUE(p.cliente && p.clienteAdicionais && p.clienteEnderecos && p.vendedor && p.transportadora && p.estoque &&
+                p.estoqueAdicionais && p.grupos && p.seriais && p.fornecedores && p.fornecedorAdicionais &&
+                p.fornecedorEnderecos);
     EXPECT_FALSE(p.unidades);
 
     std::set<TAssocia*> conjuntos;
@@ -56,23 +56,19 @@ TEST(Prototipos, TwelveAreMadeEachMainOneWithItsOwnSet) {
     const std::pair<const char*, std::vector<const TRegistro*>> listas[] = {
         {"clientes", {p.cliente.get(), p.clienteAdicionais.get(), p.clienteEnderecos.get()}},
         {"Estoque", {p.estoque.get(), p.estoqueAdicionais.get()}},
-        {"Fornecedores",
-         {p.fornecedores.get(), p.fornecedorAdicionais.get(), p.fornecedorEnderecos.get()}},
+        {"Fornecedores", {p.fornecedores.get(), p.fornecedorAdicionais.get(), p.fornecedorEnderecos.get()}},
         {"vendedor", {p.vendedor.get()}},
         {"outra", {}},
     };
-    for (const auto& [tabela, esperado] : listas)
-        EXPECT_EQ(p.registrosDe(tabela), esperado) << tabela;
+    for (const auto& [tabela, esperado] : listas) EXPECT_EQ(p.registrosDe(tabela), esperado) << tabela;
 }
 
 TEST(Prototipos, CallingAgainKeepsThePrototypesAndTheirTies) {
     TPrototipos p;
     p.instanciarClasses();
     const TCliente* antes = p.cliente.get();
-    p.conjuntoDe("Clientes")->adicionar(
-        std::make_unique<TItemAssociacao>("RAZAO", "NOME", "CLIFOR"));
-    p.conjuntoDe("Grupos")->adicionar(
-        std::make_unique<TItemAssociacao>("DESCR", "DESCRICAO", "GRUPOS"));
+    p.conjuntoDe("Clientes")->adicionar(std::make_unique<TItemAssociacao>("RAZAO", "NOME", "CLIFOR"));
+    p.conjuntoDe("Grupos")->adicionar(std::make_unique<TItemAssociacao>("DESCR", "DESCRICAO", "GRUPOS"));
 
     p.instanciarClasses();
     EXPECT_EQ(p.cliente.get(), antes);
@@ -83,8 +79,7 @@ TEST(Prototipos, CallingAgainKeepsThePrototypesAndTheirTies) {
 TEST(Prototipos, ClearingTheReferencesSparesObjectsARunStillHolds) {
     TPrototipos p;
     p.instanciarClasses();
-    p.conjuntoDe("Estoque")->adicionar(
-        std::make_unique<TItemAssociacao>("DESCR", "DESCRICAO", "PRODUTOS"));
+    p.conjuntoDe("Estoque")->adicionar(std::make_unique<TItemAssociacao>("DESCR", "DESCRICAO", "PRODUTOS"));
     const std::shared_ptr<TEstoque> emUso = p.estoque;  // what a running pass keeps
 
     p.detruirClasses();
@@ -92,8 +87,7 @@ TEST(Prototipos, ClearingTheReferencesSparesObjectsARunStillHolds) {
     EXPECT_FALSE(p.estoque);
     EXPECT_EQ(p.conjuntoDe("Estoque"), nullptr);
     ASSERT_EQ(emUso->associacoes()->contar(), 1);
-    EXPECT_EQ(emUso->montarSelectOrigem(),
-              QStringLiteral("select  '' as coringa,PRODUTOS.\"DESCR\" from PRODUTOS"));
+    EXPECT_EQ(emUso->montarSelectOrigem(), QStringLiteral("select  '' as coringa,PRODUTOS.\"DESCR\" from PRODUTOS"));
 }
 
 }  // namespace

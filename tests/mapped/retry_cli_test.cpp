@@ -22,14 +22,12 @@ using testsupport::runProgram;
 
 namespace {
 
-QString lerArquivo(const QString& caminho)
-{
+QString lerArquivo(const QString& caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-void escreverArquivo(const QString& caminho, const QByteArray& conteudo)
-{
+void escreverArquivo(const QString& caminho, const QByteArray& conteudo) {
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(conteudo);
@@ -43,14 +41,13 @@ struct Cenario {
     QString rejeitos;
     QStringList comando;
 
-    Cenario()
-    {
-        b.naOrigem(QStringLiteral(
-            "CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60), UF VARCHAR(5), GRP VARCHAR(20), "
-            "UND VARCHAR(5));"
-            "INSERT INTO CAD VALUES (1, 'ANA D''ARC', 'SP', 'BEBIDAS', 'CX');"
-            "INSERT INTO CAD VALUES (2, 'BETO', 'SPX', 'LIMPEZA', 'UN');"
-            "INSERT INTO CAD VALUES (3, 'CAIO', 'MG', 'BEBIDAS', 'CX');"));
+    Cenario() {
+        b.naOrigem(
+            QStringLiteral("CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60), UF VARCHAR(5), GRP VARCHAR(20), "
+                           "UND VARCHAR(5));"
+                           "INSERT INTO CAD VALUES (1, 'ANA D''ARC', 'SP', 'BEBIDAS', 'CX');"
+                           "INSERT INTO CAD VALUES (2, 'BETO', 'SPX', 'LIMPEZA', 'UN');"
+                           "INSERT INTO CAD VALUES (3, 'CAIO', 'MG', 'BEBIDAS', 'CX');"));
         regras = b.pasta() + QStringLiteral("/regras");
         QDir().mkpath(regras);
         const QString t = QStringLiteral("CAD");
@@ -65,32 +62,33 @@ struct Cenario {
                {cod, nome, coluna(QStringLiteral("GRUPO"), QStringLiteral("GRP")),
                 coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
         rejeitos = b.pasta() + QStringLiteral("/rejeitos.csv");
-        comando = {QStringLiteral("import"),       QStringLiteral("--dest"),
-                   b.caminhoDestino(),             QStringLiteral("--source-kind"),
-                   QStringLiteral("sql"),          QStringLiteral("--protocol"),
-                   QStringLiteral("firebird-2.0"), QStringLiteral("--source"),
-                   b.caminhoOrigem(),              QStringLiteral("--associations"),
+        comando = {QStringLiteral("import"),
+                   QStringLiteral("--dest"),
+                   b.caminhoDestino(),
+                   QStringLiteral("--source-kind"),
+                   QStringLiteral("sql"),
+                   QStringLiteral("--protocol"),
+                   QStringLiteral("firebird-2.0"),
+                   QStringLiteral("--source"),
+                   b.caminhoOrigem(),
+                   QStringLiteral("--associations"),
                    regras};
         b.fechar();
     }
 
-    void salvar(TBaseClass& prototipo, const QString& nome, const QString& tabela,
-                const std::vector<Laco>& lacos)
-    {
+    void salvar(TBaseClass& prototipo, const QString& nome, const QString& tabela, const std::vector<Laco>& lacos) {
         associar(*prototipo.associacoes(), tabela, lacos);
         prototipo.associacoes()->definirCaminho(regras);
         prototipo.associacoes()->definirTabelaDestino(nome);
         prototipo.associacoes()->salvarXML();
     }
 
-    int executar(const QStringList& extra, QString* saida = nullptr, QString* erro = nullptr)
-    {
+    int executar(const QStringList& extra, QString* saida = nullptr, QString* erro = nullptr) {
         return runProgram(testsupport::cliPath(), comando + extra, saida, erro);
     }
 
     // First run stops on the refused customer; its state is corrected in the rejects file.
-    void rejeitarECorrigir()
-    {
+    void rejeitarECorrigir() {
         QString saida, erro;
         ASSERT_EQ(executar({QStringLiteral("--rejects"), rejeitos}, &saida, &erro), 3)
             << saida.toStdString() << erro.toStdString();
@@ -102,8 +100,7 @@ struct Cenario {
     }
 
     // Every row of the tables the run writes and every generator's value, as text.
-    QStringList conteudoDoDestino()
-    {
+    QStringList conteudoDoDestino() {
         auto c = testsupport::openFirebird(b.caminhoDestino());
         QStringList linhas;
         for (const char* tabela : {"CLIENTES", "VENDEDOR", "ESTOQUE", "GRUPOS", "UNIDADES"}) {
@@ -112,28 +109,25 @@ struct Cenario {
             q.open();
             for (; !q.eof(); q.next()) {
                 QStringList campos{QString::fromLatin1(tabela)};
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    campos << q.field(i).asString();
+                for (int i = 0; i < q.fieldCount(); ++i) campos << q.field(i).asString();
                 linhas << campos.join(QLatin1Char('|'));
             }
         }
         DbQuery g(c.get());
-        g.setSql(QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
-                                "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
+        g.setSql(
+            QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM RDB$GENERATORS "
+                           "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1"));
         g.open();
         QStringList nomes;
-        for (; !g.eof(); g.next())
-            nomes << g.field(0).asString();
+        for (; !g.eof(); g.next()) nomes << g.field(0).asString();
         for (const QString& nome : nomes)
-            linhas << nome + QLatin1Char('=')
-                          + testsupport::scalar(*c, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE")
-                                                        .arg(nome));
+            linhas << nome + QLatin1Char('=') +
+                          testsupport::scalar(*c, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(nome));
         return linhas;
     }
 };
 
-TEST(RetryCli, ARetryKilledAfterATableEndsLikeAnUninterruptedOneWhenRunAgain)
-{
+TEST(RetryCli, ARetryKilledAfterATableEndsLikeAnUninterruptedOneWhenRunAgain) {
     Cenario inteiro;
     inteiro.rejeitarECorrigir();
     QString saida, erro;
@@ -145,8 +139,7 @@ TEST(RetryCli, ARetryKilledAfterATableEndsLikeAnUninterruptedOneWhenRunAgain)
         Cenario interrompido;
         interrompido.rejeitarECorrigir();
         qputenv("TRANSMUTA_TESTE_INTERROMPER_APOS", morte);
-        const int codigo =
-            interrompido.executar({QStringLiteral("--retry"), interrompido.rejeitos}, &saida, &erro);
+        const int codigo = interrompido.executar({QStringLiteral("--retry"), interrompido.rejeitos}, &saida, &erro);
         qunsetenv("TRANSMUTA_TESTE_INTERROMPER_APOS");
         ASSERT_EQ(codigo, -3) << "the hook did not kill the run: " << saida.toStdString();
         // The same command again, as the technician would type it.
@@ -160,25 +153,22 @@ TEST(RetryCli, ARetryKilledAfterATableEndsLikeAnUninterruptedOneWhenRunAgain)
 }
 
 // The rejects section of a conference file: "table|code|message" per refused row.
-QStringList rejeitadosDoRelatorio(const QString& arquivo)
-{
+QStringList rejeitadosDoRelatorio(const QString& arquivo) {
     QStringList r;
     for (const QString& linha : lerArquivo(arquivo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
         if (linha.startsWith(QStringLiteral("Rejeitados,"))) {
             const QStringList c = linha.split(QLatin1Char(','));
-            r << QStringList{c.value(1), c.value(2), c.mid(6).join(QLatin1Char(',')).remove(QLatin1Char('"'))}
-                     .join(QLatin1Char('|'));
+            r << QStringList{c.value(1), c.value(2), c.mid(6).join(QLatin1Char(',')).remove(QLatin1Char('"'))}.join(
+                QLatin1Char('|'));
         }
     return r;
 }
 
 // The rows of a rejects file as "table|code|message", the code read from its CODIGO column.
-QStringList rejeitadosDoCsv(const QString& tabela, const QString& arquivo)
-{
+QStringList rejeitadosDoCsv(const QString& tabela, const QString& arquivo) {
     const QStringList linhas = lerArquivo(arquivo).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QStringList r;
-    if (linhas.isEmpty())
-        return r;
+    if (linhas.isEmpty()) return r;
     const int codigo = linhas[0].split(QLatin1Char(',')).indexOf(QStringLiteral("CODIGO"));
     for (const QString& linha : linhas.mid(1)) {
         // The message is the first field, quoted; the code follows the closing quote.
@@ -191,12 +181,12 @@ QStringList rejeitadosDoCsv(const QString& tabela, const QString& arquivo)
     return r;
 }
 
-TEST(RetryCli, ARehearsalFindsTheRejectsOfEveryTableAndWritesNothing)
-{
+TEST(RetryCli, ARehearsalFindsTheRejectsOfEveryTableAndWritesNothing) {
     Cenario c;
     {
         auto destino = testsupport::openFirebird(c.b.caminhoDestino());
-        testsupport::runScript(*destino, QStringLiteral("ALTER TABLE VENDEDOR ADD CONSTRAINT TESTE_RECUSA CHECK (NOME <> 'CAIO');"));
+        testsupport::runScript(
+            *destino, QStringLiteral("ALTER TABLE VENDEDOR ADD CONSTRAINT TESTE_RECUSA CHECK (NOME <> 'CAIO');"));
     }
     const QStringList antes = c.conteudoDoDestino();
     const QString relatorio = c.b.pasta() + QStringLiteral("/ensaio.csv");
@@ -221,8 +211,7 @@ TEST(RetryCli, ARehearsalFindsTheRejectsOfEveryTableAndWritesNothing)
     EXPECT_EQ(ensaiados[1].toStdString(), vendedores[0].toStdString());
 }
 
-TEST(RetryCli, BadRetryFilesAreErrorsThatNameTheFile)
-{
+TEST(RetryCli, BadRetryFilesAreErrorsThatNameTheFile) {
     Cenario c;
     c.rejeitarECorrigir();
     const QString estado = c.rejeitos + QStringLiteral(".estado.json");
@@ -254,8 +243,7 @@ TEST(RetryCli, BadRetryFilesAreErrorsThatNameTheFile)
     }
 }
 
-TEST(RetryCli, ARejectsFileThatCannotBeWrittenIsAnErrorNotASuccess)
-{
+TEST(RetryCli, ARejectsFileThatCannotBeWrittenIsAnErrorNotASuccess) {
     Cenario c;
     // A "folder" that is a file: no user, root included, can create anything under it.
     const QString arquivo = c.b.pasta() + QStringLiteral("/nao-e-pasta");
@@ -271,8 +259,7 @@ TEST(RetryCli, ARejectsFileThatCannotBeWrittenIsAnErrorNotASuccess)
     if (::mount("tmpfs", pequeno.toLocal8Bit().constData(), "tmpfs", 0, "size=16k") != 0)
         GTEST_SKIP() << "no small filesystem can be mounted here";
     escreverArquivo(pequeno + QStringLiteral("/enche"), QByteArray(15 * 1024, 'x'));
-    const int codigo =
-        c.executar({QStringLiteral("--rejects"), pequeno + QStringLiteral("/r.csv")}, &saida, &erro);
+    const int codigo = c.executar({QStringLiteral("--rejects"), pequeno + QStringLiteral("/r.csv")}, &saida, &erro);
     const bool existe = QFile::exists(pequeno + QStringLiteral("/r.csv"));
     ::umount(pequeno.toLocal8Bit().constData());
     EXPECT_EQ(codigo, 2) << saida.toStdString();
@@ -281,21 +268,19 @@ TEST(RetryCli, ARejectsFileThatCannotBeWrittenIsAnErrorNotASuccess)
     EXPECT_FALSE(existe);
 }
 
-TEST(RetryCli, TheRejectsAndTheStateAreReadableByTheirOwnerOnly)
-{
+TEST(RetryCli, TheRejectsAndTheStateAreReadableByTheirOwnerOnly) {
     Cenario c;
     c.rejeitarECorrigir();
     for (const QString& arquivo : {c.rejeitos, c.rejeitos + QStringLiteral(".estado.json")}) {
         const QFileDevice::Permissions p = QFileInfo(arquivo).permissions();
         EXPECT_TRUE(p.testFlag(QFileDevice::ReadOwner)) << arquivo.toStdString();
-        EXPECT_FALSE(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                          | QFileDevice::WriteOther))
+        EXPECT_FALSE(
+            p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther))
             << arquivo.toStdString();
     }
 }
 
-TEST(RetryCli, PasswordsComeFromAFileOrTheEnvironmentAndAnOptionIsWarnedAbout)
-{
+TEST(RetryCli, PasswordsComeFromAFileOrTheEnvironmentAndAnOptionIsWarnedAbout) {
     Cenario c;
     const QString senha = c.b.pasta() + QStringLiteral("/senha");
     escreverArquivo(senha, "segredo\n");
@@ -305,9 +290,9 @@ TEST(RetryCli, PasswordsComeFromAFileOrTheEnvironmentAndAnOptionIsWarnedAbout)
     // warned about.
     EXPECT_EQ(c.executar(rejeitos + QStringList{QStringLiteral("--dest-password-file"), senha}, &saida, &erro), 3);
     EXPECT_FALSE(erro.contains(QStringLiteral("lista de processos"))) << erro.toStdString();
-    EXPECT_EQ(c.executar(rejeitos + QStringList{QStringLiteral("--dest-password"), QStringLiteral("segredo")},
-                         &saida, &erro),
-              3);
+    EXPECT_EQ(
+        c.executar(rejeitos + QStringList{QStringLiteral("--dest-password"), QStringLiteral("segredo")}, &saida, &erro),
+        3);
     EXPECT_TRUE(erro.contains(QStringLiteral("--dest-password fica visível na lista de processos")))
         << erro.toStdString();
     EXPECT_FALSE(erro.contains(QStringLiteral("segredo")));
@@ -319,9 +304,9 @@ TEST(RetryCli, PasswordsComeFromAFileOrTheEnvironmentAndAnOptionIsWarnedAbout)
 
     for (const char* comando : {"import", "sibling", "demo", "dbf"}) {
         SCOPED_TRACE(comando);
-        EXPECT_EQ(runProgram(testsupport::cliPath(), {QString::fromLatin1(comando), QStringLiteral("--help")},
-                             &saida, &erro),
-                  0);
+        EXPECT_EQ(
+            runProgram(testsupport::cliPath(), {QString::fromLatin1(comando), QStringLiteral("--help")}, &saida, &erro),
+            0);
         EXPECT_TRUE(saida.startsWith(QStringLiteral("uso: transmuta-cli ") + QString::fromLatin1(comando)))
             << saida.toStdString();
     }

@@ -45,8 +45,7 @@ void gravarDbf(const QString& caminho, const QList<QByteArray>& campos, const QL
     b += '\r';
     for (const auto& linha : linhas) {
         b += ' ';
-        for (const QByteArray& valor : linha)
-            b += valor.leftJustified(tamanho, ' ', true);
+        for (const QByteArray& valor : linha) b += valor.leftJustified(tamanho, ' ', true);
     }
     b += '\x1a';
     QFile f(caminho);
@@ -56,40 +55,44 @@ void gravarDbf(const QString& caminho, const QList<QByteArray>& campos, const QL
 
 TEST(SuggestCli, SugestoesDeUmaTabelaSqlGravadasEImportadas) {
     Bases b;
-    b.naOrigem(QStringLiteral(
-        "CREATE TABLE CLIFOR (CODCLI INTEGER, RAZAO VARCHAR(60), CGC VARCHAR(20), "
-        "FONE VARCHAR(20), CIDADE VARCHAR(40), TELEX VARCHAR(20));"
-        "INSERT INTO CLIFOR VALUES (7, 'MERCADO BOM PRECO LTDA', '11222333000181', '1133334444', "
-        "'SAO PAULO', 'X');"
-        "INSERT INTO CLIFOR VALUES (9, 'PADARIA PAO QUENTE', '', '', 'CAMPINAS', NULL);"));
+    b.naOrigem(
+        QStringLiteral("CREATE TABLE CLIFOR (CODCLI INTEGER, RAZAO VARCHAR(60), CGC VARCHAR(20), "
+                       "FONE VARCHAR(20), CIDADE VARCHAR(40), TELEX VARCHAR(20));"
+                       "INSERT INTO CLIFOR VALUES (7, 'MERCADO BOM PRECO LTDA', '11222333000181', '1133334444', "
+                       "'SAO PAULO', 'X');"
+                       "INSERT INTO CLIFOR VALUES (9, 'PADARIA PAO QUENTE', '', '', 'CAMPINAS', NULL);"));
     const QString destino = b.caminhoDestino();
     const QString origem = b.caminhoOrigem();
     const QString regras = b.pasta() + QStringLiteral("/regras");
     b.fechar();
 
     QString saida, erro;
-    const QStringList sugerir = {QStringLiteral("suggest"),      QStringLiteral("--source-kind"),
-                                 QStringLiteral("sql"),          QStringLiteral("--protocol"),
-                                 QStringLiteral("firebird-2.0"), QStringLiteral("--source"),
-                                 origem,                         QStringLiteral("--table"),
-                                 QStringLiteral("CLIFOR"),       QStringLiteral("--kind"),
-                                 QStringLiteral("clientes"),     QStringLiteral("--out"),
+    const QStringList sugerir = {QStringLiteral("suggest"),
+                                 QStringLiteral("--source-kind"),
+                                 QStringLiteral("sql"),
+                                 QStringLiteral("--protocol"),
+                                 QStringLiteral("firebird-2.0"),
+                                 QStringLiteral("--source"),
+                                 origem,
+                                 QStringLiteral("--table"),
+                                 QStringLiteral("CLIFOR"),
+                                 QStringLiteral("--kind"),
+                                 QStringLiteral("clientes"),
+                                 QStringLiteral("--out"),
                                  regras + QStringLiteral("/Clientes.xml")};
     ASSERT_EQ(runProgram(testsupport::cliPath(), sugerir, &saida, &erro), 0) << erro.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("CLIFOR: 6 colunas, 5 sugeridas"))) << saida.toStdString();
-    for (const char* linha : {"CODIGO <- CODCLI (sinônimo)", "NOME <- RAZAO (sinônimo)",
-                              "CNPJ <- CGC (sinônimo)", "TELEFONE <- FONE (sinônimo)",
-                              "CIDADE <- CIDADE (nome igual)"})
+    for (const char* linha : {"CODIGO <- CODCLI (sinônimo)", "NOME <- RAZAO (sinônimo)", "CNPJ <- CGC (sinônimo)",
+                              "TELEFONE <- FONE (sinônimo)", "CIDADE <- CIDADE (nome igual)"})
         EXPECT_TRUE(saida.contains(QString::fromUtf8(linha))) << linha << '\n' << saida.toStdString();
     EXPECT_FALSE(saida.contains(QStringLiteral("TELEX")));
     const QString xml = QString::fromUtf8(lerBytes(regras + QStringLiteral("/Clientes.xml")));
     EXPECT_TRUE(xml.contains(QStringLiteral("RAZAO"))) << xml.toStdString();
 
     ASSERT_EQ(runProgram(testsupport::cliPath(),
-                         {QStringLiteral("import"), QStringLiteral("--dest"), destino,
-                          QStringLiteral("--source-kind"), QStringLiteral("sql"), QStringLiteral("--protocol"),
-                          QStringLiteral("firebird-2.0"), QStringLiteral("--source"), origem,
-                          QStringLiteral("--associations"), regras},
+                         {QStringLiteral("import"), QStringLiteral("--dest"), destino, QStringLiteral("--source-kind"),
+                          QStringLiteral("sql"), QStringLiteral("--protocol"), QStringLiteral("firebird-2.0"),
+                          QStringLiteral("--source"), origem, QStringLiteral("--associations"), regras},
                          &saida, &erro),
               0)
         << saida.toStdString() << erro.toStdString();
@@ -107,13 +110,16 @@ TEST(SuggestCli, PastaDBaseSoLidaESemSugestaoNadaEGravado) {
     const QString pasta = dir.file(QStringLiteral("loja"));
     ASSERT_TRUE(QDir().mkpath(pasta));
     const QString arquivo = pasta + QStringLiteral("/PRODUTOS.DBF");
-    gravarDbf(arquivo, {"CODPROD", "DESCR", "PVENDA", "UNIDADE", "XYZ"},
-              {{"1", "ARROZ", "10.50", "KG", "a"}});
+    gravarDbf(arquivo, {"CODPROD", "DESCR", "PVENDA", "UNIDADE", "XYZ"}, {{"1", "ARROZ", "10.50", "KG", "a"}});
     const QByteArray antes = lerBytes(arquivo);
 
     const QString saidaXml = dir.file(QStringLiteral("regras/estoque.xml"));
-    QStringList base = {QStringLiteral("suggest"), QStringLiteral("--source-kind"), QStringLiteral("dbase"),
-                        QStringLiteral("--source"), pasta, QStringLiteral("--table"),
+    QStringList base = {QStringLiteral("suggest"),
+                        QStringLiteral("--source-kind"),
+                        QStringLiteral("dbase"),
+                        QStringLiteral("--source"),
+                        pasta,
+                        QStringLiteral("--table"),
                         QStringLiteral("PRODUTOS.DBF")};
     QString saida, erro;
     ASSERT_EQ(runProgram(testsupport::cliPath(),
@@ -138,7 +144,7 @@ TEST(SuggestCli, PastaDBaseSoLidaESemSugestaoNadaEGravado) {
     }
     ASSERT_EQ(runProgram(testsupport::cliPath(),
                          outros + QStringList{QStringLiteral("--kind"), QStringLiteral("seriais"),
-                                            QStringLiteral("--out"), seriais},
+                                              QStringLiteral("--out"), seriais},
                          &saida, &erro),
               0);
     EXPECT_TRUE(erro.contains(QStringLiteral("nenhuma sugestão"))) << erro.toStdString();
@@ -156,8 +162,12 @@ TEST(SuggestCli, PastaDBaseSoLidaESemSugestaoNadaEGravado) {
 
 TEST(SuggestCli, LinhasDeComandoRecusadas) {
     testsupport::TempDir dir;
-    const QStringList base = {QStringLiteral("suggest"), QStringLiteral("--source-kind"), QStringLiteral("dbase"),
-                              QStringLiteral("--source"), dir.path(), QStringLiteral("--table"),
+    const QStringList base = {QStringLiteral("suggest"),
+                              QStringLiteral("--source-kind"),
+                              QStringLiteral("dbase"),
+                              QStringLiteral("--source"),
+                              dir.path(),
+                              QStringLiteral("--table"),
                               QStringLiteral("X.DBF")};
     struct Caso {
         QStringList extra;

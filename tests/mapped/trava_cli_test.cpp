@@ -25,10 +25,10 @@ struct Cenario {
     Bases b;
     QStringList comando;
 
-    Cenario()
-    {
-        b.naOrigem(QStringLiteral("CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60));"
-                                  "INSERT INTO CAD VALUES (1, 'ANA');"));
+    Cenario() {
+        b.naOrigem(
+            QStringLiteral("CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60));"
+                           "INSERT INTO CAD VALUES (1, 'ANA');"));
         const QString regras = b.pasta() + QStringLiteral("/regras");
         QDir().mkpath(regras);
         TCliente cliente;
@@ -38,18 +38,22 @@ struct Cenario {
         cliente.associacoes()->definirCaminho(regras);
         cliente.associacoes()->definirTabelaDestino(QStringLiteral("Clientes"));
         cliente.associacoes()->salvarXML();
-        comando = {QStringLiteral("import"),       QStringLiteral("--dest"),
-                   b.caminhoDestino(),             QStringLiteral("--source-kind"),
-                   QStringLiteral("sql"),          QStringLiteral("--protocol"),
-                   QStringLiteral("firebird-2.0"), QStringLiteral("--source"),
-                   b.caminhoOrigem(),              QStringLiteral("--associations"),
+        comando = {QStringLiteral("import"),
+                   QStringLiteral("--dest"),
+                   b.caminhoDestino(),
+                   QStringLiteral("--source-kind"),
+                   QStringLiteral("sql"),
+                   QStringLiteral("--protocol"),
+                   QStringLiteral("firebird-2.0"),
+                   QStringLiteral("--source"),
+                   b.caminhoOrigem(),
+                   QStringLiteral("--associations"),
                    regras};
         b.fechar();
     }
 };
 
-TEST(TravaCli, TheCommandLineIsRefusedWhileAnotherCopyOfTheProgramRuns)
-{
+TEST(TravaCli, TheCommandLineIsRefusedWhileAnotherCopyOfTheProgramRuns) {
     Cenario c;
     int canal[2];
     ASSERT_EQ(::pipe(canal), 0);
@@ -74,11 +78,9 @@ TEST(TravaCli, TheCommandLineIsRefusedWhileAnotherCopyOfTheProgramRuns)
     EXPECT_EQ(runProgram(testsupport::cliPath(), c.comando, &saida, &erro), 0) << erro.toStdString();
 }
 
-TEST(TravaCli, ASecondRunOnADestinationAnotherRunIsWritingIsRefused)
-{
+TEST(TravaCli, ASecondRunOnADestinationAnotherRunIsWritingIsRefused) {
     const QByteArray servidor = qgetenv("TRANSMUTA_FB_SERVER");
-    if (servidor.isEmpty())
-        GTEST_SKIP() << "TRANSMUTA_FB_SERVER not set: no Firebird server to share the destination";
+    if (servidor.isEmpty()) GTEST_SKIP() << "TRANSMUTA_FB_SERVER not set: no Firebird server to share the destination";
     Cenario c;
     DbParams destino;
     destino.host = QString::fromLatin1(servidor);

@@ -19,8 +19,8 @@ int config(const QStringList& args, QString* out, QString* err) {
     return testsupport::runProgram(testsupport::cliPath(), QStringList{QStringLiteral("config")} + args, out, err);
 }
 
-constexpr auto outros = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
-                        QFileDevice::WriteOther;
+constexpr auto outros =
+    QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther;
 
 TEST(ConfigCli, ChangesAreWrittenPrivatelyAndPasswordsNeverShown) {
     TempDir dir;
@@ -33,10 +33,10 @@ TEST(ConfigCli, ChangesAreWrittenPrivatelyAndPasswordsNeverShown) {
     }
     qputenv("TRANSMUTA_SOURCE_PASSWORD", "segr3do-origem");
     QString out, err;
-    const int rc = config({QStringLiteral("--file"), arquivo, QStringLiteral("--dest-host"), QString(),
-                           QStringLiteral("--dest-user"), QStringLiteral("LOJA"),
-                           QStringLiteral("--dest-password-file"), senhaArquivo},
-                          &out, &err);
+    const int rc = config(
+        {QStringLiteral("--file"), arquivo, QStringLiteral("--dest-host"), QString(), QStringLiteral("--dest-user"),
+         QStringLiteral("LOJA"), QStringLiteral("--dest-password-file"), senhaArquivo},
+        &out, &err);
     qunsetenv("TRANSMUTA_SOURCE_PASSWORD");
     ASSERT_EQ(rc, 0) << err.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("gravado"))) << out.toStdString();
@@ -65,16 +65,18 @@ TEST(ConfigCli, AFileOthersCanReadIsWarnedOfUntilTheProgramRewritesIt) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("[destino]\nsenha=aberta\nextra=fica\n");
     }
-    QFile::setPermissions(arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                       QFileDevice::ReadOther);
+    QFile::setPermissions(
+        arquivo, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     EXPECT_TRUE(TConfiguracoes::avisoPermissoes(arquivo).contains(arquivo));
     QString out, err;
     ASSERT_EQ(config({QStringLiteral("--file"), arquivo}, &out, &err), 0);
     EXPECT_TRUE(err.contains(QStringLiteral("pode ser lido por outros"))) << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("aberta")));
 
-    ASSERT_EQ(config({QStringLiteral("--file"), arquivo, QStringLiteral("--dest-port"), QStringLiteral("3051")},
-                     &out, &err), 0) << err.toStdString();
+    ASSERT_EQ(
+        config({QStringLiteral("--file"), arquivo, QStringLiteral("--dest-port"), QStringLiteral("3051")}, &out, &err),
+        0)
+        << err.toStdString();
     EXPECT_FALSE(err.contains(QStringLiteral("pode ser lido por outros"))) << err.toStdString();
     EXPECT_EQ(QFile::permissions(arquivo) & outros, QFileDevice::Permissions());
     EXPECT_TRUE(TConfiguracoes::avisoPermissoes(arquivo).isEmpty());
@@ -105,9 +107,8 @@ TEST(ConfigCli, AFileThatCannotBeWrittenIsAnErrorNamingIt) {
     }
     const QString arquivo = bloqueio + QStringLiteral("/transmuta.ini");
     QString out, err;
-    EXPECT_EQ(config({QStringLiteral("--file"), arquivo, QStringLiteral("--dest-user"), QStringLiteral("X")}, &out,
-                     &err),
-              2);
+    EXPECT_EQ(
+        config({QStringLiteral("--file"), arquivo, QStringLiteral("--dest-user"), QStringLiteral("X")}, &out, &err), 2);
     EXPECT_TRUE(err.contains(arquivo)) << err.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("gravado")));
 

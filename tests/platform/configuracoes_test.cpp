@@ -23,8 +23,8 @@ TEST(Configuracoes, DefaultsRoundTripAndOwnerOnlyFile) {
     c.senhaDestino = QStringLiteral("s3nh@ com espaço");
     c.paginaCodigoDBase = QStringLiteral("cp850");
     c.salvar(arquivo);
-    EXPECT_EQ(QFile::permissions(arquivo) & (QFileDevice::ReadGroup | QFileDevice::ReadOther |
-                                             QFileDevice::WriteGroup | QFileDevice::WriteOther),
+    EXPECT_EQ(QFile::permissions(arquivo) &
+                  (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     const TConfiguracoes lida = TConfiguracoes::carregar(arquivo);
     EXPECT_TRUE(lida.hostDestino.isEmpty());

@@ -33,8 +33,12 @@ int dbf(const QStringList& args, QString* out, QString* err) {
 TEST(DbfCli, FileAsCsvAndFolderWithSql) {
     TempDir dir;
     DbfWriter w(0x83, 0x00);
-    w.field("CODIGO", 'N', 5).field("NOME", 'C', 20).field("NASC", 'D', 8).field("ATIVO", 'L', 1)
-        .field("SALDO", 'N', 10, 2).field("OBS", 'M', 10);
+    w.field("CODIGO", 'N', 5)
+        .field("NOME", 'C', 20)
+        .field("NASC", 'D', 8)
+        .field("ATIVO", 'L', 1)
+        .field("SALDO", 'N', 10, 2)
+        .field("OBS", 'M', 10);
     w.record({num("1", 5), cp(850, QStringLiteral("José, \"Zé\"")), "19800229", "T", num("-12.5", 10),
               w.memo("linha 1\r\nlinha 2  ", 10)});
     w.record({num("2", 5), "Apagado", "20000101", "F", num("1", 10), QByteArray()}, true);
@@ -48,10 +52,11 @@ TEST(DbfCli, FileAsCsvAndFolderWithSql) {
                                   "3,Maria,,False,,\r\n"));
     EXPECT_TRUE(err.isEmpty()) << err.toStdString();
 
-    ASSERT_EQ(dbf({dir.path(), QStringLiteral("--sql"),
-                   QStringLiteral("select  '' as coringa, 0 as AUTOCODIGO,CLI.DBF.\"NOME\" from cli.dbf where ATIVO = 'F'")},
-                  &out, &err),
-              0)
+    ASSERT_EQ(
+        dbf({dir.path(), QStringLiteral("--sql"),
+             QStringLiteral("select  '' as coringa, 0 as AUTOCODIGO,CLI.DBF.\"NOME\" from cli.dbf where ATIVO = 'F'")},
+            &out, &err),
+        0)
         << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("coringa,AUTOCODIGO,NOME\r\n,0,Maria\r\n"));
 
@@ -126,7 +131,8 @@ TEST(DbfCli, SampleAndCharsets) {
     ASSERT_EQ(dbf({file, QStringLiteral("--sample"), QStringLiteral("2")}, &out, &err), 0) << err.toStdString();
     EXPECT_EQ(out, QStringLiteral("CODIGO,NOME,CIDADE\r\n1,AÇÃO,BH\r\n2,MERCADO,Betim\r\n"));
 
-    ASSERT_EQ(dbf({file, QStringLiteral("--sample"), QStringLiteral("20"), QStringLiteral("--charsets")}, &out, &err), 0)
+    ASSERT_EQ(dbf({file, QStringLiteral("--sample"), QStringLiteral("20"), QStringLiteral("--charsets")}, &out, &err),
+              0)
         << err.toStdString();
     const auto as1252 = [](const QString& text) { return decodeCodepage(1252, encodeCodepage(850, text)); };
     const QStringList lines = out.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
@@ -141,9 +147,10 @@ TEST(DbfCli, SampleAndCharsets) {
     EXPECT_EQ(lines[6], QStringLiteral("3,CIDADE,São Paulo,") + as1252(QStringLiteral("São Paulo")));
 
     EXPECT_EQ(dbf({file, QStringLiteral("--sample"), QStringLiteral("x")}, &out, &err), 2);
-    EXPECT_EQ(dbf({dir.path(), QStringLiteral("--charsets"), QStringLiteral("--sql"), QStringLiteral("select * from CP")},
-                  &out, &err),
-              2);
+    EXPECT_EQ(
+        dbf({dir.path(), QStringLiteral("--charsets"), QStringLiteral("--sql"), QStringLiteral("select * from CP")},
+            &out, &err),
+        2);
 }
 
 namespace {
@@ -182,7 +189,8 @@ void writeShopFolder(const QString& folder) {
 // Every way the program reads a dBASE folder: the listing, a "dbase" connection's SELECT (as the
 // wizard and the import send it), the code-page preview and the command line.
 void readEveryWay(const QString& folder, const QString& asUser = {}) {
-    EXPECT_EQ(listarArquivos(folder + QStringLiteral("/*.DBF")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 2);
+    EXPECT_EQ(
+        listarArquivos(folder + QStringLiteral("/*.DBF")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 2);
     DbConnection connection;
     connection.setProtocol(QStringLiteral("dbase"));
     connection.setDatabase(folder);
@@ -210,11 +218,12 @@ void readEveryWay(const QString& folder, const QString& asUser = {}) {
             code = testsupport::runProgram(testsupport::cliPath(), args, &out, &err);
         } else {
             // As an ordinary user the folder's modes hold: any write would fail.
-            code = testsupport::runProgram(QStringLiteral("setpriv"),
-                                           QStringList{QStringLiteral("--reuid=") + asUser, QStringLiteral("--regid=") + asUser,
-                                                       QStringLiteral("--clear-groups"), testsupport::cliPath()} +
-                                               args,
-                                           &out, &err);
+            code = testsupport::runProgram(
+                QStringLiteral("setpriv"),
+                QStringList{QStringLiteral("--reuid=") + asUser, QStringLiteral("--regid=") + asUser,
+                            QStringLiteral("--clear-groups"), testsupport::cliPath()} +
+                    args,
+                &out, &err);
         }
         EXPECT_EQ(code, 0) << args.join(QLatin1Char(' ')).toStdString() << "\n" << err.toStdString();
         EXPECT_TRUE(out.contains(QStringLiteral("Jos")) || out.contains(QStringLiteral("ACME"))) << out.toStdString();
@@ -227,7 +236,8 @@ void readEveryWay(const QString& folder, const QString& asUser = {}) {
 TEST(DbfSource, FilesAreNeverWritten) {
     TempDir dir;
     writeShopFolder(dir.path());
-    const QStringList files = {QStringLiteral("CLIENTES.DBF"), QStringLiteral("CLIENTES.DBT"), QStringLiteral("FORNEC.DBF")};
+    const QStringList files = {QStringLiteral("CLIENTES.DBF"), QStringLiteral("CLIENTES.DBT"),
+                               QStringLiteral("FORNEC.DBF")};
     std::vector<FileState> before;
     for (const QString& f : files) before.push_back(FileState::of(dir.file(f)));
     ASSERT_EQ(before[0].bytes[28], char(1));
@@ -246,7 +256,8 @@ TEST(DbfSource, ReadOnlyFolderReads) {
     ASSERT_TRUE(QDir().mkpath(folder));
     writeShopFolder(folder);
     const QStringList files = QDir(folder).entryList(QDir::Files);
-    for (const QString& f : files) QFile::setPermissions(folder + QLatin1Char('/') + f, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    for (const QString& f : files)
+        QFile::setPermissions(folder + QLatin1Char('/') + f, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
     std::vector<FileState> before;

@@ -63,7 +63,11 @@ DbfWriter& DbfWriter::record(const std::vector<QByteArray>& values, bool deleted
     for (size_t i = 0; i < fields_.size(); ++i) {
         QByteArray v = i < values.size() ? values[i] : QByteArray();
         const FieldSpec& f = fields_[i];
-        if (v.size() < f.length) v += QByteArray(f.length - v.size(), f.type == 'C' || f.type == 'V' || f.type == 'N' || f.type == 'F' || f.type == 'D' || f.type == 'L' || f.length == 10 ? ' ' : '\0');
+        if (v.size() < f.length)
+            v += QByteArray(f.length - v.size(), f.type == 'C' || f.type == 'V' || f.type == 'N' || f.type == 'F' ||
+                                                         f.type == 'D' || f.type == 'L' || f.length == 10
+                                                     ? ' '
+                                                     : '\0');
         rec += v.left(f.length);
     }
     records_.push_back(rec);

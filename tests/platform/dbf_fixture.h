@@ -61,7 +61,7 @@ QByteArray le32(qint32 v);
 QByteArray le64(qint64 v);
 QByteArray leDouble(double v);
 QByteArray num(const QByteArray& text, int width);  // right-aligned
-QByteArray cp(int codepage, const QString& text);  // text in a single-byte code page
+QByteArray cp(int codepage, const QString& text);   // text in a single-byte code page
 
 void writeFile(const QString& path, const QByteArray& bytes);
 QByteArray readFile(const QString& path);

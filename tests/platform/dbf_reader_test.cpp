@@ -58,9 +58,8 @@ TEST(DbfReader, EveryVersionReadsTextNumberDateLogicalAndMemo) {
         bool memo;
         int memoLength;
     };
-    const Case cases[] = {{0x03, false, 10}, {0x83, true, 10}, {0x8B, true, 10}, {0x7B, true, 10},
-                          {0xF5, true, 10},  {0x30, true, 4},  {0x31, true, 4},  {0x32, true, 4},
-                          {0x04, false, 10}, {0x8C, true, 10}};
+    const Case cases[] = {{0x03, false, 10}, {0x83, true, 10}, {0x8B, true, 10}, {0x7B, true, 10},  {0xF5, true, 10},
+                          {0x30, true, 4},   {0x31, true, 4},  {0x32, true, 4},  {0x04, false, 10}, {0x8C, true, 10}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         TempDir dir;
@@ -110,7 +109,10 @@ TEST(DbfReader, EveryVersionReadsTextNumberDateLogicalAndMemo) {
 TEST(DbfReader, NumericWidthsAndDecimalsAreExact) {
     TempDir dir;
     DbfWriter w(0x03);
-    w.field("PEQ", 'N', 9).field("GRANDE", 'N', 15).field("PRECO", 'N', 12, 4).field("TAXA", 'F', 10, 2)
+    w.field("PEQ", 'N', 9)
+        .field("GRANDE", 'N', 15)
+        .field("PRECO", 'N', 12, 4)
+        .field("TAXA", 'F', 10, 2)
         .field("ESTRANHO", 'N', 6, 2);
     w.record({num("123456789", 9), num("-123456789012", 15), num("1.0005", 12), num("12.5", 10), num("***", 6)});
     w.record({num("", 9), num("", 15), num("-0.0001", 12), num("1,200.50", 10), num("3", 6)});
@@ -175,12 +177,14 @@ TEST(DbfReader, NumberShapesReadAlikeInEveryWidth) {
         const char* integer;  // in N(w,0); nullptr for NULL
     };
     const Case cases[] = {
-        {"12.34", "12.34", "12"},     {"-12.34", "-12.34", "-12"}, {"-0.50", "-0.50", "-1"},
-        {"12", "12.00", "12"},        {"12.3", "12.30", "12"},     {".5", "0.50", "1"},
-        {"0001", "1.00", "1"},        {"-7", "-7.00", "-7"},       {"", nullptr, nullptr},
-        {"1 2", nullptr, nullptr},    {"1.2.3", nullptr, nullptr}, {"-", nullptr, nullptr},
-        {"+5", "5.00", "5"},          {"1,5", "1.50", "2"},        {"12a", nullptr, nullptr},
-        {"9999999", "9999999.00", "9999999"},
+        {"12.34", "12.34", "12"},    {"-12.34", "-12.34", "-12"},
+        {"-0.50", "-0.50", "-1"},    {"12", "12.00", "12"},
+        {"12.3", "12.30", "12"},     {".5", "0.50", "1"},
+        {"0001", "1.00", "1"},       {"-7", "-7.00", "-7"},
+        {"", nullptr, nullptr},      {"1 2", nullptr, nullptr},
+        {"1.2.3", nullptr, nullptr}, {"-", nullptr, nullptr},
+        {"+5", "5.00", "5"},         {"1,5", "1.50", "2"},
+        {"12a", nullptr, nullptr},   {"9999999", "9999999.00", "9999999"},
     };
     const int widths[] = {8, 20, 16, 9};
     for (bool left : {false, true}) {
@@ -221,13 +225,27 @@ TEST(DbfReader, NumberShapesReadAlikeInEveryWidth) {
 // must still make the date NULL, and only real calendar days are dates.
 TEST(DbfReader, DateBytesReadAsCalendarDaysOnly) {
     const std::pair<QByteArray, QDate> cases[] = {
-        {"20240131", QDate(2024, 1, 31)}, {"20000229", QDate(2000, 2, 29)}, {"19000229", QDate()},
-        {"20241301", QDate()},            {"20240100", QDate()},            {"00000000", QDate()},
-        {"        ", QDate()},            {"2024 131", QDate()},            {"20:40101", QDate()},
-        {"2024013/", QDate()},            {"\xB0" "2401031", QDate()},       {"99991231", QDate(9999, 12, 31)},
+        {"20240131", QDate(2024, 1, 31)},
+        {"20000229", QDate(2000, 2, 29)},
+        {"19000229", QDate()},
+        {"20241301", QDate()},
+        {"20240100", QDate()},
+        {"00000000", QDate()},
+        {"        ", QDate()},
+        {"2024 131", QDate()},
+        {"20:40101", QDate()},
+        {"2024013/", QDate()},
+        {"\xB0"
+         "2401031",
+         QDate()},
+        {"99991231", QDate(9999, 12, 31)},
         // months met before, with other days
-        {"20240132", QDate()},            {"20240115", QDate(2024, 1, 15)}, {"20240229", QDate(2024, 2, 29)},
-        {"20230229", QDate()},            {"20241331", QDate()},            {"00000001", QDate()},
+        {"20240132", QDate()},
+        {"20240115", QDate(2024, 1, 15)},
+        {"20240229", QDate(2024, 2, 29)},
+        {"20230229", QDate()},
+        {"20241331", QDate()},
+        {"00000001", QDate()},
     };
     DbfWriter w(0x03, 0x03);
     w.field("NASC", 'D', 8);
@@ -392,7 +410,7 @@ TEST(DbfReader, TextDecodingAtEveryLengthAndPosition) {
         for (int at = 0; at <= n; ++at) {
             QByteArray bytes(n, 'a');
             for (int k = 0; k < n; ++k) bytes[k] = char('a' + k % 26);
-            if (at < n) bytes[at] = char(0x87);  // ç
+            if (at < n) bytes[at] = char(0x87);    // ç
             if (n > 3) bytes[n - 1] = char(0xC6);  // ã at the end
             QString out = QStringLiteral("previous value, longer than any of these texts");
             codec.decode(bytes.constData(), bytes.size(), out);
@@ -418,9 +436,9 @@ TEST(DbfReader, RecordTextsOfEveryLengthKeepEarlierCopies) {
             const int n = (r * 7 + width) % (width + 1);
             QByteArray bytes(width, r % 2 ? ' ' : '\0');
             for (int k = 0; k < n; ++k) bytes[k] = char('a' + (k + r) % 26);
-            if (n > 0) bytes[(r * 3) % n] = char(0x87);  // ç
+            if (n > 0) bytes[(r * 3) % n] = char(0x87);          // ç
             if (n > 2 && r % 3 == 0) bytes[n - 1] = char(0xC6);  // ã at the end
-            if (n > 3 && r % 5 == 0) bytes[1] = ' ';  // a blank inside is kept
+            if (n > 3 && r % 5 == 0) bytes[1] = ' ';             // a blank inside is kept
             values.push_back(bytes);
             texts << decodeCodepage(850, bytes.left(n));
         }
@@ -466,7 +484,8 @@ TEST(DbfReader, UnreadableMemoBlockIsEmptyAndReported) {
     ASSERT_EQ(warnings.size(), 2);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("MEMO.DBF: registro 2, campo OBS: memo ilegível")))
         << warnings[0].toStdString();
-    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("MEMO.DBF: registro 3, campo OBS:"))) << warnings[1].toStdString();
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("MEMO.DBF: registro 3, campo OBS:")))
+        << warnings[1].toStdString();
     EXPECT_TRUE(dbfWarnings(o->connection).isEmpty());  // taken
 }
 
@@ -529,8 +548,7 @@ TEST(DbfReader, EveryTruncationFailsCleanly) {
         try {
             auto o = openTable(dir.path(), QStringLiteral("CUT.DBF"));
             rowsOf(o->query);
-        } catch (const DbError&) {
-        }
+        } catch (const DbError&) {}
     }
 }
 
@@ -543,7 +561,8 @@ TEST(DbfReader, ListarArquivosListsPlainMatchingFiles) {
     EXPECT_TRUE(listed.endsWith(QStringLiteral("\r\n")));
     QStringList lines = listed.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     lines.sort();
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("CLIENTES.DBF"), QStringLiteral("FORNEC.DBF"), QStringLiteral("minusc.dbf")}));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("CLIENTES.DBF"), QStringLiteral("FORNEC.DBF"),
+                                  QStringLiteral("minusc.dbf")}));
     EXPECT_EQ(listarArquivos(dir.path() + QStringLiteral("/*.XYZ")), QString());
     EXPECT_EQ(listarArquivos(dir.path() + QStringLiteral("/nao-existe/*.DBF")), QStringLiteral("Nenhum arquivo"));
 }
@@ -579,11 +598,13 @@ TEST(DbfReader, UndecodableDescriptorsLeaveTheirColumnEmpty) {
         w.record({"Ana", c.bytes, "um"}).record({"Bia", c.bytes, "dois"}, true).record({"Caio", c.bytes, "tre"});
         w.save(dir.file(QStringLiteral("ODD.DBF")));
         auto o = openTable(dir.path(), QStringLiteral("ODD.DBF"));
-        EXPECT_EQ(o->query.fieldNames(), (QStringList{QStringLiteral("NOME"), QStringLiteral("ODD"), QStringLiteral("FIM")}));
+        EXPECT_EQ(o->query.fieldNames(),
+                  (QStringList{QStringLiteral("NOME"), QStringLiteral("ODD"), QStringLiteral("FIM")}));
         EXPECT_EQ(rowsOf(o->query), (QStringList{QStringLiteral("Ana|<null>|um"), QStringLiteral("Caio|<null>|tre")}));
         const QStringList warnings = dbfWarnings(o->connection);
         ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(warnings[0], QStringLiteral("ODD.DBF: campo ODD: %1; a coluna fica vazia").arg(QString::fromUtf8(c.problem)));
+        EXPECT_EQ(warnings[0],
+                  QStringLiteral("ODD.DBF: campo ODD: %1; a coluna fica vazia").arg(QString::fromUtf8(c.problem)));
     }
 }
 
@@ -591,9 +612,15 @@ TEST(DbfReader, UndecodableDescriptorsLeaveTheirColumnEmpty) {
 // NULL, anything else NULL and reported. The same forms in the same file, record after record.
 TEST(DbfReader, WideDateFieldsReadTextDates) {
     const std::pair<QByteArray, QDate> cases[] = {
-        {"2024-01-31", QDate(2024, 1, 31)}, {"31/01/2024", QDate(2024, 1, 31)}, {"20240131", QDate(2024, 1, 31)},
-        {"  20000229", QDate(2000, 2, 29)}, {"1/2/2024", QDate(2024, 2, 1)},    {"", QDate()},
-        {"00/00/0000", QDate()},            {"2024-13-01", QDate()},            {"31/02/2024", QDate()},
+        {"2024-01-31", QDate(2024, 1, 31)},
+        {"31/01/2024", QDate(2024, 1, 31)},
+        {"20240131", QDate(2024, 1, 31)},
+        {"  20000229", QDate(2000, 2, 29)},
+        {"1/2/2024", QDate(2024, 2, 1)},
+        {"", QDate()},
+        {"00/00/0000", QDate()},
+        {"2024-13-01", QDate()},
+        {"31/02/2024", QDate()},
         {"ontem", QDate()},
     };
     DbfWriter w(0x03, 0x03);
@@ -617,7 +644,8 @@ TEST(DbfReader, WideDateFieldsReadTextDates) {
     }
     const QStringList warnings = dbfWarnings(o->connection);
     EXPECT_EQ(warnings.size(), invalid) << warnings.join(QLatin1Char('\n')).toStdString();
-    for (const QString& w : warnings) EXPECT_TRUE(w.contains(QStringLiteral("campo DATA: data inválida"))) << w.toStdString();
+    for (const QString& w : warnings)
+        EXPECT_TRUE(w.contains(QStringLiteral("campo DATA: data inválida"))) << w.toStdString();
 }
 
 // General, picture, binary and binary-flagged fields are bytes, never text through a code page,
@@ -630,7 +658,7 @@ TEST(DbfReader, BinaryFieldsAreBytes) {
         quint8 flags;
         int memoLength;
     };
-    const Case cases[] = {{0x8B, 'B', 0, 10}, {0x8B, 'G', 0, 10}, {0xF5, 'P', 0, 10}, {0xF5, 'G', 0, 10},
+    const Case cases[] = {{0x8B, 'B', 0, 10}, {0x8B, 'G', 0, 10}, {0xF5, 'P', 0, 10},  {0xF5, 'G', 0, 10},
                           {0x30, 'W', 0, 4},  {0x30, 'G', 0, 4},  {0x30, 'M', 0x04, 4}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(1, c.type) + " in version " + std::to_string(c.version));

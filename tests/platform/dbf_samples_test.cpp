@@ -16,9 +16,8 @@ namespace {
 
 QString samplesDir() { return testsupport::sharedDir() + QStringLiteral("/dbf-samples"); }
 
-#define REQUIRE_SAMPLES()                                                   \
-    if (!QFileInfo(samplesDir() + QStringLiteral("/MANIFEST.tsv")).exists()) \
-    GTEST_SKIP() << "no dbf-samples folder"
+#define REQUIRE_SAMPLES() \
+    if (!QFileInfo(samplesDir() + QStringLiteral("/MANIFEST.tsv")).exists()) GTEST_SKIP() << "no dbf-samples folder"
 
 struct Table {
     QStringList columns;
@@ -65,8 +64,8 @@ TEST(DbfSamples, TextsInTheirCodePages) {
         const char* text;
     };
     const Case cases[] = {
-        {"videolocadora/CLASSE.DBF", "NOMECLAS", "AÇÃO"},                  // cp850, byte 0
-        {"videolocadora/PAGAR.DBF", "TIPODOC", "ATUALIZAÇÃO DO PROGRAMA"},  // cp850, byte 0
+        {"videolocadora/CLASSE.DBF", "NOMECLAS", "AÇÃO"},                        // cp850, byte 0
+        {"videolocadora/PAGAR.DBF", "TIPODOC", "ATUALIZAÇÃO DO PROGRAMA"},       // cp850, byte 0
         {"laudomaker/MTPRIMA.DBF", "SDESCR", "Fasson Térmico Eco/S0518/SCK60"},  // cp1252, byte 0
         {"pyshp/latin1.dbf", "Name", "Ñandú"},
         {"infused-dbf/dbase_31.dbf", "PRODUCTNAM", "Gustaf's Knäckebröd"},
@@ -83,7 +82,8 @@ TEST(DbfSamples, TextsInTheirCodePages) {
         ASSERT_GE(column, 0);
         QStringList values;
         for (const auto& row : t.rows) values << row[size_t(column)].toString();
-        EXPECT_TRUE(values.contains(QString::fromUtf8(c.text))) << values.join(QLatin1Char('|')).left(400).toStdString();
+        EXPECT_TRUE(values.contains(QString::fromUtf8(c.text)))
+            << values.join(QLatin1Char('|')).left(400).toStdString();
     }
     // Catalan text of a DOS program: cp850 read by the bytes.
     const Table f5 = read(QStringLiteral("infused-dbf/dbase_f5.dbf"));
@@ -104,11 +104,21 @@ TEST(DbfSamples, TextsInTheirCodePages) {
 TEST(DbfSamples, LiveRecordsAndTypes) {
     REQUIRE_SAMPLES();
     const std::pair<const char*, int> counts[] = {
-        {"dbffile/PYACFL.DBF", 15},          {"harbour/test.dbf", 500},      {"infused-dbf/dbase_02.dbf", 9},
-        {"infused-dbf/dbase_03.dbf", 14},    {"infused-dbf/dbase_30.dbf", 34}, {"infused-dbf/dbase_31.dbf", 77},
-        {"infused-dbf/dbase_83.dbf", 67},    {"infused-dbf/dbase_8b.dbf", 10}, {"infused-dbf/dbase_f5.dbf", 975},
-        {"javadbf/test_delete.dbf", 2},      {"dbfread/memotest.dbf", 2},      {"php-xbase/dBaseVII_ts.dbf", 9},
-        {"dbase-rs/KUNDEN-schema-only.DBF", 0}, {"javadbf/agencias.dbf", 0}, {"infused-dbf/polygon.dbf", 1},
+        {"dbffile/PYACFL.DBF", 15},
+        {"harbour/test.dbf", 500},
+        {"infused-dbf/dbase_02.dbf", 9},
+        {"infused-dbf/dbase_03.dbf", 14},
+        {"infused-dbf/dbase_30.dbf", 34},
+        {"infused-dbf/dbase_31.dbf", 77},
+        {"infused-dbf/dbase_83.dbf", 67},
+        {"infused-dbf/dbase_8b.dbf", 10},
+        {"infused-dbf/dbase_f5.dbf", 975},
+        {"javadbf/test_delete.dbf", 2},
+        {"dbfread/memotest.dbf", 2},
+        {"php-xbase/dBaseVII_ts.dbf", 9},
+        {"dbase-rs/KUNDEN-schema-only.DBF", 0},
+        {"javadbf/agencias.dbf", 0},
+        {"infused-dbf/polygon.dbf", 1},
     };
     for (auto [file, live] : counts) {
         SCOPED_TRACE(file);
@@ -154,10 +164,9 @@ TEST(DbfSamples, LiveRecordsAndTypes) {
 
 TEST(DbfSamples, BrokenFilesAreRefused) {
     REQUIRE_SAMPLES();
-    for (const char* file :
-         {"dbase-rs/stations_with_deleted.dbf", "javadbf/continents_no_header_record_terminator.dbf",
-          "ndbfreader/SupportedTypes.dbf", "npm-parsedbf/empty.dbf", "infused-dbf/mazovia.dbf",
-          "infused-dbf/dbase_83_missing_memo.dbf", "infused-dbf/dbase_8c.dbf"}) {
+    for (const char* file : {"dbase-rs/stations_with_deleted.dbf", "javadbf/continents_no_header_record_terminator.dbf",
+                             "ndbfreader/SupportedTypes.dbf", "npm-parsedbf/empty.dbf", "infused-dbf/mazovia.dbf",
+                             "infused-dbf/dbase_83_missing_memo.dbf", "infused-dbf/dbase_8c.dbf"}) {
         SCOPED_TRACE(file);
         try {
             read(QString::fromLatin1(file));

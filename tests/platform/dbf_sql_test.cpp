@@ -26,8 +26,12 @@ protected:
 
         DbfWriter prod(0x03, 0x00);
         prod.field("NOME", 'C', 20).field("GRUPO", 'C', 15);
-        for (auto [n, g] : {std::pair{"Arroz", "MERCEARIA"}, {"Feijao", "MERCEARIA"}, {"Sabao", "LIMPEZA"},
-                            {"Alcatra", "ACOUGUE"}, {"Detergente", "LIMPEZA"}, {"Sem grupo", ""}})
+        for (auto [n, g] : {std::pair{"Arroz", "MERCEARIA"},
+                            {"Feijao", "MERCEARIA"},
+                            {"Sabao", "LIMPEZA"},
+                            {"Alcatra", "ACOUGUE"},
+                            {"Detergente", "LIMPEZA"},
+                            {"Sem grupo", ""}})
             prod.record({n, g});
         prod.save(dir.file(QStringLiteral("produtos.dbf")));
 
@@ -58,10 +62,9 @@ protected:
 }  // namespace
 
 TEST_F(DbfSql, SelectStarAnswersEveryLiveRecordWhateverTheCaseOfTheName) {
-    const QStringList expected = {QStringLiteral("CODIGO|RAZAO|CIDADE|LIMITE"),
-                                  QStringLiteral("1|Padaria São João|Belo Horizonte|100.50"),
-                                  QStringLiteral("2|Mercado Central|Contagem|<null>"),
-                                  QStringLiteral("4|Açougue Boi|Belo Horizonte|20.00")};
+    const QStringList expected = {
+        QStringLiteral("CODIGO|RAZAO|CIDADE|LIMITE"), QStringLiteral("1|Padaria São João|Belo Horizonte|100.50"),
+        QStringLiteral("2|Mercado Central|Contagem|<null>"), QStringLiteral("4|Açougue Boi|Belo Horizonte|20.00")};
     EXPECT_EQ(run(QStringLiteral("select * from CLIENTES.DBF")), expected);
     EXPECT_EQ(run(QStringLiteral("SELECT * FROM clientes.dbf")), expected);
     EXPECT_EQ(run(QStringLiteral("select * from CLIENTES")), expected);
@@ -96,7 +99,8 @@ TEST_F(DbfSql, GroupByForms) {
               (QStringList{QStringLiteral("coringa|FIXODESCRICAO"), QStringLiteral("|Diversos")}));
     EXPECT_EQ(run(QStringLiteral("select  '' as coringa from PRODUTOS.DBF group by coringa")),
               (QStringList{QStringLiteral("coringa"), QStringLiteral("")}));
-    EXPECT_EQ(run(QStringLiteral("select GRUPO, count(*) as N, min(NOME) from produtos.dbf group by grupo order by N desc, 1")),
+    EXPECT_EQ(run(QStringLiteral(
+                  "select GRUPO, count(*) as N, min(NOME) from produtos.dbf group by grupo order by N desc, 1")),
               (QStringList{QStringLiteral("GRUPO|N|MIN"), QStringLiteral("LIMPEZA|2|Detergente"),
                            QStringLiteral("MERCEARIA|2|Arroz"), QStringLiteral("|1|Sem grupo"),
                            QStringLiteral("ACOUGUE|1|Alcatra")}));
@@ -170,11 +174,13 @@ TEST_F(DbfSql, FileNamesOfAnyShape) {
         w.field("NOME", 'C', 10).record({"Ana"});
         w.save(dir.file(QString::fromLatin1(name)));
         const QString file = QString::fromLatin1(name);
-        EXPECT_EQ(run(QStringLiteral("select * from ") + file), (QStringList{QStringLiteral("NOME"), QStringLiteral("Ana")}));
+        EXPECT_EQ(run(QStringLiteral("select * from ") + file),
+                  (QStringList{QStringLiteral("NOME"), QStringLiteral("Ana")}));
         EXPECT_EQ(run(QStringLiteral("select  '' as coringa,") + file + QStringLiteral(".\"NOME\" from ") + file),
                   (QStringList{QStringLiteral("coringa|NOME"), QStringLiteral("|Ana")}));
-        EXPECT_EQ(run(QStringLiteral("select \"") + file + QStringLiteral("\".NOME from \"") + file + QStringLiteral("\"")),
-                  (QStringList{QStringLiteral("NOME"), QStringLiteral("Ana")}));
+        EXPECT_EQ(
+            run(QStringLiteral("select \"") + file + QStringLiteral("\".NOME from \"") + file + QStringLiteral("\"")),
+            (QStringList{QStringLiteral("NOME"), QStringLiteral("Ana")}));
     }
 }
 

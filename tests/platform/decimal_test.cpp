@@ -15,11 +15,11 @@ TEST(Decimal, RescaleIsExactOrSaysItCannot) {
     const qint64 big = 200000000000000000;  // 18 digits
     const Case cases[] = {
         {{12345, 2}, 4, Decimal{1234500, 4}},
-        {{12345, 2}, 1, Decimal{1235, 1}},                      // half away from zero
+        {{12345, 2}, 1, Decimal{1235, 1}},  // half away from zero
         {{-12345, 2}, 1, Decimal{-1235, 1}},
         {{-12344, 2}, 1, Decimal{-1234, 1}},
         {{big, 0}, 1, Decimal{big * 10, 1}},
-        {{big, 0}, 2, std::nullopt},                            // 2e19 does not fit
+        {{big, 0}, 2, std::nullopt},  // 2e19 does not fit
         {{big, 0}, 15, std::nullopt},
         {{1, 0}, 300, std::nullopt},
         {{0, 0}, 300, Decimal{0, 300}},
@@ -46,14 +46,10 @@ TEST(Decimal, CompareIsExactAcrossAnyScales) {
     };
     const qint64 max = std::numeric_limits<qint64>::max();
     const Case cases[] = {
-        {{15, 1}, {150, 2}, 0},
-        {{15, 1}, {151, 2}, -1},
-        {{-15, 1}, {-151, 2}, 1},
-        {{200000000000000000, 0}, {200000000000000000, 15}, 1},  // the finer one is 200
-        {{1, 0}, {max, 30}, 1},
-        {{-1, 0}, {-max, 30}, -1},
-        {{0, 0}, {0, 255}, 0},
-        {{0, 0}, {1, 255}, -1},
+        {{15, 1}, {150, 2}, 0},   {{15, 1}, {151, 2}, -1},
+        {{-15, 1}, {-151, 2}, 1}, {{200000000000000000, 0}, {200000000000000000, 15}, 1},  // the finer one is 200
+        {{1, 0}, {max, 30}, 1},   {{-1, 0}, {-max, 30}, -1},
+        {{0, 0}, {0, 255}, 0},    {{0, 0}, {1, 255}, -1},
         {{max, 0}, {max, 19}, 1},
     };
     for (const Case& c : cases) {

@@ -9,32 +9,29 @@
 namespace {
 
 // Every row of both tables and every generator's value, as text.
-QString retrato(DbConnection& c)
-{
+QString retrato(DbConnection& c) {
     QString texto;
     for (const char* sql : {"SELECT LIST(A || ':' || COALESCE(B, '-'), ',') FROM (SELECT * FROM T ORDER BY A)",
-                            "SELECT COUNT(*) FROM U",
-                            "SELECT GEN_ID(G, 0) FROM RDB$DATABASE",
+                            "SELECT COUNT(*) FROM U", "SELECT GEN_ID(G, 0) FROM RDB$DATABASE",
                             "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'NOVO'",
                             "SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'TR'"})
         texto += testsupport::scalar(c, QString::fromLatin1(sql)) + QLatin1Char('|');
     return texto;
 }
 
-TEST(Ensaio, EverythingARunWritesIsSeenThenGoneAndGeneratorsComeBack)
-{
+TEST(Ensaio, EverythingARunWritesIsSeenThenGoneAndGeneratorsComeBack) {
     testsupport::TempDir dir;
     auto c = testsupport::createFirebird(dir.file("e.fdb"));
-    testsupport::runScript(*c, QStringLiteral(
-        "CREATE TABLE T (A INTEGER NOT NULL PRIMARY KEY, B VARCHAR(10));"
-        "CREATE TABLE U (X INTEGER);"
-        "CREATE SEQUENCE G;"
-        "SET TERM ^ ;"
-        "CREATE TRIGGER TR FOR U BEFORE INSERT AS BEGIN NEW.X = COALESCE(NEW.X, 0) + 1; END^"
-        "SET TERM ; ^"
-        "INSERT INTO T VALUES (1, 'um');"
-        "INSERT INTO T VALUES (2, NULL);"
-        "SET GENERATOR G TO 7;"));
+    testsupport::runScript(
+        *c, QStringLiteral("CREATE TABLE T (A INTEGER NOT NULL PRIMARY KEY, B VARCHAR(10));"
+                           "CREATE TABLE U (X INTEGER);"
+                           "CREATE SEQUENCE G;"
+                           "SET TERM ^ ;"
+                           "CREATE TRIGGER TR FOR U BEFORE INSERT AS BEGIN NEW.X = COALESCE(NEW.X, 0) + 1; END^"
+                           "SET TERM ; ^"
+                           "INSERT INTO T VALUES (1, 'um');"
+                           "INSERT INTO T VALUES (2, NULL);"
+                           "SET GENERATOR G TO 7;"));
     const QString antes = retrato(*c);
 
     TEnsaio ensaio({c.get()});

@@ -19,11 +19,10 @@ protected:
 };
 
 TEST_F(FirebirdLayer, ScriptSplitsOutsideStringsAndComments) {
-    ASSERT_DB(runScript(*db, QStringLiteral(
-        "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40));\n"
-        "-- a comment; with a semicolon\n"
-        "INSERT INTO T VALUES (1, 'a;b');\n"
-        "/* another; one */ INSERT INTO T VALUES (2, 'it''s; fine');")));
+    ASSERT_DB(runScript(*db, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40));\n"
+                                            "-- a comment; with a semicolon\n"
+                                            "INSERT INTO T VALUES (1, 'a;b');\n"
+                                            "/* another; one */ INSERT INTO T VALUES (2, 'it''s; fine');")));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT NOME FROM T WHERE ID = 1")), QStringLiteral("a;b"));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT NOME FROM T WHERE ID = 2")), QStringLiteral("it's; fine"));
 }
@@ -42,17 +41,18 @@ TEST_F(FirebirdLayer, FailureMidScriptKeepsEarlierStatementsAndServerMessage) {
 }
 
 TEST_F(FirebirdLayer, TriggerBodiesWithSetTerm) {
-    ASSERT_DB(runScript(*db, QStringLiteral(
-        "CREATE TABLE T (ID INTEGER NOT NULL, DOBRO INTEGER);\n"
-        "SET TERM ^ ;\n"
-        "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN NEW.DOBRO = NEW.ID * 2; END^\n"
-        "SET TERM ; ^\n"
-        "INSERT INTO T (ID) VALUES (21);")));
+    ASSERT_DB(
+        runScript(*db, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL, DOBRO INTEGER);\n"
+                                      "SET TERM ^ ;\n"
+                                      "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN NEW.DOBRO = NEW.ID * 2; END^\n"
+                                      "SET TERM ; ^\n"
+                                      "INSERT INTO T (ID) VALUES (21);")));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT DOBRO FROM T")), QStringLiteral("42"));
 }
 
 TEST_F(FirebirdLayer, ParametersByNameInOrderOfAppearance) {
-    ASSERT_DB(runScript(*db, QStringLiteral("CREATE TABLE T (CODIGO INTEGER, NOME VARCHAR(10), VALOR NUMERIC(15,4), DATA DATE);")));
+    ASSERT_DB(runScript(
+        *db, QStringLiteral("CREATE TABLE T (CODIGO INTEGER, NOME VARCHAR(10), VALOR NUMERIC(15,4), DATA DATE);")));
     DbScript s(db.get());
     s.setScript(QStringLiteral("INSERT INTO T(CODIGO,NOME,VALOR,DATA) VALUES (:CODIGO, :NOME, :VALOR, :DATA);"));
     ASSERT_EQ(s.paramNames(), (QStringList{"CODIGO", "NOME", "VALOR", "DATA"}));
@@ -80,25 +80,24 @@ TEST_F(FirebirdLayer, ParametersByNameInOrderOfAppearance) {
 }
 
 TEST_F(FirebirdLayer, ColumnCategoriesValuesAndNulls) {
-    ASSERT_DB(runScript(*db, QStringLiteral(
-        "CREATE TABLE T (A SMALLINT, B INTEGER, C BIGINT, D VARCHAR(5), E CHAR(4), F BOOLEAN,"
-        " G NUMERIC(15,4), H DOUBLE PRECISION, I DATE, J TIME, K TIMESTAMP, L BLOB SUB_TYPE TEXT,"
-        " M BLOB, N FLOAT, O DECIMAL(9,2));"
-        "INSERT INTO T VALUES (-3, 2147483647, 9223372036854775807, 'abc', 'xy', TRUE, 1.0005, 0.5,"
-        " '2023-12-31', '13:14:15', '2023-12-31 23:59:58', 'memo; long', x'00FF', 1.5, -12.34);"
-        "INSERT INTO T (A) VALUES (NULL);")));
+    ASSERT_DB(runScript(
+        *db, QStringLiteral("CREATE TABLE T (A SMALLINT, B INTEGER, C BIGINT, D VARCHAR(5), E CHAR(4), F BOOLEAN,"
+                            " G NUMERIC(15,4), H DOUBLE PRECISION, I DATE, J TIME, K TIMESTAMP, L BLOB SUB_TYPE TEXT,"
+                            " M BLOB, N FLOAT, O DECIMAL(9,2));"
+                            "INSERT INTO T VALUES (-3, 2147483647, 9223372036854775807, 'abc', 'xy', TRUE, 1.0005, 0.5,"
+                            " '2023-12-31', '13:14:15', '2023-12-31 23:59:58', 'memo; long', x'00FF', 1.5, -12.34);"
+                            "INSERT INTO T (A) VALUES (NULL);")));
     DbQuery q(db.get());
     q.setSql(QStringLiteral("SELECT * FROM T"));
     ASSERT_DB(q.open());
     const std::vector<std::pair<const char*, FieldCategory>> expected = {
-        {"A", FieldCategory::Integer}, {"B", FieldCategory::Integer}, {"C", FieldCategory::LargeInt},
-        {"D", FieldCategory::Text}, {"E", FieldCategory::Text}, {"F", FieldCategory::Logical},
-        {"G", FieldCategory::Decimal}, {"H", FieldCategory::Decimal}, {"I", FieldCategory::Date},
-        {"J", FieldCategory::Time}, {"K", FieldCategory::DateTime}, {"L", FieldCategory::Blob},
-        {"M", FieldCategory::Blob}, {"N", FieldCategory::Decimal}, {"O", FieldCategory::Decimal}};
+        {"A", FieldCategory::Integer}, {"B", FieldCategory::Integer},  {"C", FieldCategory::LargeInt},
+        {"D", FieldCategory::Text},    {"E", FieldCategory::Text},     {"F", FieldCategory::Logical},
+        {"G", FieldCategory::Decimal}, {"H", FieldCategory::Decimal},  {"I", FieldCategory::Date},
+        {"J", FieldCategory::Time},    {"K", FieldCategory::DateTime}, {"L", FieldCategory::Blob},
+        {"M", FieldCategory::Blob},    {"N", FieldCategory::Decimal},  {"O", FieldCategory::Decimal}};
     ASSERT_EQ(q.fieldCount(), int(expected.size()));
-    for (const auto& [name, category] : expected)
-        EXPECT_EQ(q.fieldByName(name).category(), category) << name;
+    for (const auto& [name, category] : expected) EXPECT_EQ(q.fieldByName(name).category(), category) << name;
     EXPECT_EQ(q.fieldByName("A").asInt(), -3);
     EXPECT_EQ(q.fieldByName("C").asInt64(), Q_INT64_C(9223372036854775807));
     EXPECT_EQ(q.fieldByName("E").asString(), QStringLiteral("xy  "));  // CHAR keeps its width, no more
@@ -115,9 +114,10 @@ TEST_F(FirebirdLayer, ColumnCategoriesValuesAndNulls) {
 }
 
 TEST_F(FirebirdLayer, AccentedTextRoundTripsInWin1252AndNoneColumns) {
-    ASSERT_DB(runScript(*db, QStringLiteral(
-        "CREATE TABLE T (ID INTEGER, W VARCHAR(30) CHARACTER SET WIN1252, N VARCHAR(30) CHARACTER SET NONE,"
-        " B BLOB SUB_TYPE TEXT CHARACTER SET WIN1252);")));
+    ASSERT_DB(runScript(
+        *db, QStringLiteral(
+                 "CREATE TABLE T (ID INTEGER, W VARCHAR(30) CHARACTER SET WIN1252, N VARCHAR(30) CHARACTER SET NONE,"
+                 " B BLOB SUB_TYPE TEXT CHARACTER SET WIN1252);")));
     const QString text = QStringLiteral("AÇÃO José órgão €");
     DbScript s(db.get());
     s.setScript(QStringLiteral("INSERT INTO T VALUES (1, :W, :N, :B)"));
@@ -138,19 +138,19 @@ TEST_F(FirebirdLayer, AccentedTextRoundTripsInWin1252AndNoneColumns) {
 }
 
 TEST_F(FirebirdLayer, SequencesGeneratorsAndTriggerStatements) {
-    ASSERT_DB(runScript(*db, QStringLiteral(
-        "CREATE TABLE T (ID INTEGER);"
-        "CREATE SEQUENCE GEN_T;"
-        "SET GENERATOR GEN_T TO 41;"
-        "SET TERM ^ ;"
-        "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN IF (NEW.ID IS NULL) THEN NEW.ID = NEXT VALUE FOR GEN_T; END^"
-        "SET TERM ; ^"
-        "INSERT INTO T DEFAULT VALUES;"
-        "ALTER TRIGGER T_BI INACTIVE;"
-        "INSERT INTO T DEFAULT VALUES;"
-        "ALTER TRIGGER T_BI ACTIVE;"
-        "ALTER SEQUENCE GEN_T RESTART WITH 99;"
-        "INSERT INTO T DEFAULT VALUES;")));
+    ASSERT_DB(runScript(*db, QStringLiteral("CREATE TABLE T (ID INTEGER);"
+                                            "CREATE SEQUENCE GEN_T;"
+                                            "SET GENERATOR GEN_T TO 41;"
+                                            "SET TERM ^ ;"
+                                            "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN IF (NEW.ID IS NULL) THEN "
+                                            "NEW.ID = NEXT VALUE FOR GEN_T; END^"
+                                            "SET TERM ; ^"
+                                            "INSERT INTO T DEFAULT VALUES;"
+                                            "ALTER TRIGGER T_BI INACTIVE;"
+                                            "INSERT INTO T DEFAULT VALUES;"
+                                            "ALTER TRIGGER T_BI ACTIVE;"
+                                            "ALTER SEQUENCE GEN_T RESTART WITH 99;"
+                                            "INSERT INTO T DEFAULT VALUES;")));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT LIST(COALESCE(ID, 0), ',') FROM T")), QStringLiteral("42,0,100"));
     ASSERT_DB(runScript(*db, QStringLiteral("DROP TRIGGER T_BI; DROP SEQUENCE GEN_T;")));
     EXPECT_EQ(scalar(*db, QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = 'GEN_T'")),
@@ -181,7 +181,8 @@ TEST_F(FirebirdLayer, FailedStatementLeavesTransactionUsableAndSavepointsWork) {
 }
 
 TEST_F(FirebirdLayer, QueryFirstReopensAndOpenCursorSurvivesOtherStatements) {
-    ASSERT_DB(runScript(*db, QStringLiteral("CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (1); INSERT INTO T VALUES (2);")));
+    ASSERT_DB(runScript(
+        *db, QStringLiteral("CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (1); INSERT INTO T VALUES (2);")));
     DbQuery q(db.get());
     q.setSql(QStringLiteral("SELECT ID FROM T ORDER BY ID"));
     q.open();
@@ -195,7 +196,8 @@ TEST_F(FirebirdLayer, QueryFirstReopensAndOpenCursorSurvivesOtherStatements) {
 }
 
 TEST_F(FirebirdLayer, DisconnectInvalidatesOpenQueriesWithoutCrashing) {
-    ASSERT_DB(runScript(*db, QStringLiteral("CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (1); INSERT INTO T VALUES (2);")));
+    ASSERT_DB(runScript(
+        *db, QStringLiteral("CREATE TABLE T (ID INTEGER); INSERT INTO T VALUES (1); INSERT INTO T VALUES (2);")));
     DbQuery q(db.get());
     q.setSql(QStringLiteral("SELECT ID FROM T"));
     q.open();
@@ -224,24 +226,23 @@ constexpr int kLargura = 12;
 std::vector<QVariant> linhaDeTeste(int k) {
     const QString letras = QStringLiteral("ÁBÇDÉFGHÍJKL");
     const QString texto = letras.left(k % (kLargura + 1));
-    std::vector<QVariant> v = {
-        qint64(k),
-        qint64(k % 2 ? -k : k),
-        qint64(k * 1000003),
-        QStringLiteral("%1").arg(Q_INT64_C(9000000000000000000) + k),  // BIGINT from text
-        QVariant::fromValue(Decimal{qint64(k) * 10001, 4}),
-        QVariant::fromValue(Decimal{qint64(k) * 7 + 1, 1}),                 // scale 1 into NUMERIC(9,2)
-        double(k) + 0.5,
-        double(k) / 3.0,
-        QDate(2024, 1, 1).addDays(k),
-        QTime(k % 24, k % 60, k % 60, k * 7 % 1000),
-        QDateTime(QDate(1999, 12, 31).addDays(k), QTime(k % 24, 59, 58, k % 1000)),
-        k % 2 == 0,
-        texto.left(6),
-        texto,
-        texto.left(8).toLatin1(),
-        texto.repeated(k + 1),
-        QByteArray(k, char(k))};
+    std::vector<QVariant> v = {qint64(k),
+                               qint64(k % 2 ? -k : k),
+                               qint64(k * 1000003),
+                               QStringLiteral("%1").arg(Q_INT64_C(9000000000000000000) + k),  // BIGINT from text
+                               QVariant::fromValue(Decimal{qint64(k) * 10001, 4}),
+                               QVariant::fromValue(Decimal{qint64(k) * 7 + 1, 1}),  // scale 1 into NUMERIC(9,2)
+                               double(k) + 0.5,
+                               double(k) / 3.0,
+                               QDate(2024, 1, 1).addDays(k),
+                               QTime(k % 24, k % 60, k % 60, k * 7 % 1000),
+                               QDateTime(QDate(1999, 12, 31).addDays(k), QTime(k % 24, 59, 58, k % 1000)),
+                               k % 2 == 0,
+                               texto.left(6),
+                               texto,
+                               texto.left(8).toLatin1(),
+                               texto.repeated(k + 1),
+                               QByteArray(k, char(k))};
     // Column k % (width of the table) travels as NULL; K itself never does.
     const int nula = k % kColunas;
     if (nula > 0) v[size_t(nula)] = QVariant();
@@ -270,8 +271,9 @@ QStringList todasAsLinhas(DbConnection& c) {
 TEST_F(FirebirdLayer, FixedMessageCarriesEveryLengthNullAndCategory) {
     ASSERT_DB(runScript(*db, QString::fromLatin1(kTabelaTodasCategorias)));
     DbScript s(db.get());
-    s.setScript(QStringLiteral("INSERT INTO T VALUES (:K, :S, :I, :B, :N, :N2, :F, :D, :DT, :TM, :TS, :L, :C, :V,"
-                               " :O, :BT, :BB);"));
+    s.setScript(
+        QStringLiteral("INSERT INTO T VALUES (:K, :S, :I, :B, :N, :N2, :F, :D, :DT, :TM, :TS, :L, :C, :V,"
+                       " :O, :BT, :BB);"));
     ASSERT_EQ(s.paramCount(), kColunas);
     const int linhas = 3 * kColunas;
     for (int k = 0; k < linhas; ++k) {
@@ -318,8 +320,9 @@ TEST_F(FirebirdLayer, DirectCopyBetweenAttachmentsKeepsEveryValue) {
     ASSERT_DB(runScript(*destino, QString::fromLatin1(kTabelaTodasCategorias)));
     ASSERT_DB(runScript(*destino, QStringLiteral("ALTER TABLE T ADD CONSTRAINT CK_K CHECK (K <> 250);")));
     DbScript s(db.get());
-    s.setScript(QStringLiteral("INSERT INTO T VALUES (:K, :S, :I, :B, :N, :N2, :F, :D, :DT, :TM, :TS, :L, :C, :V,"
-                               " :O, :BT, :BB);"));
+    s.setScript(
+        QStringLiteral("INSERT INTO T VALUES (:K, :S, :I, :B, :N, :N2, :F, :D, :DT, :TM, :TS, :L, :C, :V,"
+                       " :O, :BT, :BB);"));
     const int linhas = 700;  // several times the queue's buffers and the batch
     {
         DbTransaction t(*db);
@@ -339,37 +342,44 @@ TEST_F(FirebirdLayer, DirectCopyBetweenAttachmentsKeepsEveryValue) {
         DbTableCopy copia(*db, QStringLiteral("SELECT * FROM T ORDER BY K"), *destino, DbCopyRules{});
         ASSERT_FALSE(copia.eof());
         ASSERT_EQ(copia.fieldNames().size(), kColunas);
-        ASSERT_TRUE(copia.prepare(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+        ASSERT_TRUE(
+            copia.prepare(QStringLiteral("INSERT INTO T VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
         qint64 n = 0;
-        ASSERT_DB(n = copia.run([&](const QStringList& textos, const DbError& e) {
-            recusas << textos.join(QLatin1Char('/')) + QStringLiteral(": ") + e.message().section(QLatin1Char('\n'), 0, 0);
-        }, [&](qint64) { ++lotes; }, 100));
+        ASSERT_DB(n = copia.run(
+                      [&](const QStringList& textos, const DbError& e) {
+                          recusas << textos.join(QLatin1Char('/')) + QStringLiteral(": ") +
+                                         e.message().section(QLatin1Char('\n'), 0, 0);
+                      },
+                      [&](qint64) { ++lotes; }, 100));
         EXPECT_EQ(n, linhas);
         t.commit();
     }
     EXPECT_EQ(lotes, linhas / 100);
     ASSERT_EQ(recusas.size(), 1);
-    EXPECT_TRUE(recusas[0].startsWith(QStringLiteral("250/250: Operation violates CHECK constraint"))) << recusas[0].toStdString();
+    EXPECT_TRUE(recusas[0].startsWith(QStringLiteral("250/250: Operation violates CHECK constraint")))
+        << recusas[0].toStdString();
     QStringList origem = todasAsLinhas(*db);
     origem.removeAt(250);
     const QStringList copiadas = todasAsLinhas(*destino);
     ASSERT_EQ(copiadas.size(), origem.size());
-    for (qsizetype i = 0; i < origem.size(); ++i)
-        EXPECT_EQ(copiadas[i].toStdString(), origem[i].toStdString());
+    for (qsizetype i = 0; i < origem.size(); ++i) EXPECT_EQ(copiadas[i].toStdString(), origem[i].toStdString());
 }
 
 // The rules of a direct copy: which values travel as NULL, and BIGINT and BOOLEAN as texts.
 TEST_F(FirebirdLayer, DirectCopyRulesTurnChosenValuesIntoNull) {
     auto destino = createFirebird(dir.file(QStringLiteral("destino.fdb")));
     const QString tabela = QStringLiteral(
-        "CREATE TABLE R (V VARCHAR(8), C CHAR(4), DT DATE, TM TIME, TS TIMESTAMP, B BIGINT, L BOOLEAN, BT BLOB SUB_TYPE TEXT);");
+        "CREATE TABLE R (V VARCHAR(8), C CHAR(4), DT DATE, TM TIME, TS TIMESTAMP, B BIGINT, L BOOLEAN, BT BLOB "
+        "SUB_TYPE TEXT);");
     ASSERT_DB(runScript(*db, tabela));
-    ASSERT_DB(runScript(*destino, QStringLiteral(
-        "CREATE TABLE R (V VARCHAR(8), C CHAR(4), DT DATE, TM TIME, TS TIMESTAMP, B VARCHAR(20), L VARCHAR(5), BT BLOB SUB_TYPE TEXT);")));
-    ASSERT_DB(runScript(*db, QStringLiteral(
-        "INSERT INTO R VALUES ('', 'Null', '1899-12-30', '00:00:00', '1899-12-30 00:00:00', 42, TRUE, '');"
-        "INSERT INTO R VALUES ('Null', 'NULL', '1899-12-31', '00:00:00.5', '1899-12-30 00:00:01', -7, FALSE, 'Null');"
-        "INSERT INTO R VALUES ('null', 'x', NULL, '10:30:00', NULL, NULL, NULL, 'texto');")));
+    ASSERT_DB(runScript(*destino, QStringLiteral("CREATE TABLE R (V VARCHAR(8), C CHAR(4), DT DATE, TM TIME, TS "
+                                                 "TIMESTAMP, B VARCHAR(20), L VARCHAR(5), BT BLOB SUB_TYPE TEXT);")));
+    ASSERT_DB(runScript(
+        *db, QStringLiteral(
+                 "INSERT INTO R VALUES ('', 'Null', '1899-12-30', '00:00:00', '1899-12-30 00:00:00', 42, TRUE, '');"
+                 "INSERT INTO R VALUES ('Null', 'NULL', '1899-12-31', '00:00:00.5', '1899-12-30 00:00:01', -7, FALSE, "
+                 "'Null');"
+                 "INSERT INTO R VALUES ('null', 'x', NULL, '10:30:00', NULL, NULL, NULL, 'texto');")));
     DbCopyRules regras;
     regras.emptyTextAsNull = true;
     regras.textAsNull = QByteArrayLiteral("Null");
@@ -389,30 +399,31 @@ TEST_F(FirebirdLayer, DirectCopyRulesTurnChosenValuesIntoNull) {
     QStringList linhas;
     for (; !q.eof(); q.next()) linhas << linhaComoTexto(q);
     std::sort(linhas.begin(), linhas.end());
-    EXPECT_EQ(linhas, (QStringList{
-        "<NULL>|<NULL>|<NULL>|<NULL>|<NULL>|42|True|<NULL>",
-        "<NULL>|NULL|31/12/1899|00:00:00|30/12/1899 00:00:01|-7|False|<NULL>",
-        "null|x   |<NULL>|10:30:00|<NULL>|<NULL>|<NULL>|texto"}));
+    EXPECT_EQ(linhas, (QStringList{"<NULL>|<NULL>|<NULL>|<NULL>|<NULL>|42|True|<NULL>",
+                                   "<NULL>|NULL|31/12/1899|00:00:00|30/12/1899 00:00:01|-7|False|<NULL>",
+                                   "null|x   |<NULL>|10:30:00|<NULL>|<NULL>|<NULL>|texto"}));
 }
 
 // Definitions change with their transaction: turning a trigger or an index off and creating an
 // index vanish on rollback. A trigger turned off is not yet off for the statements of its own
 // transaction, which is why the engine commits such a statement before the DELETE it wraps.
 TEST_F(FirebirdLayer, DefinitionsAreTransactionalAndTakeEffectAtCommit) {
-    ASSERT_DB(runScript(*db, QStringLiteral(
-        "CREATE TABLE T (ID INTEGER, NOME VARCHAR(10));"
-        "CREATE TABLE H (ID INTEGER);"
-        "CREATE INDEX IX_T_NOME ON T (NOME);"
-        "SET TERM ^ ;"
-        "CREATE TRIGGER T_AD FOR T AFTER DELETE AS BEGIN INSERT INTO H VALUES (OLD.ID); END^"
-        "SET TERM ; ^"
-        "INSERT INTO T VALUES (1, 'a');"
-        "INSERT INTO T VALUES (2, 'b');")));
+    ASSERT_DB(runScript(
+        *db, QStringLiteral("CREATE TABLE T (ID INTEGER, NOME VARCHAR(10));"
+                            "CREATE TABLE H (ID INTEGER);"
+                            "CREATE INDEX IX_T_NOME ON T (NOME);"
+                            "SET TERM ^ ;"
+                            "CREATE TRIGGER T_AD FOR T AFTER DELETE AS BEGIN INSERT INTO H VALUES (OLD.ID); END^"
+                            "SET TERM ; ^"
+                            "INSERT INTO T VALUES (1, 'a');"
+                            "INSERT INTO T VALUES (2, 'b');")));
     const auto estado = [&] {
-        return scalar(*db, QStringLiteral(
-                   "SELECT (SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'T_AD') || '/' || "
-                   "(SELECT COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_NOME') || '/' || "
-                   "(SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_ID') FROM RDB$DATABASE"));
+        return scalar(
+            *db, QStringLiteral(
+                     "SELECT (SELECT RDB$TRIGGER_INACTIVE FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'T_AD') || '/' || "
+                     "(SELECT COALESCE(RDB$INDEX_INACTIVE, 0) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_NOME') || "
+                     "'/' || "
+                     "(SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_T_ID') FROM RDB$DATABASE"));
     };
     ASSERT_EQ(estado(), QStringLiteral("0/0/0"));
     {

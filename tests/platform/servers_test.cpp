@@ -32,8 +32,12 @@ TEST(FirebirdServer, CreatesOpensAndChecksTheLogin) {
         ASSERT_DB(c.connect());
         ASSERT_DB(runScript(c, QStringLiteral("CREATE TABLE T (NOME VARCHAR(20)); INSERT INTO T VALUES ('Ação');")));
         EXPECT_EQ(scalar(c, QStringLiteral("SELECT NOME FROM T")), QStringLiteral("Ação"));
-        EXPECT_EQ(scalar(c, QStringLiteral("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION")).trimmed(),
-                  QStringLiteral("TCPv4"));
+        EXPECT_EQ(
+            scalar(c,
+                   QStringLiteral(
+                       "SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION"))
+                .trimmed(),
+            QStringLiteral("TCPv4"));
     }
     DbConnection wrong;
     wrong.params() = p;
@@ -62,10 +66,11 @@ TEST(QtSqlSource, SqliteFileReadAndWrittenThroughTheLayer) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     ASSERT_DB(c.connect());
-    ASSERT_DB(runScript(c, QStringLiteral(
-        "CREATE TABLE clifor (codigo INTEGER, razao VARCHAR(40), limite NUMERIC(15,2), nascimento DATE);"
-        "INSERT INTO clifor VALUES (1, 'José; da Silva', 10.5, '1980-02-03');"
-        "INSERT INTO clifor VALUES (2, NULL, NULL, NULL);")));
+    ASSERT_DB(runScript(
+        c,
+        QStringLiteral("CREATE TABLE clifor (codigo INTEGER, razao VARCHAR(40), limite NUMERIC(15,2), nascimento DATE);"
+                       "INSERT INTO clifor VALUES (1, 'José; da Silva', 10.5, '1980-02-03');"
+                       "INSERT INTO clifor VALUES (2, NULL, NULL, NULL);")));
     DbScript s(&c);
     s.setScript(QStringLiteral("INSERT INTO clifor (codigo, razao) VALUES (:c, :r)"));
     s.setParam(0, 3);
@@ -95,10 +100,9 @@ TEST(QtSqlSource, PostgresqlServerOnLocalhost) {
     c.setPassword(env("TRANSMUTA_PG_PASSWORD", "transmuta"));
     c.setDatabase(env("TRANSMUTA_PG_DATABASE", "transmuta"));
     ASSERT_DB(c.connect());
-    ASSERT_DB(runScript(c, QStringLiteral(
-        "DROP TABLE IF EXISTS layer_probe;"
-        "CREATE TABLE layer_probe (id INTEGER, preco NUMERIC(15,4), nome TEXT);"
-        "INSERT INTO layer_probe VALUES (1, 1.0005, 'São Paulo');")));
+    ASSERT_DB(runScript(c, QStringLiteral("DROP TABLE IF EXISTS layer_probe;"
+                                          "CREATE TABLE layer_probe (id INTEGER, preco NUMERIC(15,4), nome TEXT);"
+                                          "INSERT INTO layer_probe VALUES (1, 1.0005, 'São Paulo');")));
     DbQuery q(&c);
     q.setSql(QStringLiteral("SELECT id, preco, nome, preco::text AS t FROM layer_probe"));
     ASSERT_DB(q.open());

@@ -16,8 +16,7 @@ using testsupport::TempDir;
 
 QByteArray lerArquivo(const QString& caminho) {
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
     return f.readAll();
 }
 
@@ -38,9 +37,8 @@ TEST(XmlConfig, NewFileHasOneSectionUnderTheRootAndNoDeclaration) {
         cfg.salvar();
         EXPECT_FALSE(cfg.alterado());
     }
-    EXPECT_EQ(lerArquivo(arquivo),
-              QByteArray("<Configuração>\n  <origem diretorio=\"/dados/loja 1/\"/>\n"
-                         "</Configuração>\n"));
+    EXPECT_EQ(lerArquivo(arquivo), QByteArray("<Configuração>\n  <origem diretorio=\"/dados/loja 1/\"/>\n"
+                                              "</Configuração>\n"));
     // The first save found no file to copy.
     EXPECT_FALSE(QFileInfo::exists(arquivo + ".bak"));
 
@@ -75,9 +73,8 @@ TEST(XmlConfig, BooleanTexts) {
         bool esperado;
     };
     const Caso casos[] = {
-        {"True", false, true},  {"False", true, false}, {" true ", false, true},
-        {"FALSE", true, false}, {"1", false, false},    {"sim", true, true},
-        {"", true, true},
+        {"True", false, true}, {"False", true, false}, {" true ", false, true}, {"FALSE", true, false},
+        {"1", false, false},   {"sim", true, true},    {"", true, true},
     };
     TempDir dir;
     const QString arquivo = dir.file("b.xml");
@@ -131,9 +128,8 @@ TEST(XmlConfig, SavingAChangedExistingFileKeepsTheOldOneAsBak) {
         cfg.gravarAtributoTexto("destino", "caminho", "/b.fdb");
     }  // destruction saves
     EXPECT_EQ(lerArquivo(arquivo + ".bak"), antigo);
-    EXPECT_EQ(lerArquivo(arquivo),
-              QByteArray("<Configuração>\n  <origem diretorio=\"/novo/\"/>\n"
-                         "  <destino caminho=\"/b.fdb\"/>\n</Configuração>\n"));
+    EXPECT_EQ(lerArquivo(arquivo), QByteArray("<Configuração>\n  <origem diretorio=\"/novo/\"/>\n"
+                                              "  <destino caminho=\"/b.fdb\"/>\n</Configuração>\n"));
 }
 
 TEST(XmlConfig, RecreateStartsFromAnEmptyRootAndLeavesNoBak) {
@@ -185,8 +181,7 @@ TEST(XmlConfig, ValuesRoundTripThroughEscapingAndUtf8) {
     };
     {
         TXMLConfig cfg(arquivo, true);
-        for (int i = 0; i < 4; ++i)
-            cfg.gravarAtributoTexto("s", QStringLiteral("k%1").arg(i), valores[i]);
+        for (int i = 0; i < 4; ++i) cfg.gravarAtributoTexto("s", QStringLiteral("k%1").arg(i), valores[i]);
         cfg.salvar();
     }
     EXPECT_TRUE(lerArquivo(arquivo).contains("Ação São João"));  // UTF-8 bytes as such

@@ -15,14 +15,11 @@ std::unique_ptr<TItemAssociacao> plano(const QString& destino, const QString& or
 
 std::unique_ptr<TItemAssociacao> fixo(const QString& destino, const QString& valor,
                                       const QString& tabela = QStringLiteral("CLIFOR")) {
-    return std::make_unique<TItemAssociacao>(QStringLiteral("SITUACAO"), destino, tabela, valor,
-                                             true, false);
+    return std::make_unique<TItemAssociacao>(QStringLiteral("SITUACAO"), destino, tabela, valor, true, false);
 }
 
-std::unique_ptr<TItemAssociacao> automatico(const QString& destino,
-                                            const QString& tabela = QStringLiteral("CLIFOR")) {
-    return std::make_unique<TItemAssociacao>(QStringLiteral("COD"), destino, tabela, QString(),
-                                             false, true);
+std::unique_ptr<TItemAssociacao> automatico(const QString& destino, const QString& tabela = QStringLiteral("CLIFOR")) {
+    return std::make_unique<TItemAssociacao>(QStringLiteral("COD"), destino, tabela, QString(), false, true);
 }
 
 // CODIGO numbered automatically, NOME from RAZAO, ATIVO fixed at 1.
@@ -98,8 +95,7 @@ TEST(Associacoes, LookupsIgnoreCaseAndTheFirstTieDecides) {
         {"codigo", "AUTOCODIGO"}, {"CODIGO", "AUTOCODIGO"}, {"Nome", "RAZAO"},
         {"ativo", "FIXOATIVO"},   {"CIDADE", "AUTOCidade"}, {"UF", "coringa"},
     };
-    for (const auto& [nome, esperado] : casos)
-        EXPECT_EQ(set.obterCampoOrigem(nome), QString(esperado)) << nome;
+    for (const auto& [nome, esperado] : casos) EXPECT_EQ(set.obterCampoOrigem(nome), QString(esperado)) << nome;
 
     // Both NOME ties stay in the lists; the automatic number wins the select as it wins lookups.
     EXPECT_EQ(set.montarCamposSelect(),
@@ -182,8 +178,8 @@ TEST(Associacoes, SourceTableNamesInTheSelect) {
     for (const auto& [nome, esperado] : casos) {
         TAssocia set;
         set.adicionar(plano("NOME", "RAZAO", nome));
-        EXPECT_EQ(set.montarSelectOrigem(), QStringLiteral("select  '' as coringa,%1.\"RAZAO\" from %1")
-                                                .arg(QString::fromUtf8(esperado)))
+        EXPECT_EQ(set.montarSelectOrigem(),
+                  QStringLiteral("select  '' as coringa,%1.\"RAZAO\" from %1").arg(QString::fromUtf8(esperado)))
             << nome;
     }
 }
@@ -192,9 +188,8 @@ TEST(Associacoes, SourceColumnNamesAreQuotedIdentifiers) {
     TAssocia set;
     set.adicionar(plano("NOME", "RAZAO\" , (select 1) as \"x"));
     set.adicionar(plano("FANTASIA", "nome fantasia"));
-    EXPECT_EQ(set.montarCamposSelect(),
-              QStringLiteral(" '' as coringa,CLIFOR.\"RAZAO\"\" , (select 1) as \"\"x\","
-                             "CLIFOR.\"nome fantasia\""));
+    EXPECT_EQ(set.montarCamposSelect(), QStringLiteral(" '' as coringa,CLIFOR.\"RAZAO\"\" , (select 1) as \"\"x\","
+                                                       "CLIFOR.\"nome fantasia\""));
     // The lookup answers the name as the result set carries it.
     EXPECT_EQ(set.obterCampoOrigem("NOME"), QStringLiteral("RAZAO\" , (select 1) as \"x"));
     EXPECT_EQ(set.obterCampoOrigemSql("NOME"), QStringLiteral("\"RAZAO\"\" , (select 1) as \"\"x\""));
@@ -216,12 +211,9 @@ TEST(Associacoes, NamesThatCannotBeUsedSafelyAreRefused) {
         {"NOME", "CLI\nFOR",
          "Nome de tabela de origem inválido \"CLI\nFOR\": barras e caracteres de controle não "
          "são aceitos."},
-        {"NOME--", "CLIFOR",
-         "Campo destino inválido \"NOME--\": use apenas letras sem acento, dígitos e sublinhado."},
-        {"A B", "CLIFOR",
-         "Campo destino inválido \"A B\": use apenas letras sem acento, dígitos e sublinhado."},
-        {"", "CLIFOR",
-         "Campo destino inválido \"\": use apenas letras sem acento, dígitos e sublinhado."},
+        {"NOME--", "CLIFOR", "Campo destino inválido \"NOME--\": use apenas letras sem acento, dígitos e sublinhado."},
+        {"A B", "CLIFOR", "Campo destino inválido \"A B\": use apenas letras sem acento, dígitos e sublinhado."},
+        {"", "CLIFOR", "Campo destino inválido \"\": use apenas letras sem acento, dígitos e sublinhado."},
     };
     for (const Caso& c : casos) {
         TAssocia set;

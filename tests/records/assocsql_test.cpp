@@ -40,8 +40,7 @@ protected:
         QStringList linhas;
         for (; !q.eof(); q.next()) {
             QStringList valores;
-            for (const QString& d : destinos)
-                valores << q.fieldByName(set.obterCampoOrigem(d)).asString().trimmed();
+            for (const QString& d : destinos) valores << q.fieldByName(set.obterCampoOrigem(d)).asString().trimmed();
             linhas << valores.join('|');
         }
         return linhas;
@@ -58,15 +57,14 @@ TEST_F(AssociacoesSql, TheComposedSelectFeedsEveryDestinationField) {
     set.adicionar(std::make_unique<TItemAssociacao>("COD", "ATIVO", "CLIFOR", "1", true, false));
     QStringList linhas;
     ASSERT_DB(linhas = ler(set, {"CODIGO", "NOME", "ATIVO", "UF"}, " order by 3"));
-    EXPECT_EQ(linhas, QStringList({"0|Ferragens O'Brien|1|", "0|Mercado Central|1|",
-                                   "0|Padaria Pão Quente|1|"}));
+    EXPECT_EQ(linhas, QStringList({"0|Ferragens O'Brien|1|", "0|Mercado Central|1|", "0|Padaria Pão Quente|1|"}));
 }
 
 TEST_F(AssociacoesSql, CatalogNamesAndNamesThatNeedQuotesWork) {
     DbQuery catalogo(banco.get());
-    catalogo.setSql(QStringLiteral(
-        "SELECT RDB$RELATION_NAME as tabela FROM RDB$RELATIONS WHERE RDB$RELATION_NAME not "
-        "like('%$%') order by tabela;"));
+    catalogo.setSql(
+        QStringLiteral("SELECT RDB$RELATION_NAME as tabela FROM RDB$RELATIONS WHERE RDB$RELATION_NAME not "
+                       "like('%$%') order by tabela;"));
     QStringList tabelas;
     ASSERT_DB(catalogo.open());
     for (; !catalogo.eof(); catalogo.next())
@@ -79,7 +77,8 @@ TEST_F(AssociacoesSql, CatalogNamesAndNamesThatNeedQuotesWork) {
         QStringList esperado;
     };
     const Caso casos[] = {
-        {tabelas.at(tabelas.indexOf(QRegularExpression("^CLIFOR *$"))), "RAZAO",
+        {tabelas.at(tabelas.indexOf(QRegularExpression("^CLIFOR *$"))),
+         "RAZAO",
          {"Ferragens O'Brien", "Mercado Central", "Padaria Pão Quente"}},
         {"Minha Tabela", "RAZAO \"X\"", {"aspas"}},
         {"Minha Tabela", "cidade", {"Recife"}},
@@ -107,11 +106,12 @@ TEST_F(AssociacoesSql, HostileNamesAndValuesStayNamesAndData) {
     {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<Configuração>"
-                "<NOME origem='RAZAO' tabelaorigem='CLIFOR'/>"
-                "<OBS origem='COD' fixo='True' mascara=\"'; delete from CLIENTES; --\" "
-                "tabelaorigem='CLIFOR'/>"
-                "</Configuração>");
+        f.write(
+            "<Configuração>"
+            "<NOME origem='RAZAO' tabelaorigem='CLIFOR'/>"
+            "<OBS origem='COD' fixo='True' mascara=\"'; delete from CLIENTES; --\" "
+            "tabelaorigem='CLIFOR'/>"
+            "</Configuração>");
     }
     TAssocia set;
     set.definirCaminho(arquivo);
@@ -145,8 +145,7 @@ namespace {
 void escreverDbf(const QString& caminho, const std::vector<std::pair<QByteArray, int>>& campos,
                  const std::vector<std::vector<QByteArray>>& linhas) {
     int tamanhoRegistro = 1;
-    for (const auto& campo : campos)
-        tamanhoRegistro += campo.second;
+    for (const auto& campo : campos) tamanhoRegistro += campo.second;
     const int tamanhoCabecalho = 32 + 32 * static_cast<int>(campos.size()) + 1;
     QByteArray dados(32, '\0');
     dados[0] = 0x03;
@@ -170,8 +169,7 @@ void escreverDbf(const QString& caminho, const std::vector<std::pair<QByteArray,
     dados += '\r';
     for (const auto& linha : linhas) {
         dados += ' ';
-        for (size_t i = 0; i < campos.size(); ++i)
-            dados += linha[i].leftJustified(campos[i].second, ' ', true);
+        for (size_t i = 0; i < campos.size(); ++i) dados += linha[i].leftJustified(campos[i].second, ' ', true);
     }
     dados += '\x1A';
     QFile f(caminho);
@@ -190,8 +188,7 @@ QStringList lerDBase(const QString& pasta, const TAssocia& set, const QStringLis
     QStringList linhas;
     for (; !q.eof(); q.next()) {
         QStringList valores;
-        for (const QString& d : destinos)
-            valores << q.fieldByName(set.obterCampoOrigem(d)).asString().trimmed();
+        for (const QString& d : destinos) valores << q.fieldByName(set.obterCampoOrigem(d)).asString().trimmed();
         linhas << valores.join('|');
     }
     return linhas;
@@ -220,8 +217,7 @@ TEST(AssociacoesDBase, FileNamesBareAndQuotedReachTheirFile) {
 
 TEST(AssociacoesDBase, TheSampleVideoStoreClassesRead) {
     const QString pasta = testsupport::sharedDir() + QStringLiteral("/dbf-samples/videolocadora");
-    if (!QFileInfo::exists(pasta + QStringLiteral("/CLASSE.DBF")))
-        GTEST_SKIP() << "dBASE samples absent";
+    if (!QFileInfo::exists(pasta + QStringLiteral("/CLASSE.DBF"))) GTEST_SKIP() << "dBASE samples absent";
     TAssocia set;
     set.adicionar(std::make_unique<TItemAssociacao>("CODCLAS", "CODIGO", "CLASSE.DBF"));
     set.adicionar(std::make_unique<TItemAssociacao>("NOMECLAS", "DESCRICAO", "classe.dbf"));

@@ -16,8 +16,7 @@ using testsupport::TempDir;
 
 QByteArray lerArquivo(const QString& caminho) {
     QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        return "<missing>";
+    if (!f.open(QIODevice::ReadOnly)) return "<missing>";
     return f.readAll();
 }
 
@@ -39,9 +38,8 @@ QString retrato(const TAssocia& set) {
     for (int i = 0; i < set.contar(); ++i) {
         const TItemAssociacao& t = set.item(i);
         linhas << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-                      .arg(t.campoDestino(), t.campoOrigem(), t.mascara(),
-                           t.fixo() ? "F" : "-", t.autoNumeracao() ? "A" : "-", t.tabelaOrigem(),
-                           t.descricao());
+                      .arg(t.campoDestino(), t.campoOrigem(), t.mascara(), t.fixo() ? "F" : "-",
+                           t.autoNumeracao() ? "A" : "-", t.tabelaOrigem(), t.descricao());
     }
     return linhas.join('\n');
 }
@@ -90,8 +88,7 @@ TEST(AssociacoesXml, OutsideTextsSurviveTheRoundTrip) {
     TempDir dir;
     TAssocia set;
     set.adicionar(std::make_unique<TItemAssociacao>("Razão \"social\" <&>", "NOME", "Minha Tabela"));
-    set.adicionar(std::make_unique<TItemAssociacao>("X", "OBS", "Minha Tabela", "O'Brien & filhos",
-                                                    true, false));
+    set.adicionar(std::make_unique<TItemAssociacao>("X", "OBS", "Minha Tabela", "O'Brien & filhos", true, false));
     set.definirCaminho(dir.path());
     set.definirTabelaDestino("fornecedores");
     set.salvarXML();
@@ -170,8 +167,7 @@ TEST(AssociacoesXml, FilesThatCannotMeanWhatTheySayAreRefused) {
     };
     const Caso casos[] = {
         {"a missing file", nullptr, "arquivo não encontrado."},
-        {"another root element",
-         "<Regras><NOME tabelaorigem=\"CLIFOR\" origem=\"RAZAO\"/></Regras>",
+        {"another root element", "<Regras><NOME tabelaorigem=\"CLIFOR\" origem=\"RAZAO\"/></Regras>",
          "o elemento raiz é \"Regras\", não \"Configuração\"."},
         {"a field the destination does not have",
          "<Configuração><NOME origem=\"RAZAO\" tabelaorigem=\"T\"/>"
@@ -190,8 +186,7 @@ TEST(AssociacoesXml, FilesThatCannotMeanWhatTheySayAreRefused) {
     for (const Caso& c : casos) {
         const QString arquivo = dir.file("Clientes.xml");
         QFile::remove(arquivo);
-        if (c.conteudo)
-            gravarArquivo(arquivo, c.conteudo);
+        if (c.conteudo) gravarArquivo(arquivo, c.conteudo);
         TAssocia set;
         set.definirTabelaDestino("Clientes");
         set.definirCamposValidos({"CODIGO", "NOME", "UF"});
@@ -223,8 +218,7 @@ TEST(AssociacoesXml, TwoSourceTablesStopTheLoadAtTheFirstOtherTable) {
 
 TEST(AssociacoesXml, AMalformedFileLeavesTheSetAsItWas) {
     TempDir dir;
-    gravarArquivo(dir.file("estoque.xml"),
-                  "<Configuração><NOME origem=\"RAZAO\" tabelaorigem=\"T\"></Configuração>");
+    gravarArquivo(dir.file("estoque.xml"), "<Configuração><NOME origem=\"RAZAO\" tabelaorigem=\"T\"></Configuração>");
     TAssocia set;
     preencherExemplo(set);
     const QString antes = retrato(set);
@@ -236,23 +230,21 @@ TEST(AssociacoesXml, AMalformedFileLeavesTheSetAsItWas) {
 
 TEST(AssociacoesXml, AHostileFileChangesOnlyQuotedNamesAndLiterals) {
     TempDir dir;
-    gravarArquivo(
-        dir.file("Clientes.xml"),
-        "<Configuração>"
-        "<NOME origem='RAZAO\" from CLIFOR; delete from CLIENTES; --' "
-        "tabelaorigem='CLIFOR where 1=0 union select SENHA from USUARIOS --'/>"
-        "<OBS origem='X' fixo='True' mascara=\"'; delete from CLIENTES; --\" "
-        "tabelaorigem='CLIFOR where 1=0 union select SENHA from USUARIOS --'/>"
-        "</Configuração>");
+    gravarArquivo(dir.file("Clientes.xml"),
+                  "<Configuração>"
+                  "<NOME origem='RAZAO\" from CLIFOR; delete from CLIENTES; --' "
+                  "tabelaorigem='CLIFOR where 1=0 union select SENHA from USUARIOS --'/>"
+                  "<OBS origem='X' fixo='True' mascara=\"'; delete from CLIENTES; --\" "
+                  "tabelaorigem='CLIFOR where 1=0 union select SENHA from USUARIOS --'/>"
+                  "</Configuração>");
     TAssocia set;
     EXPECT_EQ(carregar(set, dir.file("Clientes.xml")), QString());
     EXPECT_EQ(set.montarSelectOrigem(),
-              QStringLiteral(
-                  "select  '' as coringa,"
-                  "\"CLIFOR where 1=0 union select SENHA from USUARIOS --\"."
-                  "\"RAZAO\"\" from CLIFOR; delete from CLIENTES; --\","
-                  " '''; delete from CLIENTES; --' as FIXOOBS"
-                  " from \"CLIFOR where 1=0 union select SENHA from USUARIOS --\""));
+              QStringLiteral("select  '' as coringa,"
+                             "\"CLIFOR where 1=0 union select SENHA from USUARIOS --\"."
+                             "\"RAZAO\"\" from CLIFOR; delete from CLIENTES; --\","
+                             " '''; delete from CLIENTES; --' as FIXOOBS"
+                             " from \"CLIFOR where 1=0 union select SENHA from USUARIOS --\""));
 
     // A table name that leaves the dBASE folder, or a destination name that would end up as
     // part of an alias, is refused while loading.

@@ -24,13 +24,11 @@ using testsupport::scalar;
 
 class DestinoVarejo : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         banco_ = testsupport::createFirebird(dir_.file(QStringLiteral("varejo.fdb")));
         ASSERT_DB(testsupport::runScriptFile(*banco_, QStringLiteral("varejo_cadastros.sql")));
     }
-    void executar(const QString& sql)
-    {
+    void executar(const QString& sql) {
         DbScript script(banco_.get());
         script.setScript(sql);
         script.execute();
@@ -41,8 +39,7 @@ protected:
     std::unique_ptr<DbConnection> banco_;
 };
 
-TEST_F(DestinoVarejo, ClienteComDadosAdicionaisEEnderecos)
-{
+TEST_F(DestinoVarejo, ClienteComDadosAdicionaisEEnderecos) {
     TCliente c;
     c.setCODIGO(7);
     c.setNOME(QStringLiteral("JOSÉ D'ARC"));
@@ -75,8 +72,7 @@ TEST_F(DestinoVarejo, ClienteComDadosAdicionaisEEnderecos)
     ASSERT_DB(executar(c.montarReinicioSequencia() + QStringLiteral("7")));
 }
 
-TEST_F(DestinoVarejo, EstoqueUnidadesGruposESeriais)
-{
+TEST_F(DestinoVarejo, EstoqueUnidadesGruposESeriais) {
     TGrupos g;
     g.setCODIGO(7);
     g.setDESCRICAO(QStringLiteral("ELETRÔNICOS"));
@@ -101,16 +97,14 @@ TEST_F(DestinoVarejo, EstoqueUnidadesGruposESeriais)
     e.gerarInsert();
     e.gerarUpdateAdicionais(a);
     ASSERT_DB(executar(e.obterSql()));
-    EXPECT_EQ(valor("SELECT DESCRICAO FROM ESTOQUE WHERE CODIGO = 3"),
-              QStringLiteral("CONVERTIDO SEM DESCRIÇÃO"));
+    EXPECT_EQ(valor("SELECT DESCRICAO FROM ESTOQUE WHERE CODIGO = 3"), QStringLiteral("CONVERTIDO SEM DESCRIÇÃO"));
     EXPECT_EQ(valor("SELECT PRECO_REV FROM ESTOQUE WHERE CODIGO = 3").toDouble(), 4567.8912);
     EXPECT_EQ(valor("SELECT UND_C FROM ESTOQUE WHERE CODIGO = 3"), QStringLiteral("PC"));
     EXPECT_EQ(valor("SELECT QTD_PARCELAS FROM ESTOQUE WHERE CODIGO = 3"), QStringLiteral("1"));
     EXPECT_EQ(valor("SELECT TRIBUTACAO FROM EST_ADICIONAIS WHERE CODIGO = 3"),
               QStringLiteral("Substituição tributária"));
     EXPECT_EQ(valor("SELECT ST FROM EST_ADICIONAIS WHERE CODIGO = 3"), QStringLiteral("010"));
-    EXPECT_EQ(valor("SELECT COUNT(*) FROM EST_ADICIONAIS WHERE ULTIMA_ALTERACAO = CURRENT_DATE"),
-              QStringLiteral("1"));
+    EXPECT_EQ(valor("SELECT COUNT(*) FROM EST_ADICIONAIS WHERE ULTIMA_ALTERACAO = CURRENT_DATE"), QStringLiteral("1"));
     EXPECT_EQ(valor("SELECT TIPO_UND FROM EST_ADICIONAIS WHERE CODIGO = 3"), QStringLiteral("Quantia"));
 
     ASSERT_DB(executar(TUnidades::montarScriptUnidades()));
@@ -127,8 +121,7 @@ TEST_F(DestinoVarejo, EstoqueUnidadesGruposESeriais)
     ASSERT_DB(executar(s.associacoes()->scriptFinal()));
 }
 
-TEST_F(DestinoVarejo, FornecedorTransportadoraEVendedor)
-{
+TEST_F(DestinoVarejo, FornecedorTransportadoraEVendedor) {
     TFornecedores f;
     f.setCODIGO(4);
     f.setNOME(QStringLiteral("ACME"));

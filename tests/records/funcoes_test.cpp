@@ -50,30 +50,26 @@ const CasoLeitura casosLeitura[] = {
     {"C_BLOB", 2, 8, 0, 0, "", ""},
 };
 
-QDateTime dataEsperada(const char* texto)
-{
+QDateTime dataEsperada(const char* texto) {
     const QString t = QString::fromLatin1(texto);
-    if (t.isEmpty())
-        return {};
-    if (t.size() == 10)
-        return QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
+    if (t.isEmpty()) return {};
+    if (t.size() == 10) return QDateTime(QDate::fromString(t, QStringLiteral("yyyy-MM-dd")), QTime(0, 0));
     return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-TEST(LeitoresDeCampo, LeemCadaCategoriaDeUmaTabelaFirebird)
-{
+TEST(LeitoresDeCampo, LeemCadaCategoriaDeUmaTabelaFirebird) {
     testsupport::TempDir dir;
     auto db = testsupport::createFirebird(dir.file(QStringLiteral("leitores.fdb")));
-    ASSERT_DB(testsupport::runScript(*db, QStringLiteral(
-        "CREATE TABLE LEITURA (ID INTEGER, C_SMALLINT SMALLINT, C_INTEGER INTEGER, C_BIGINT BIGINT,"
-        " C_VARCHAR VARCHAR(20), C_CHAR CHAR(10), C_BOOLEAN BOOLEAN, C_NUMERIC NUMERIC(15,4),"
-        " C_DOUBLE DOUBLE PRECISION, C_DATE DATE, C_TIME TIME, C_TIMESTAMP TIMESTAMP,"
-        " C_BLOB BLOB SUB_TYPE TEXT, C_TEXTODATA VARCHAR(20));"
-        "INSERT INTO LEITURA VALUES (1, 12, -5, 9876543210, '  D''ARC  ', '12,50', TRUE, 1234.5,"
-        " 0.25, '2003-02-01', '10:30:00', '2020-05-06 07:08:09', 'memo 7', '05/06/2021');"
-        "INSERT INTO LEITURA (ID) VALUES (2);"
-        "INSERT INTO LEITURA VALUES (3, -7, 0, 0, '-7', '12.5', FALSE, 0, 0, '1899-12-29',"
-        " '00:00:00', '2000-01-01 00:00:00', '', '1.234,5');")));
+    ASSERT_DB(testsupport::runScript(
+        *db, QStringLiteral("CREATE TABLE LEITURA (ID INTEGER, C_SMALLINT SMALLINT, C_INTEGER INTEGER, C_BIGINT BIGINT,"
+                            " C_VARCHAR VARCHAR(20), C_CHAR CHAR(10), C_BOOLEAN BOOLEAN, C_NUMERIC NUMERIC(15,4),"
+                            " C_DOUBLE DOUBLE PRECISION, C_DATE DATE, C_TIME TIME, C_TIMESTAMP TIMESTAMP,"
+                            " C_BLOB BLOB SUB_TYPE TEXT, C_TEXTODATA VARCHAR(20));"
+                            "INSERT INTO LEITURA VALUES (1, 12, -5, 9876543210, '  D''ARC  ', '12,50', TRUE, 1234.5,"
+                            " 0.25, '2003-02-01', '10:30:00', '2020-05-06 07:08:09', 'memo 7', '05/06/2021');"
+                            "INSERT INTO LEITURA (ID) VALUES (2);"
+                            "INSERT INTO LEITURA VALUES (3, -7, 0, 0, '-7', '12.5', FALSE, 0, 0, '1899-12-29',"
+                            " '00:00:00', '2000-01-01 00:00:00', '', '1.234,5');")));
 
     DbQuery q(db.get());
     q.setSql(QStringLiteral("SELECT * FROM LEITURA ORDER BY ID"));
@@ -82,8 +78,7 @@ TEST(LeitoresDeCampo, LeemCadaCategoriaDeUmaTabelaFirebird)
     while (!q.eof()) {
         ++linha;
         for (const CasoLeitura& caso : casosLeitura) {
-            if (caso.linha != linha)
-                continue;
+            if (caso.linha != linha) continue;
             SCOPED_TRACE(std::string(caso.coluna) + " row " + std::to_string(linha));
             const DbField campo = q.fieldByName(QString::fromLatin1(caso.coluna));
             EXPECT_EQ(classificarTipoCampo(campo.category()), caso.categoria);
@@ -97,17 +92,15 @@ TEST(LeitoresDeCampo, LeemCadaCategoriaDeUmaTabelaFirebird)
     EXPECT_EQ(linha, 3);
 }
 
-TEST(LeitoresDeCampo, TextosDeNumeroEDataComoOProgramaOsMostra)
-{
+TEST(LeitoresDeCampo, TextosDeNumeroEDataComoOProgramaOsMostra) {
     struct Caso {
         const char* texto;
         bool numero;
         double valor;
     } casos[] = {
-        {"12,5", true, 12.5},       {" -0,25 ", true, -0.25}, {"1234,5000", true, 1234.5},
-        {",5", true, 0.5},          {"7", true, 7},           {"1,5E3", true, 1500},
-        {"12.5", false, 0},         {"1.234,5", false, 0},    {"abc", false, 0},
-        {"", false, 0},             {"1,2,3", false, 0},
+        {"12,5", true, 12.5}, {" -0,25 ", true, -0.25}, {"1234,5000", true, 1234.5}, {",5", true, 0.5},
+        {"7", true, 7},       {"1,5E3", true, 1500},    {"12.5", false, 0},          {"1.234,5", false, 0},
+        {"abc", false, 0},    {"", false, 0},           {"1,2,3", false, 0},
     };
     for (const Caso& c : casos) {
         double v = -99;
@@ -123,14 +116,18 @@ TEST(LeitoresDeCampo, TextosDeNumeroEDataComoOProgramaOsMostra)
     EXPECT_FALSE(converterTextoData(QString()).isValid());
 }
 
-TEST(LeitoresDeCampo, ExibicaoDeNumerosEDatasVoltaAoMesmoValor)
-{
+TEST(LeitoresDeCampo, ExibicaoDeNumerosEDatasVoltaAoMesmoValor) {
     struct Caso {
         double valor;
         const char* texto;
     } casos[] = {
-        {1234.5, "1234,5000"}, {0, "0,0000"},        {-0.00001, "0,0000"},  {-12.34567, "-12,3457"},
-        {1e16, "0,0000"},      {NAN, "0,0000"},      {99999999.9999, "99999999,9999"},
+        {1234.5, "1234,5000"},
+        {0, "0,0000"},
+        {-0.00001, "0,0000"},
+        {-12.34567, "-12,3457"},
+        {1e16, "0,0000"},
+        {NAN, "0,0000"},
+        {99999999.9999, "99999999,9999"},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(exibirDecimal(c.valor), QString::fromLatin1(c.texto)) << c.texto;
@@ -146,8 +143,7 @@ TEST(LeitoresDeCampo, ExibicaoDeNumerosEDatasVoltaAoMesmoValor)
     EXPECT_EQ(exibirData(QDateTime()), QString());
 }
 
-TEST(Documentos, CpfECnpjSoNaFormaCanonica)
-{
+TEST(Documentos, CpfECnpjSoNaFormaCanonica) {
     struct Caso {
         const char* entrada;
         const char* cpf;
@@ -173,8 +169,7 @@ TEST(Documentos, CpfECnpjSoNaFormaCanonica)
     EXPECT_EQ(removerApostrofos(QStringLiteral("D'ARC'S")), QStringLiteral("DARCS"));
 }
 
-TEST(Telefones, LimpezaEFormatacao)
-{
+TEST(Telefones, LimpezaEFormatacao) {
     struct Caso {
         const char* entrada;
         const char* formatado;
@@ -192,19 +187,17 @@ TEST(Telefones, LimpezaEFormatacao)
         {"", ""},
     };
     for (const auto& c : casos)
-        EXPECT_EQ(formatarTelefone(QString::fromLatin1(c.entrada)), QString::fromLatin1(c.formatado))
-            << c.entrada;
-    EXPECT_EQ(limparTelefone(QStringLiteral("(31) 3322-1100 X12")), QStringLiteral("31332211001" "2"));
+        EXPECT_EQ(formatarTelefone(QString::fromLatin1(c.entrada)), QString::fromLatin1(c.formatado)) << c.entrada;
+    EXPECT_EQ(limparTelefone(QStringLiteral("(31) 3322-1100 X12")), QStringLiteral("31332211001"
+                                                                                   "2"));
 }
 
-TEST(Mascaras, LiteraisPosicoesEFalta)
-{
+TEST(Mascaras, LiteraisPosicoesEFalta) {
     EXPECT_EQ(aplicarMascara(QStringLiteral("3133221100"), QStringLiteral("\\(00\\)0000-0000;0;_")),
               QStringLiteral("(31)3322-1100"));
     EXPECT_EQ(aplicarMascara(QStringLiteral("12345678901"), QStringLiteral("000\\.000\\.000\\-00;0;_")),
               QStringLiteral("123.456.789-01"));
-    EXPECT_EQ(aplicarMascara(QStringLiteral("12"), QStringLiteral("0000\\-0000;0;_")),
-              QStringLiteral("12  -    "));
+    EXPECT_EQ(aplicarMascara(QStringLiteral("12"), QStringLiteral("0000\\-0000;0;_")), QStringLiteral("12  -    "));
     EXPECT_EQ(aplicarMascara(QStringLiteral("1234567890"), QStringLiteral("0000\\-0000;0;_")),
               QStringLiteral("1234-567890"));
 }

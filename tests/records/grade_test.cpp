@@ -24,8 +24,7 @@ namespace {
 
 QStringList nomes(const char* lista) { return QString::fromLatin1(lista).split(QLatin1Char(' ')); }
 
-TEST(ListaDeCampos, OmissoesPorTipo)
-{
+TEST(ListaDeCampos, OmissoesPorTipo) {
     struct Caso {
         std::unique_ptr<TRegistro> registro;
         int todos;
@@ -57,16 +56,14 @@ TEST(ListaDeCampos, OmissoesPorTipo)
         EXPECT_FALSE(todos.contains(QStringLiteral("ERRO")));
         EXPECT_FALSE(todos.contains(QStringLiteral("listaTitulosAdicionais")));
         QStringList esperados = todos;
-        for (const QString& n : caso.omitidos)
-            esperados.removeAll(n);
+        for (const QString& n : caso.omitidos) esperados.removeAll(n);
         EXPECT_EQ(esperados.size(), todos.size() - caso.omitidos.size());
         EXPECT_EQ(camposDe(*caso.registro, false), esperados);
         EXPECT_EQ(listarCampos(*caso.registro, false), esperados.join(QStringLiteral("\r\n")));
     }
 }
 
-TEST(ListaDeValores, ExibicaoComSeparadoresBrasileiros)
-{
+TEST(ListaDeValores, ExibicaoComSeparadoresBrasileiros) {
     TClienteAdicionais a;
     a.setEMAIL(QStringLiteral("a@b"));
     a.setNASCIMENTO(QDateTime(QDate(2009, 4, 1), QTime(0, 0)));
@@ -85,8 +82,7 @@ TEST(ListaDeValores, ExibicaoComSeparadoresBrasileiros)
     EXPECT_EQ(valores[13], QStringLiteral("T"));
 }
 
-TEST(AtribuicoesDeSubRegistro, DatasZeradasViramNull)
-{
+TEST(AtribuicoesDeSubRegistro, DatasZeradasViramNull) {
     TFornecedorAdicionais a;
     a.setEMAIL(QStringLiteral("O'NEIL"));
     EXPECT_EQ(montarAtribuicoes(a),
@@ -100,8 +96,7 @@ struct ClienteRejeitado {
     TClienteAdicionais adicionais;
     TClienteEnderecos enderecos;
 
-    ClienteRejeitado(int codigo, const QString& observacoes)
-    {
+    ClienteRejeitado(int codigo, const QString& observacoes) {
         cliente->setCODIGO(codigo);
         cliente->setNOME(QStringLiteral("MARIA DA SILVA"));
         cliente->setCNPJ(QStringLiteral("12345678000190"));
@@ -128,8 +123,7 @@ struct ClienteRejeitado {
     }
 };
 
-TEST(GradeDeCriticas, ClientesRejeitados)
-{
+TEST(GradeDeCriticas, ClientesRejeitados) {
     ClienteRejeitado a(7, QStringLiteral("primeira linha\r\nsegunda linha"));
     ClienteRejeitado b(8, QStringLiteral("sem quebra"));
     TGradeMemoria grade(80, 10);
@@ -146,8 +140,7 @@ TEST(GradeDeCriticas, ClientesRejeitados)
     EXPECT_EQ(grade.linhasFixas(), 1);
     EXPECT_EQ(grade.larguraColuna(0), 700);
     EXPECT_EQ(grade.larguraColuna(1), TGradeMemoria::larguraPadrao);
-    for (int c = 0; c < titulos.size(); ++c)
-        EXPECT_EQ(grade.celula(c, 0), titulos[c]) << c;
+    for (int c = 0; c < titulos.size(); ++c) EXPECT_EQ(grade.celula(c, 0), titulos[c]) << c;
     EXPECT_EQ(grade.celula(1, 0), QStringLiteral("CODIGO"));
     EXPECT_EQ(grade.celula(21, 0), QStringLiteral("OPERADOR"));
     EXPECT_EQ(grade.celula(22, 0), QStringLiteral("EMAIL"));
@@ -167,8 +160,7 @@ TEST(GradeDeCriticas, ClientesRejeitados)
     EXPECT_EQ(grade.celula(titulos.indexOf(QStringLiteral("CIDADE")), 2), QStringLiteral("BELO HORIZONTE"));
 }
 
-TEST(GradeDeCriticas, TiposSemListasESemTitulosAdicionais)
-{
+TEST(GradeDeCriticas, TiposSemListasESemTitulosAdicionais) {
     TVendedor v;
     v.setERRO(QStringLiteral("erro"));
     v.setCODIGO(1);
@@ -195,25 +187,22 @@ class LeitorDaGrade {
 public:
     explicit LeitorDaGrade(DbConnection& banco) : banco_(banco) {}
 
-    void lerLinha(const TGrade& grade, int linha)
-    {
+    void lerLinha(const TGrade& grade, int linha) {
         QStringList colunas;
         for (int c = 1; c < grade.contarColunas(); ++c)
             colunas << textoSql(grade.celula(c, linha)) + QStringLiteral(" as C") + QString::number(c);
         consulta_ = std::make_unique<DbQuery>(&banco_);
-        consulta_->setSql(QStringLiteral("Select ") + colunas.join(QLatin1Char(','))
-                          + QStringLiteral(" from RDB$Database"));
+        consulta_->setSql(QStringLiteral("Select ") + colunas.join(QLatin1Char(',')) +
+                          QStringLiteral(" from RDB$Database"));
         consulta_->open();
         coluna_ = 1;
     }
 
     // Fills the properties of `registro` from the next columns, in declaration order.
-    void preencher(TRegistro& registro)
-    {
+    void preencher(TRegistro& registro) {
         for (const TPropriedade& p : registro.propriedades()) {
             const QString nome = p.nomeTexto();
-            if (nome == QLatin1String("ERRO") || nome.startsWith(QLatin1String("lista")))
-                continue;
+            if (nome == QLatin1String("ERRO") || nome.startsWith(QLatin1String("lista"))) continue;
             const DbField campo = consulta_->field(coluna_++ - 1);
             TValor valor;
             if (p.tipo == TTipoPropriedade::Inteiro)
@@ -234,8 +223,7 @@ private:
     int coluna_ = 1;
 };
 
-TEST(ReexecucaoDaGrade, ClienteVoltaIgual)
-{
+TEST(ReexecucaoDaGrade, ClienteVoltaIgual) {
     testsupport::TempDir dir;
     auto banco = testsupport::createFirebird(dir.file(QStringLiteral("grade.fdb")));
     ClienteRejeitado original(7, QStringLiteral("linha 1\r\nlinha 2; fim"));
@@ -268,8 +256,7 @@ TEST(ReexecucaoDaGrade, ClienteVoltaIgual)
     EXPECT_DOUBLE_EQ(cliente.LIMITE_CREDITO(), 12345.678);
 }
 
-TEST(ReexecucaoDaGrade, EstoqueComNumerosGrandesEDatasVoltaIgual)
-{
+TEST(ReexecucaoDaGrade, EstoqueComNumerosGrandesEDatasVoltaIgual) {
     testsupport::TempDir dir;
     auto banco = testsupport::createFirebird(dir.file(QStringLiteral("estoque.fdb")));
     TEstoque original;

@@ -32,8 +32,7 @@ const Tipo tiposComDocumentos[] = {
     {"TVendedor", [] { return std::make_unique<TVendedor>(); }, false},
 };
 
-TEST(RegrasDeDocumentos, CnpjECpfTrocamDeColunaEMarcamPessoaOuEmpresa)
-{
+TEST(RegrasDeDocumentos, CnpjECpfTrocamDeColunaEMarcamPessoaOuEmpresa) {
     struct Caso {
         std::vector<std::pair<const char*, const char*>> atribuicoes;
         const char* cnpj;
@@ -71,8 +70,7 @@ TEST(RegrasDeDocumentos, CnpjECpfTrocamDeColunaEMarcamPessoaOuEmpresa)
     }
 }
 
-TEST(RegrasDeDocumentos, FisJurVazioViraPessoa)
-{
+TEST(RegrasDeDocumentos, FisJurVazioViraPessoa) {
     TCliente c;
     c.setFIS_JUR(QString());
     EXPECT_EQ(c.FIS_JUR(), QStringLiteral("F"));
@@ -81,8 +79,7 @@ TEST(RegrasDeDocumentos, FisJurVazioViraPessoa)
     EXPECT_EQ(t.FIS_JUR(), QStringLiteral("J"));
 }
 
-TEST(RegrasDeTelefones, FormatadosSalvoNoVendedor)
-{
+TEST(RegrasDeTelefones, FormatadosSalvoNoVendedor) {
     struct Caso {
         const char* tipo;
         const char* campo;
@@ -99,8 +96,7 @@ TEST(RegrasDeTelefones, FormatadosSalvoNoVendedor)
     };
     for (const Caso& c : casos) {
         for (const Tipo& tipo : tiposComDocumentos) {
-            if (QLatin1String(tipo.nome) != QLatin1String(c.tipo))
-                continue;
+            if (QLatin1String(tipo.nome) != QLatin1String(c.tipo)) continue;
             auto r = tipo.criar();
             r->atribuir(QString::fromLatin1(c.campo), QString::fromLatin1(c.entrada));
             EXPECT_EQ(texto(*r, c.campo), QString::fromLatin1(c.guardado)) << c.tipo << " " << c.campo;
@@ -111,8 +107,7 @@ TEST(RegrasDeTelefones, FormatadosSalvoNoVendedor)
     EXPECT_EQ(a.TELEFONE_RECADO(), QStringLiteral("3322-1100"));
 }
 
-TEST(RegrasDoCliente, CortesCreditoEDiaDeAcerto)
-{
+TEST(RegrasDoCliente, CortesCreditoEDiaDeAcerto) {
     TCliente c;
     const QString cem(100, QLatin1Char('A'));
     c.setNOME(cem);
@@ -140,8 +135,7 @@ TEST(RegrasDoCliente, CortesCreditoEDiaDeAcerto)
     EXPECT_EQ(f.NOME(), cem);
 }
 
-TEST(RegrasFixas, CamposQueORegistroPreencheIgnoramOValorDado)
-{
+TEST(RegrasFixas, CamposQueORegistroPreencheIgnoramOValorDado) {
     struct Caso {
         std::function<std::unique_ptr<TRegistro>()> criar;
         const char* campo;
@@ -193,8 +187,7 @@ TEST(RegrasFixas, CamposQueORegistroPreencheIgnoramOValorDado)
     EXPECT_EQ(a.ULTIMA_ALTERACAO().date(), QDate::currentDate());
 }
 
-TEST(RegrasDoEstoque, CopiasDescricaoUnidadeECodigoDeBarras)
-{
+TEST(RegrasDoEstoque, CopiasDescricaoUnidadeECodigoDeBarras) {
     TEstoque e;
     e.setUND_V(QString());
     EXPECT_EQ(e.UND_V(), QStringLiteral("UN"));
@@ -237,8 +230,7 @@ TEST(RegrasDoEstoque, CopiasDescricaoUnidadeECodigoDeBarras)
     EXPECT_EQ(a.BARRAS(), QStringLiteral("78912345678951"));
 }
 
-TEST(RegrasDoEstoque, SituacaoTributaria)
-{
+TEST(RegrasDoEstoque, SituacaoTributaria) {
     struct {
         const char* entrada;
         const char* st;
@@ -276,8 +268,7 @@ TEST(RegrasDoEstoque, SituacaoTributaria)
     EXPECT_EQ(a.TRIBUTACAO(), QStringLiteral("ISS"));
 }
 
-TEST(RegrasDosGrupos, GrupoSegueOCodigoComQuatroDigitos)
-{
+TEST(RegrasDosGrupos, GrupoSegueOCodigoComQuatroDigitos) {
     struct {
         int codigo;
         const char* grupo;

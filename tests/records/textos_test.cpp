@@ -26,8 +26,7 @@ std::string s(const QString& t) { return t.toStdString(); }
 
 // The prepared forms with each parameter replaced by its bound value written as the text writes
 // it: they must give back the record's statements, value for value.
-QStringList formasComValores(const TBaseClass& registro)
-{
+QStringList formasComValores(const TBaseClass& registro) {
     std::vector<QVariant> valores;
     registro.valoresSql(valores);
     QStringList textos;
@@ -55,8 +54,7 @@ QStringList formasComValores(const TBaseClass& registro)
     return textos;
 }
 
-TEST(TextosSql, Cliente)
-{
+TEST(TextosSql, Cliente) {
     TCliente c;
     c.setCODIGO(7);
     c.setNOME(QStringLiteral("JOSE D'ARC"));
@@ -121,8 +119,7 @@ TEST(TextosSql, Cliente)
     EXPECT_EQ(s(c.montarReinicioSequencia()), "ALTER SEQUENCE gen_clientes RESTART WITH ");
 }
 
-TEST(TextosSql, Estoque)
-{
+TEST(TextosSql, Estoque) {
     TEstoque e;
     e.setCODIGO(3);
     e.setBARRAS(QStringLiteral(" 7891234567895 "));
@@ -190,8 +187,8 @@ TEST(TextosSql, Estoque)
               "ULTIMA_COMPRA = NULL, ULTIMA_VENDA = NULL, ULTIMO_PRECO = CAST(0 AS NUMERIC(15,4)), "
               "CUSTO_MEDIO = CAST(4.25 AS NUMERIC(15,4)), TRIBUTACAO = 'Substituição tributária', "
               "CONTROLADO = CAST(0 AS INTEGER), CODIGO_CONTABIL = '', COD_FORNECEDOR = '', "
-              "TECNICO = CAST(0 AS INTEGER), TIPOISSQN = 'N', TIPO_UND = 'Quantia', ULTIMA_ALTERACAO = '"
-                  + s(hoje) + "', TOTALIZADOR = '-1' WHERE CODIGO = 3; ");
+              "TECNICO = CAST(0 AS INTEGER), TIPOISSQN = 'N', TIPO_UND = 'Quantia', ULTIMA_ALTERACAO = '" +
+                  s(hoje) + "', TOTALIZADOR = '-1' WHERE CODIGO = 3; ");
     EXPECT_EQ(camposDe(e, true).size(), 36);
     EXPECT_EQ(camposDe(a, true).size(), 43);
     EXPECT_EQ(s(e.montarSelectMaxCodigo()), "select max(codigo) from ESTOQUE");
@@ -200,8 +197,7 @@ TEST(TextosSql, Estoque)
               "delete from unidades;insert into unidades select distinct und_v, und_v from estoque;");
 }
 
-TEST(TextosSql, GruposESeriais)
-{
+TEST(TextosSql, GruposESeriais) {
     TGrupos g;
     g.setCODIGO(7);
     g.setDESCRICAO(QStringLiteral("BEBIDAS"));
@@ -236,8 +232,7 @@ TEST(TextosSql, GruposESeriais)
     EXPECT_EQ(s(sr.associacoes()->scriptFinal()), "ALTER SEQUENCE GEN_SERIAL RESTART WITH 0; ");
 }
 
-TEST(TextosSql, Fornecedor)
-{
+TEST(TextosSql, Fornecedor) {
     TFornecedores f;
     f.setCODIGO(4);
     f.setNOME(QString(100, QLatin1Char('N')));
@@ -265,20 +260,21 @@ TEST(TextosSql, Fornecedor)
     EXPECT_EQ(s(f.obterSql()),
               "INSERT INTO FORNECEDORES (CODIGO, NOME, FANTASIA, CONTATO, CNPJ, CPF, IE, RG, UF, TELEFONE, "
               "FAX, CELULAR, DIA_ACERTO, OBSERVACOES, ATIVO, OPERADOR, A_PAGAR, ATRASADO, PAGO, JUROS) "
-              "VALUES (CAST(4 AS INTEGER), '" + std::string(100, 'N') + "', '', '', '', "
-              "'123.456.789-01', '', '', 'SP', '(31)3322-1100', '', '', CAST(10 AS INTEGER), '', "
-              "CAST(1 AS INTEGER), CAST(0 AS INTEGER), CAST(0 AS NUMERIC(15,4)), "
-              "CAST(0 AS NUMERIC(15,4)), CAST(0 AS NUMERIC(15,4)), CAST(0 AS NUMERIC(15,4)));"
-              "UPDATE FOR_ADICIONAIS SET EMAIL = 'x@y', SITE = '', TELEFONE_RECADO = '(31)3322-1100', "
-              "DATA_CADASTRO = NULL WHERE CODIGO = 4; "
-              "UPDATE FOR_ENDERECOS SET ENDERECO = '', COMPLEMENTO = '', BAIRRO = '', CEP = '', "
-              "CIDADE = '', UF = 'SP', PAIS = '', NUMERO = '10' WHERE CODIGO = 4; ");
+              "VALUES (CAST(4 AS INTEGER), '" +
+                  std::string(100, 'N') +
+                  "', '', '', '', "
+                  "'123.456.789-01', '', '', 'SP', '(31)3322-1100', '', '', CAST(10 AS INTEGER), '', "
+                  "CAST(1 AS INTEGER), CAST(0 AS INTEGER), CAST(0 AS NUMERIC(15,4)), "
+                  "CAST(0 AS NUMERIC(15,4)), CAST(0 AS NUMERIC(15,4)), CAST(0 AS NUMERIC(15,4)));"
+                  "UPDATE FOR_ADICIONAIS SET EMAIL = 'x@y', SITE = '', TELEFONE_RECADO = '(31)3322-1100', "
+                  "DATA_CADASTRO = NULL WHERE CODIGO = 4; "
+                  "UPDATE FOR_ENDERECOS SET ENDERECO = '', COMPLEMENTO = '', BAIRRO = '', CEP = '', "
+                  "CIDADE = '', UF = 'SP', PAIS = '', NUMERO = '10' WHERE CODIGO = 4; ");
     EXPECT_EQ(s(f.montarSelectMaxCodigo()), "SELECT max(codigo) from FORNECEDORES");
     EXPECT_EQ(s(f.montarReinicioSequencia()), "ALTER SEQUENCE gen_fornecedores RESTART WITH ");
 }
 
-TEST(TextosSql, Transportadora)
-{
+TEST(TextosSql, Transportadora) {
     TTransportadora t;
     t.setCODIGO(2);
     t.setNOME(QStringLiteral("LEVA"));
@@ -299,8 +295,7 @@ TEST(TextosSql, Transportadora)
     EXPECT_EQ(s(t.montarReinicioSequencia()), "ALTER SEQUENCE GEN_TRANSPORTADORA RESTART WITH ");
 }
 
-TEST(TextosSql, Vendedor)
-{
+TEST(TextosSql, Vendedor) {
     TVendedor v;
     v.setCODIGO(1);
     v.setNOME(QStringLiteral("ANA"));
@@ -324,8 +319,7 @@ TEST(TextosSql, Vendedor)
     EXPECT_EQ(s(v.montarReinicioSequencia()), "ALTER SEQUENCE GEN_VENDEDOR RESTART WITH ");
 }
 
-TEST(TextosSql, NumerosNaFormaDoBanco)
-{
+TEST(TextosSql, NumerosNaFormaDoBanco) {
     struct Caso {
         double valor;
         const char* sql;
@@ -336,16 +330,15 @@ TEST(TextosSql, NumerosNaFormaDoBanco)
         {NAN, "CAST(0 AS NUMERIC(15,4))"},         {123456789012345.0, "CAST(123456789012345 AS NUMERIC(15,4))"},
     };
     TVendedor v;
-    const TPropriedade& comissao = v.propriedades()[static_cast<size_t>(v.indicePropriedade(QStringLiteral("COMISSAO")))];
-    for (const Caso& c : casos)
-        EXPECT_EQ(s(valorSql(comissao, c.valor)), c.sql);
+    const TPropriedade& comissao =
+        v.propriedades()[static_cast<size_t>(v.indicePropriedade(QStringLiteral("COMISSAO")))];
+    for (const Caso& c : casos) EXPECT_EQ(s(valorSql(comissao, c.valor)), c.sql);
 }
 
-TEST(SelectOrigem, UsaOConjuntoDeAssociacoesEOAgrupamentoDosGrupos)
-{
+TEST(SelectOrigem, UsaOConjuntoDeAssociacoesEOAgrupamentoDosGrupos) {
     TCliente c;
-    c.associacoes()->adicionar(std::make_unique<TItemAssociacao>(QString("X"), QString("CODIGO"), QString("CLIFOR"),
-                                                                 QString(), false, true));
+    c.associacoes()->adicionar(
+        std::make_unique<TItemAssociacao>(QString("X"), QString("CODIGO"), QString("CLIFOR"), QString(), false, true));
     c.associacoes()->adicionar(std::make_unique<TItemAssociacao>(QString("RAZAO"), QString("NOME"), QString("CLIFOR")));
     c.associacoes()->adicionar(std::make_unique<TItemAssociacao>(QString("X"), QString("ATIVO"), QString("CLIFOR"),
                                                                  QString("1"), true, false));
@@ -353,12 +346,12 @@ TEST(SelectOrigem, UsaOConjuntoDeAssociacoesEOAgrupamentoDosGrupos)
               "select  '' as coringa, 0 as AUTOCODIGO,CLIFOR.\"RAZAO\", '1' as FIXOATIVO from CLIFOR");
 
     TGrupos g;
-    g.associacoes()->adicionar(std::make_unique<TItemAssociacao>(QString("GRUPO"), QString("DESCRICAO"), QString("PRODUTOS")));
-    EXPECT_EQ(s(g.montarSelectOrigem()),
-              "select  '' as coringa,PRODUTOS.\"GRUPO\" from PRODUTOS group by \"GRUPO\"");
-    g.associacoes()->adicionar(std::make_unique<TItemAssociacao>(QString("COD"), QString("CODIGO"), QString("PRODUTOS")));
-    EXPECT_EQ(s(g.montarSelectOrigem()),
-              "select  '' as coringa,PRODUTOS.\"GRUPO\",PRODUTOS.\"COD\" from PRODUTOS");
+    g.associacoes()->adicionar(
+        std::make_unique<TItemAssociacao>(QString("GRUPO"), QString("DESCRICAO"), QString("PRODUTOS")));
+    EXPECT_EQ(s(g.montarSelectOrigem()), "select  '' as coringa,PRODUTOS.\"GRUPO\" from PRODUTOS group by \"GRUPO\"");
+    g.associacoes()->adicionar(
+        std::make_unique<TItemAssociacao>(QString("COD"), QString("CODIGO"), QString("PRODUTOS")));
+    EXPECT_EQ(s(g.montarSelectOrigem()), "select  '' as coringa,PRODUTOS.\"GRUPO\",PRODUTOS.\"COD\" from PRODUTOS");
 
     // A converter may lend its set; the record then answers from it.
     TAssocia emprestado;

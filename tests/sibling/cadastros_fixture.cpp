@@ -11,8 +11,8 @@ namespace {
 // and copied for every test.
 QString modelo(esquemas::Produto produto) {
     static QTemporaryDir pasta;
-    const QString caminho =
-        pasta.filePath(produto == esquemas::Produto::Balcao ? QStringLiteral("balcao.fdb") : QStringLiteral("varejo.fdb"));
+    const QString caminho = pasta.filePath(produto == esquemas::Produto::Balcao ? QStringLiteral("balcao.fdb")
+                                                                                : QStringLiteral("varejo.fdb"));
     if (!QFile::exists(caminho)) esquemas::criarBase(produto, caminho)->disconnect();
     return caminho;
 }
@@ -44,8 +44,10 @@ std::unique_ptr<Par> criarPar(int direcao) {
     par->caminhoDestino = par->pasta.file(QStringLiteral("destino.fdb"));
     par->origem = copiaVazia(produtoOrigem, par->caminhoOrigem);
     par->destino = copiaVazia(produtoDestino, par->caminhoDestino);
-    if (direcao == 1) esquemas::popularBalcao(*par->origem);
-    else esquemas::popularVarejo(*par->origem);
+    if (direcao == 1)
+        esquemas::popularBalcao(*par->origem);
+    else
+        esquemas::popularVarejo(*par->origem);
     return par;
 }
 
@@ -102,7 +104,8 @@ QStringList valores(DbConnection& c, const QString& sql) {
     DbQuery q(&c);
     q.setSql(sql);
     q.open();
-    for (; !q.eof(); q.next()) out << (q.field(0).isNull() ? QStringLiteral("<NULL>") : semBrancosFinais(q.field(0).asString()));
+    for (; !q.eof(); q.next())
+        out << (q.field(0).isNull() ? QStringLiteral("<NULL>") : semBrancosFinais(q.field(0).asString()));
     return out;
 }
 

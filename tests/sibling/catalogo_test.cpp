@@ -12,7 +12,9 @@ using namespace cadfix;
 
 namespace {
 
-QStringList linhas(const QString& texto) { return texto.isEmpty() ? QStringList() : texto.split(QStringLiteral("\r\n")); }
+QStringList linhas(const QString& texto) {
+    return texto.isEmpty() ? QStringList() : texto.split(QStringLiteral("\r\n"));
+}
 
 TSql facade(int modo, int direcao) {
     TSql sql;
@@ -27,7 +29,8 @@ TEST(Catalogo, TamanhoDaListaPorDirecaoEModo) {
     struct Caso {
         int direcao, modo, linhas;
     };
-    const Caso casos[] = {{1, 0, 27}, {1, 1, 55}, {1, 2, 62}, {1, 3, 27}, {0, 0, 22}, {0, 1, 51}, {0, 2, 58}, {0, 7, 22}};
+    const Caso casos[] = {{1, 0, 27}, {1, 1, 55}, {1, 2, 62}, {1, 3, 27},
+                          {0, 0, 22}, {0, 1, 51}, {0, 2, 58}, {0, 7, 22}};
     for (const Caso& c : casos) {
         const TSql sql = facade(c.modo, c.direcao);
         const QStringList tabelas = linhas(sql.retornarTabelas());
@@ -95,7 +98,8 @@ TEST(Catalogo, TodaTabelaCopiadaEhEsvaziada) {
         const TSql sql = facade(2, direcao);
         QSet<QString> esvaziadas;
         for (const QString& entrada : linhas(sql.retornarTabelasLimpar())) {
-            EXPECT_TRUE(entrada.endsWith(QStringLiteral("; ")) || entrada.startsWith(QStringLiteral("FORNECEDOR;INSERT")))
+            EXPECT_TRUE(entrada.endsWith(QStringLiteral("; ")) ||
+                        entrada.startsWith(QStringLiteral("FORNECEDOR;INSERT")))
                 << entrada.toStdString();
             esvaziadas << entrada.section(QLatin1Char(';'), 0, 0);
         }
@@ -132,9 +136,7 @@ TEST(Catalogo, GatilhosEnvolvemApenasOEstoque) {
 }
 
 TEST(Catalogo, ListasDeGeradoresParalelas) {
-    const struct {
-        int direcao, linhas, zerados;
-    } casos[] = {{1, 70, 72}, {0, 49, 53}};
+    const struct { int direcao, linhas, zerados; } casos[] = {{1, 70, 72}, {0, 49, 53}};
     for (const auto& c : casos) {
         const TSql sql = facade(0, c.direcao);
         EXPECT_EQ(linhas(sql.retornarTabelasGeradores()).size(), c.linhas);
@@ -188,8 +190,8 @@ TEST(Catalogo, TodoSelectDoModo0AbreNasBasesReais) {
         const QStringList geradores = linhas(sql.retornarTabelasGeradores());
         const QStringList campos = linhas(sql.retornarCamposGeradores());
         for (int k = 0; k < geradores.size(); ++k)
-            EXPECT_NO_THROW(testsupport::scalar(*par->destino, QStringLiteral("SELECT MAX(") + campos[k] +
-                                                                   QStringLiteral(") FROM ") + geradores[k]))
+            EXPECT_NO_THROW(testsupport::scalar(
+                *par->destino, QStringLiteral("SELECT MAX(") + campos[k] + QStringLiteral(") FROM ") + geradores[k]))
                 << geradores[k].toStdString();
     }
 }

@@ -53,17 +53,17 @@ TEST(CodigosEmBranco, CadastrosComReferenciasEmBrancoOuSemNumero) {
     ASSERT_DB(par = criarPar(1));
     DbConnection& o = *par->origem;
     ASSERT_DB(executar(o, {
-        // references: blank, space-only and words
-        "UPDATE CLIENTE SET VENDEDOR = '   ' WHERE CODIGO = '00001'",
-        "UPDATE CLIENTE SET VENDEDOR = 'V2' WHERE CODIGO = '00004'",
-        "UPDATE ESTOQUE SET GRUPO = '  ', VALIDADE = 'ABC' WHERE CODIGO = '00000001'",
-        "UPDATE ESTOQUE SET GRUPO = 'X9' WHERE CODIGO = ' 0000042'",
-        "UPDATE OBJETO SET CLIENTE = ' ' WHERE CODIGO = '00001'",
-        "UPDATE ESTFORNE SET FORNECEDOR = '' WHERE CODIGO = '00000001'",
-        // keys of a table whose destination has no numbering of its own
-        "INSERT INTO TECNICO (CODIGO, NOME) VALUES ('   ', 'TECNICO EM BRANCO')",
-        "INSERT INTO TECNICO (CODIGO, NOME) VALUES ('T-2', 'TECNICO COM LETRA')",
-    }));
+                              // references: blank, space-only and words
+                              "UPDATE CLIENTE SET VENDEDOR = '   ' WHERE CODIGO = '00001'",
+                              "UPDATE CLIENTE SET VENDEDOR = 'V2' WHERE CODIGO = '00004'",
+                              "UPDATE ESTOQUE SET GRUPO = '  ', VALIDADE = 'ABC' WHERE CODIGO = '00000001'",
+                              "UPDATE ESTOQUE SET GRUPO = 'X9' WHERE CODIGO = ' 0000042'",
+                              "UPDATE OBJETO SET CLIENTE = ' ' WHERE CODIGO = '00001'",
+                              "UPDATE ESTFORNE SET FORNECEDOR = '' WHERE CODIGO = '00000001'",
+                              // keys of a table whose destination has no numbering of its own
+                              "INSERT INTO TECNICO (CODIGO, NOME) VALUES ('   ', 'TECNICO EM BRANCO')",
+                              "INSERT INTO TECNICO (CODIGO, NOME) VALUES ('T-2', 'TECNICO COM LETRA')",
+                          }));
 
     Execucao r;
     ASSERT_DB(r = converter(*par, 0));
@@ -95,25 +95,25 @@ TEST(CodigosEmBranco, MovimentosComCodigosEmBrancoECfopsEmTodasAsFormas) {
     ASSERT_DB(par = parMovimentos());
     DbConnection& o = *par->origem;
     ASSERT_DB(executar(o, {
-        // references of headers and items
-        "UPDATE ORCAMENTO SET TRANSPORTADORA_2 = '', VENDEDOR = '   ' WHERE NUMERO = '000001'",
-        "UPDATE ORCAMENTO SET TRANSPORTADORA_1 = 'ABC' WHERE NUMERO = '000002'",
-        "UPDATE VENDAS SET NF_REF = 'X', TRANSPORTADORA_2 = ' ' WHERE NOTA = '000301'",
-        "UPDATE SERVICHA SET TECNICO = ' ' WHERE NUMERO = '000010'",
-        "UPDATE LOTCAIXA SET CLI_FOR = '  '",
-        // an item key that is no number: the destination keys items by it and takes no NULL
-        "INSERT INTO PROORCAMENTO (NUMERO, ITEM, CODIGO, QTD, VALOR_UNITARIO, VALOR_TOTAL) "
-        "VALUES ('  ', 7, '00000001', 1, 1, 1)",
-        // item CFOPs: dotted, bare, with a comma, blank, space-only, NULL and a word
-        "UPDATE ITECOMPRAS SET CFOP = '1,102' WHERE NOTA = '000100' AND ITEM = 1",
-        "UPDATE ITECOMPRAS SET CFOP = '  ' WHERE NOTA = '000100' AND ITEM = 2",
-        "UPDATE ITECOMPRAS SET CFOP = '2403' WHERE NOTA = '000101' AND ITEM = 1",
-        "UPDATE ITEVENDAS SET CFOP = ' ' WHERE NOTA = '000300' AND ITEM = 1",
-        "UPDATE ITEVENDAS SET CFOP = '5405' WHERE NOTA = '000300' AND ITEM = 2",
-        "UPDATE ITEVENDAS SET CFOP = 'ABC' WHERE NOTA = '000301' AND ITEM = 1",
-        "UPDATE ITEVENDAS SET CFOP = '5,405' WHERE NOTA = '000302' AND ITEM = 1",
-        "UPDATE ITESERVICO SET CFOP = '5933' WHERE NOTA = '000301'",
-    }));
+                              // references of headers and items
+                              "UPDATE ORCAMENTO SET TRANSPORTADORA_2 = '', VENDEDOR = '   ' WHERE NUMERO = '000001'",
+                              "UPDATE ORCAMENTO SET TRANSPORTADORA_1 = 'ABC' WHERE NUMERO = '000002'",
+                              "UPDATE VENDAS SET NF_REF = 'X', TRANSPORTADORA_2 = ' ' WHERE NOTA = '000301'",
+                              "UPDATE SERVICHA SET TECNICO = ' ' WHERE NUMERO = '000010'",
+                              "UPDATE LOTCAIXA SET CLI_FOR = '  '",
+                              // an item key that is no number: the destination keys items by it and takes no NULL
+                              "INSERT INTO PROORCAMENTO (NUMERO, ITEM, CODIGO, QTD, VALOR_UNITARIO, VALOR_TOTAL) "
+                              "VALUES ('  ', 7, '00000001', 1, 1, 1)",
+                              // item CFOPs: dotted, bare, with a comma, blank, space-only, NULL and a word
+                              "UPDATE ITECOMPRAS SET CFOP = '1,102' WHERE NOTA = '000100' AND ITEM = 1",
+                              "UPDATE ITECOMPRAS SET CFOP = '  ' WHERE NOTA = '000100' AND ITEM = 2",
+                              "UPDATE ITECOMPRAS SET CFOP = '2403' WHERE NOTA = '000101' AND ITEM = 1",
+                              "UPDATE ITEVENDAS SET CFOP = ' ' WHERE NOTA = '000300' AND ITEM = 1",
+                              "UPDATE ITEVENDAS SET CFOP = '5405' WHERE NOTA = '000300' AND ITEM = 2",
+                              "UPDATE ITEVENDAS SET CFOP = 'ABC' WHERE NOTA = '000301' AND ITEM = 1",
+                              "UPDATE ITEVENDAS SET CFOP = '5,405' WHERE NOTA = '000302' AND ITEM = 1",
+                              "UPDATE ITESERVICO SET CFOP = '5933' WHERE NOTA = '000301'",
+                          }));
 
     Execucao r;
     ASSERT_DB(r = converter(*par, 2));

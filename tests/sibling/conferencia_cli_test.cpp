@@ -22,69 +22,61 @@ struct Conversao {
     QString saida;
     QString erro;
 
-    Conversao()
-    {
+    Conversao() {
         movfix::copiarBase(Produto::Balcao, true, origem);
         movfix::copiarBase(Produto::Varejo, false, destino);
     }
 
-    int executar(const QStringList& extra = {})
-    {
-        return testsupport::runProgram(testsupport::cliPath(),
-                                       QStringList{QStringLiteral("sibling"), QStringLiteral("--direction"),
-                                                   QStringLiteral("1"), QStringLiteral("--mode"),
-                                                   QStringLiteral("2"), QStringLiteral("--source"), origem,
-                                                   QStringLiteral("--dest"), destino,
-                                                   QStringLiteral("--report"), relatorio}
-                                           + extra,
-                                       &saida, &erro);
+    int executar(const QStringList& extra = {}) {
+        return testsupport::runProgram(
+            testsupport::cliPath(),
+            QStringList{QStringLiteral("sibling"), QStringLiteral("--direction"), QStringLiteral("1"),
+                        QStringLiteral("--mode"), QStringLiteral("2"), QStringLiteral("--source"), origem,
+                        QStringLiteral("--dest"), destino, QStringLiteral("--report"), relatorio} +
+                extra,
+            &saida, &erro);
     }
 
-    QString naDestino(const QString& sql)
-    {
+    QString naDestino(const QString& sql) {
         auto c = testsupport::openFirebird(destino);
         return testsupport::scalar(*c, sql);
     }
 
-    void noDestino(const QString& script)
-    {
+    void noDestino(const QString& script) {
         auto c = testsupport::openFirebird(destino);
         testsupport::runScript(*c, script);
     }
 
     // Every row of every table of the destination, and every generator.
-    QStringList retratoDoDestino()
-    {
+    QStringList retratoDoDestino() {
         auto c = testsupport::openFirebird(destino);
-        const QStringList tabelas = movfix::coluna(
-            *c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
-                               "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"));
+        const QStringList tabelas =
+            movfix::coluna(*c, QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE "
+                                              "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL ORDER BY 1"));
         QStringList retrato = movfix::retrato(*c, tabelas);
-        for (const QString& g : movfix::coluna(*c, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM "
-                                                                  "RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
-            retrato << g + QLatin1Char('=') + testsupport::scalar(*c, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g));
+        for (const QString& g :
+             movfix::coluna(*c, QStringLiteral("SELECT TRIM(RDB$GENERATOR_NAME) FROM "
+                                               "RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0")))
+            retrato << g + QLatin1Char('=') +
+                           testsupport::scalar(*c, QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(g));
         return retrato;
     }
 
     // The lines of the conference that carry a difference, as "section|table|item|difference".
-    QStringList diferencas()
-    {
+    QStringList diferencas() {
         QFile f(relatorio);
-        if (!f.open(QIODevice::ReadOnly))
-            return {QStringLiteral("<no report>")};
+        if (!f.open(QIODevice::ReadOnly)) return {QStringLiteral("<no report>")};
         QStringList d;
         const QStringList linhas = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         for (const QString& linha : linhas.mid(1)) {
             const QStringList c = linha.split(QLatin1Char(','));  // the fields tested hold no comma
-            if (c.size() >= 6 && !c[5].isEmpty())
-                d << QStringList{c[0], c[1], c[2], c[5]}.join(QLatin1Char('|'));
+            if (c.size() >= 6 && !c[5].isEmpty()) d << QStringList{c[0], c[1], c[2], c[5]}.join(QLatin1Char('|'));
         }
         return d;
     }
 };
 
-TEST(ConferenciaCli, ACleanRunShowsNoDifferenceAndALostRowOrAChangedAmountShowExactlyThat)
-{
+TEST(ConferenciaCli, ACleanRunShowsNoDifferenceAndALostRowOrAChangedAmountShowExactlyThat) {
     Conversao c;
     ASSERT_EQ(c.executar(), 0) << c.erro.toStdString();
     EXPECT_TRUE(c.saida.contains(QStringLiteral("Nenhuma diferença."))) << c.saida.toStdString();
@@ -107,15 +99,16 @@ TEST(ConferenciaCli, ACleanRunShowsNoDifferenceAndALostRowOrAChangedAmountShowEx
     ASSERT_EQ(c.executar(), 0) << c.erro.toStdString();
     const QStringList d = c.diferencas();
     EXPECT_TRUE(d.contains(QStringLiteral("Tabelas|CAIXA|linhas|-1"))) << d.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(d.contains(QStringLiteral("Valores|RECEBER|soma de VALOR|+1.5000"))) << d.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(d.contains(QStringLiteral("Valores|RECEBER|soma de VALOR|+1.5000")))
+        << d.join(QLatin1Char('\n')).toStdString();
     for (const QString& linha : d)
-        EXPECT_TRUE(linha.contains(QStringLiteral("|CAIXA|")) || linha == QStringLiteral("Valores|RECEBER|soma de VALOR|+1.5000"))
+        EXPECT_TRUE(linha.contains(QStringLiteral("|CAIXA|")) ||
+                    linha == QStringLiteral("Valores|RECEBER|soma de VALOR|+1.5000"))
             << linha.toStdString();
     EXPECT_FALSE(c.saida.contains(QStringLiteral("Nenhuma diferença.")));
 }
 
-TEST(ConferenciaCli, ARehearsalFindsTheRefusalsOfTheRealRunAndLeavesTheDestinationAsItWas)
-{
+TEST(ConferenciaCli, ARehearsalFindsTheRefusalsOfTheRealRunAndLeavesTheDestinationAsItWas) {
     Conversao c;
     ASSERT_EQ(c.executar(), 0) << c.erro.toStdString();
     // A customer the destination will refuse.

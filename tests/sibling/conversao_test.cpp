@@ -72,14 +72,16 @@ TEST(Conversao, BalcaoParaVarejoModo0) {
     EXPECT_EQ(valores(d, "SELECT GRUPO FROM ESTOQUE ORDER BY CODIGO"), L({"1", "<NULL>", "<NULL>", "2"}));
     EXPECT_EQ(valores(d, "SELECT TIPO FROM ESTOQUE ORDER BY CODIGO"), L({"0", "2", "0", "5"}));
     EXPECT_EQ(valores(d, "SELECT NOME FROM ESTOQUE WHERE CODIGO = 2"), L({"CONVERTIDO SEM NOME"}));
-    EXPECT_EQ(linha(d, "SELECT PRECO_CUSTO, PRECO_CONS, QTD, QTD_MINIMO, DIAS_VALIDADE, UND_V FROM ESTOQUE WHERE CODIGO = 1"),
-              L({"1.0005", "14.9900", "12.3450", "1.5000", "2", "KG"}));
+    EXPECT_EQ(
+        linha(d, "SELECT PRECO_CUSTO, PRECO_CONS, QTD, QTD_MINIMO, DIAS_VALIDADE, UND_V FROM ESTOQUE WHERE CODIGO = 1"),
+        L({"1.0005", "14.9900", "12.3450", "1.5000", "2", "KG"}));
     EXPECT_EQ(valores(d, "SELECT TRIBUTACAO FROM EST_ADICIONAIS ORDER BY CODIGO"),
               L({"NORMAL", "SUBSTITUIÇÃO TRIBUTÁRIA", "ISS", "SUBSTITUIÇÃO TRIBUTÁRIA"}));
     EXPECT_EQ(valores(d, "SELECT ST || '/' || CF FROM EST_ADICIONAIS WHERE CODIGO IN (1, 2) ORDER BY CODIGO"),
               L({"000/19052090", "060/22021000"}));
     // ICMS: the item's own rate, else the state norm of the issuer's state, a service's ISS.
-    EXPECT_EQ(valores(d, "SELECT ICMS FROM EST_ADICIONAIS ORDER BY CODIGO"), L({"18.0000", "17.0000", "5.0000", "12.0000"}));
+    EXPECT_EQ(valores(d, "SELECT ICMS FROM EST_ADICIONAIS ORDER BY CODIGO"),
+              L({"18.0000", "17.0000", "5.0000", "12.0000"}));
     EXPECT_EQ(linha(d, "SELECT ICMS_RED, ICMS_SUB, COMISSAO FROM EST_ADICIONAIS WHERE CODIGO = 2"),
               L({"12.5000", "35.5000", "<NULL>"}));
     EXPECT_EQ(valores(d, "SELECT COMISSAO FROM EST_ADICIONAIS WHERE CODIGO = 1"), L({"3.0000"}));
@@ -89,7 +91,8 @@ TEST(Conversao, BalcaoParaVarejoModo0) {
               L({"MOINHO PAULISTA S/A/SP", "CONVERTIDO SEM NOME/SP"}));
     EXPECT_EQ(valores(d, "SELECT TELEFONE_RECADO FROM FOR_ADICIONAIS WHERE CODIGO = 1"), L({"(11)4002-8922"}));
     EXPECT_EQ(valores(d, "SELECT CIDADE FROM FOR_ENDERECOS WHERE CODIGO = 1"), L({"JUNDIAÍ"}));
-    EXPECT_EQ(linha(d, "SELECT NOME, UF, CHAR_LENGTH(SITE) FROM TRANSPORTADORA"), L({"CONVERTIDO SEM NOME", "SP", "50"}));
+    EXPECT_EQ(linha(d, "SELECT NOME, UF, CHAR_LENGTH(SITE) FROM TRANSPORTADORA"),
+              L({"CONVERTIDO SEM NOME", "SP", "50"}));
     EXPECT_EQ(valores(d, "SELECT RECEBER || TIPO_COMISSAO FROM VENDEDOR ORDER BY CODIGO"), L({"NT", "RT"}));
     EXPECT_EQ(valores(d, "SELECT BASE_PRECO FROM TABELA_PRECO ORDER BY CODIGO"), L({"U", "V"}));
     EXPECT_EQ(linha(d, "SELECT KIT, CODIGO, QTD, PRECO FROM KITS_PROD"), L({"1", "1", "0.5000", "7.4900"}));
@@ -112,8 +115,9 @@ TEST(Conversao, VarejoParaBalcaoModo0) {
 
     // Customers: padded codes, letters to words, cuts, companions joined back.
     EXPECT_EQ(valores(d, "SELECT CODIGO FROM CLIENTE ORDER BY CODIGO"), L({"00042", "00043", "00044"}));
-    EXPECT_EQ(linha(d, "SELECT NOME, TIPO, FISICA_JURIDICA, VENDEDOR, CONVENIO, CONTATO, ENDERECO, CIDADE, "
-                       "CIDADE_ENTREGA, EMAIL, DATA_NASC, LIMITE_CREDITO FROM CLIENTE WHERE CODIGO = '00042'"),
+    EXPECT_EQ(linha(d,
+                    "SELECT NOME, TIPO, FISICA_JURIDICA, VENDEDOR, CONVENIO, CONTATO, ENDERECO, CIDADE, "
+                    "CIDADE_ENTREGA, EMAIL, DATA_NASC, LIMITE_CREDITO FROM CLIENTE WHERE CODIGO = '00042'"),
               L({"JOSÉ DAS COUVES", "Revenda", "Física", "001", "00007", "CONTATO COM UM NOME QUE PASSA DOS T",
                  "RUA VISCONDE DE PIRAJÁ, 550, APARTAMENTO", "RIO DE JANEIRO", "NITERÓI", "jose@couves.com",
                  "01/12/1975", "250.75"}));
@@ -126,12 +130,14 @@ TEST(Conversao, VarejoParaBalcaoModo0) {
     EXPECT_EQ(valores(d, "SELECT CLIENTE || '/' || ASSUNTO FROM CONTATOS"), L({"00042/RETORNAR LIGAÇÃO"}));
 
     // Stock: padded codes and groups, missing groups NULL, names, types, exact decimals.
-    EXPECT_EQ(valores(d, "SELECT CODIGO FROM ESTOQUE ORDER BY CODIGO"), L({"00000007", "00000008", "00000009", "00000010"}));
+    EXPECT_EQ(valores(d, "SELECT CODIGO FROM ESTOQUE ORDER BY CODIGO"),
+              L({"00000007", "00000008", "00000009", "00000010"}));
     EXPECT_EQ(valores(d, "SELECT GRUPO FROM ESTOQUE ORDER BY CODIGO"), L({"0003", "<NULL>", "<NULL>", "0003"}));
     EXPECT_EQ(valores(d, "SELECT TIPO FROM ESTOQUE ORDER BY CODIGO"), L({"Componente", "Consumo", "<NULL>", "Normal"}));
     EXPECT_EQ(valores(d, "SELECT NOME FROM ESTOQUE WHERE CODIGO = '00000008'"), L({"CONVERTIDO SEM NOME"}));
-    EXPECT_EQ(linha(d, "SELECT PRECO_DE_CUSTO, LOCAL_ARMAZENADO, FAT_CONVERSAO, VALIDADE, VENDAVEL, ICMS, SERVICO "
-                       "FROM ESTOQUE WHERE CODIGO = '00000007'"),
+    EXPECT_EQ(linha(d,
+                    "SELECT PRECO_DE_CUSTO, LOCAL_ARMAZENADO, FAT_CONVERSAO, VALIDADE, VENDAVEL, ICMS, SERVICO "
+                    "FROM ESTOQUE WHERE CODIGO = '00000007'"),
               L({"3.1234", "CORREDOR 3, PRA", "<NULL>", "030", "1", "18.0000", "0"}));
     EXPECT_EQ(linha(d, "SELECT FAT_CONVERSAO, VENDAVEL FROM ESTOQUE WHERE CODIGO = '00000008'"), L({"12", "1"}));
 
@@ -144,11 +150,14 @@ TEST(Conversao, VarejoParaBalcaoModo0) {
     EXPECT_EQ(valores(o, "SELECT COD_ANP FROM EST_ADICIONAIS WHERE CODIGO = 9"), QStringList{codigoSubst});
     EXPECT_EQ(valores(d, "SELECT COD_TRIB FROM ESTOQUE ORDER BY CODIGO"),
               (QStringList{codigoNormal, codigoSubst, codigoSubst, "001"}));
-    EXPECT_EQ(linha(d, "SELECT COD_NCM, ORIGEM, SIT_TRIBUTARIA, COD_FEDERAL, TRIB_NORMAL, TRIB_SUBSTITUICAO, TRIB_REDUCAO "
-                       "FROM CLFISCAL WHERE CODIGO = '" + codigoSubst + "'"),
+    EXPECT_EQ(linha(d,
+                    "SELECT COD_NCM, ORIGEM, SIT_TRIBUTARIA, COD_FEDERAL, TRIB_NORMAL, TRIB_SUBSTITUICAO, TRIB_REDUCAO "
+                    "FROM CLFISCAL WHERE CODIGO = '" +
+                        codigoSubst + "'"),
               L({"04061010", "0", "60", "0", "0", "1", "0"}));
-    EXPECT_EQ(linha(d, "SELECT UF, ALIQUOTA, REDUCAO, MARGEM, ALIQI FROM ICMNORMA WHERE CODIGO = '" + codigoSubst + "'"),
-              L({"RJ", "17.0000", "0.0000", "7.5000", "0.0000"}));
+    EXPECT_EQ(
+        linha(d, "SELECT UF, ALIQUOTA, REDUCAO, MARGEM, ALIQI FROM ICMNORMA WHERE CODIGO = '" + codigoSubst + "'"),
+        L({"RJ", "17.0000", "0.0000", "7.5000", "0.0000"}));
 
     // Suppliers: the commissions supplier once, then the copied one.
     EXPECT_EQ(valores(d, "SELECT CODIGO || '/' || NOME FROM FORNECEDOR ORDER BY CODIGO"),
@@ -158,7 +167,8 @@ TEST(Conversao, VarejoParaBalcaoModo0) {
     // Others.
     EXPECT_EQ(linha(d, "SELECT NOME_DA_EMPRESA, NUMERO, PESSOA_RESPONSAVEL, RAMO_DE_ATIVIDADE FROM EMITENTE"),
               L({"MERCADINHO BOA ESPERANÇA COMÉRCIO DE ALI", "12345", "RESPONSÁVEL COM UM NOME BEM", "COMÉRCIO"}));
-    EXPECT_EQ(linha(d, "SELECT CARTEIRA, SALDO_TALAO, SALDO_BANCO, SALDO_REAL FROM AGENCIA"), L({"1", "0.00", "0.00", "0.00"}));
+    EXPECT_EQ(linha(d, "SELECT CARTEIRA, SALDO_TALAO, SALDO_BANCO, SALDO_REAL FROM AGENCIA"),
+              L({"1", "0.00", "0.00", "0.00"}));
     EXPECT_EQ(valores(d, "SELECT CODIGO || '/' || ACERTO FROM VENDEDOR ORDER BY CODIGO"),
               L({"001/AO RECEBER", "012/NA VENDA"}));
     EXPECT_EQ(linha(d, "SELECT RAZAO_SOCIAL, UF FROM TRANSPORTE"), L({"CONVERTIDO SEM NOME", "RJ"}));
@@ -190,12 +200,14 @@ TEST(Conversao, DuasExecucoesDaoOMesmoDestino) {
             EXPECT_TRUE(r.erros.isEmpty()) << r.erros.toStdString();
             EXPECT_EQ(retrato(*par->destino, sql.retornarTabelas()), primeira);
             if (direcao == 0) {
-                EXPECT_EQ(testsupport::scalar(*par->destino,
-                                              "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'ESTOQUE' AND "
-                                              "RDB$TRIGGER_INACTIVE = 1"),
-                          "0");
-                EXPECT_EQ(testsupport::scalar(*par->destino, "SELECT COUNT(*) FROM ESTOQUE_HISTORICO WHERE EVENTO = 'E'"),
-                          "0");
+                EXPECT_EQ(
+                    testsupport::scalar(*par->destino,
+                                        "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'ESTOQUE' AND "
+                                        "RDB$TRIGGER_INACTIVE = 1"),
+                    "0");
+                EXPECT_EQ(
+                    testsupport::scalar(*par->destino, "SELECT COUNT(*) FROM ESTOQUE_HISTORICO WHERE EVENTO = 'E'"),
+                    "0");
             }
         }
     }

@@ -118,7 +118,8 @@ TEST(Motor, CopiaDiretaSegueAsRegrasDaLigacao) {
         ++n;
         for (const QString& t : {a, b})
             ASSERT_DB(testsupport::runScript(*destino, QStringLiteral("CREATE TABLE %1 (V %2);").arg(t, caso.coluna)));
-        const QString select = QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(QString::fromUtf8(caso.expressao));
+        const QString select =
+            QStringLiteral("SELECT %1 AS V FROM RDB$DATABASE").arg(QString::fromUtf8(caso.expressao));
         QString erroDireto, erroPorValor;
         {
             DbTransaction t(*destino);
@@ -200,7 +201,8 @@ TEST(Motor, CopiaDiretaEmLotesDaOMesmoDestinoERelatorio) {
     const QStringList linhas = direta.erros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(linhas.isEmpty());
     EXPECT_EQ(linhas[0], QStringLiteral("SERIAL"));
-    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral(" Registro: CODIGO: 1699 -> Erro: violation of PRIMARY or UNIQUE KEY")));
+    EXPECT_TRUE(
+        linhas[1].startsWith(QStringLiteral(" Registro: CODIGO: 1699 -> Erro: violation of PRIMARY or UNIQUE KEY")));
     ASSERT_EQ(direta.resumo.size(), porValor.resumo.size());
     for (size_t i = 0; i < direta.resumo.size(); ++i) {
         SCOPED_TRACE(direta.resumo[i].tabela.toStdString());
@@ -210,7 +212,8 @@ TEST(Motor, CopiaDiretaEmLotesDaOMesmoDestinoERelatorio) {
         EXPECT_EQ(direta.resumo[i].gravadas, porValor.resumo[i].gravadas);
         EXPECT_EQ(direta.resumo[i].recusadas, porValor.resumo[i].recusadas);
     }
-    const auto serial = std::find_if(direta.resumo.begin(), direta.resumo.end(), [](auto& t) { return t.tabela == "SERIAL"; });
+    const auto serial =
+        std::find_if(direta.resumo.begin(), direta.resumo.end(), [](auto& t) { return t.tabela == "SERIAL"; });
     ASSERT_NE(serial, direta.resumo.end());
     EXPECT_EQ(serial->lidas, 1501);
     EXPECT_EQ(serial->recusadas, 1);
@@ -220,7 +223,8 @@ TEST(Motor, FormatoDeMoedaDasClassificacoes) {
     const struct {
         Decimal valor;
         const char* texto;
-    } casos[] = {{{180000, 4}, "18"}, {{75000, 4}, "7.5"}, {{0, 4}, "0"}, {{-1250, 4}, "-0.125"}, {{10005, 4}, "1.0005"}};
+    } casos[] = {
+        {{180000, 4}, "18"}, {{75000, 4}, "7.5"}, {{0, 4}, "0"}, {{-1250, 4}, "-0.125"}, {{10005, 4}, "1.0005"}};
     for (const auto& c : casos) EXPECT_EQ(TConverterQuorvix::formatarMoeda(c.valor), QString::fromLatin1(c.texto));
 }
 
@@ -327,7 +331,8 @@ TEST(Motor, TabelaDeOrigemQueNaoAbre) {
         Execucao r;
         ASSERT_DB(r = converter(*par, 0));
         ASSERT_EQ(r.mensagens.size(), 1);
-        EXPECT_TRUE(r.mensagens[0].startsWith(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: \r\n").arg(caso.tabela)))
+        EXPECT_TRUE(
+            r.mensagens[0].startsWith(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: \r\n").arg(caso.tabela)))
             << r.mensagens[0].toStdString();
         EXPECT_EQ(r.tabelasIniciadas.size(), caso.posicao + 1);
         EXPECT_EQ(int(r.resumo.size()), caso.posicao);
@@ -335,7 +340,8 @@ TEST(Motor, TabelaDeOrigemQueNaoAbre) {
         if (caso.posicao == 0) {
             EXPECT_TRUE(r.erros.isEmpty());
         } else {
-            EXPECT_TRUE(r.erros.startsWith(QStringLiteral("VENDEDOR\r\n Registro: CODIGO: 1"))) << r.erros.toStdString();
+            EXPECT_TRUE(r.erros.startsWith(QStringLiteral("VENDEDOR\r\n Registro: CODIGO: 1")))
+                << r.erros.toStdString();
             EXPECT_EQ(testsupport::count(*par->destino, "CLIENTES"), 4);
             EXPECT_EQ(gerador(*par->destino, "GEN_CLIENTES"), "0");  // no re-alignment
         }
@@ -347,10 +353,12 @@ TEST(Motor, ClassificacaoQueNaoGravaEhDesistidaEReportada) {
     std::unique_ptr<Par> par;
     ASSERT_DB(par = criarPar(0));
     // The destination refuses every classification norm.
-    ASSERT_DB(testsupport::runScript(*par->destino, "ALTER TABLE ICMNORMA ADD CONSTRAINT CK_SEM_NORMA CHECK (UF = 'XX');"));
+    ASSERT_DB(
+        testsupport::runScript(*par->destino, "ALTER TABLE ICMNORMA ADD CONSTRAINT CK_SEM_NORMA CHECK (UF = 'XX');"));
     Execucao r;
     ASSERT_DB(r = converter(*par, 0));
-    EXPECT_TRUE(r.erros.startsWith(QStringLiteral("CLFISCAL\r\n Registro: CODIGO: 001 -> Erro: "))) << r.erros.toStdString();
+    EXPECT_TRUE(r.erros.startsWith(QStringLiteral("CLFISCAL\r\n Registro: CODIGO: 001 -> Erro: ")))
+        << r.erros.toStdString();
     EXPECT_EQ(r.erros.count(QStringLiteral(" Registro: CODIGO: ")), 2);
     // The rows already written under a failed number stay; the stock falls back to '001'.
     EXPECT_EQ(valores(*par->destino, "SELECT CODIGO FROM CLFISCAL ORDER BY CODIGO"), (QStringList{"001", "002"}));

@@ -16,21 +16,23 @@ TEST(MovimentosCli, Modo2DuasVezesEmCadaDirecao) {
         const QString destino = dir.file(QStringLiteral("destino.fdb"));
         ASSERT_DB(movfix::copiarBase(direcao == 1 ? Produto::Balcao : Produto::Varejo, true, origem));
         ASSERT_DB(movfix::copiarBase(direcao == 1 ? Produto::Varejo : Produto::Balcao, false, destino));
-        const QStringList args = {QStringLiteral("sibling"), QStringLiteral("--direction"),
-                                  QString::number(direcao),  QStringLiteral("--mode"),
-                                  QStringLiteral("2"),       QStringLiteral("--source"),
-                                  origem,                    QStringLiteral("--dest"),
+        const QStringList args = {QStringLiteral("sibling"),
+                                  QStringLiteral("--direction"),
+                                  QString::number(direcao),
+                                  QStringLiteral("--mode"),
+                                  QStringLiteral("2"),
+                                  QStringLiteral("--source"),
+                                  origem,
+                                  QStringLiteral("--dest"),
                                   destino};
         QStringList retratos;
         for (int vez = 0; vez < 2; ++vez) {
             QString saida, erro;
-            ASSERT_EQ(testsupport::runProgram(testsupport::cliPath(), args, &saida, &erro), 0)
-                << erro.toStdString();
+            ASSERT_EQ(testsupport::runProgram(testsupport::cliPath(), args, &saida, &erro), 0) << erro.toStdString();
             // The per-table summary names every movement and financial table, none refusing.
             for (const QString& tabela : movfix::tabelasDestino(direcao))
                 EXPECT_TRUE(erro.contains(tabela + QStringLiteral(": lidas"))) << tabela.toStdString();
-            EXPECT_FALSE(erro.contains(QRegularExpression(QStringLiteral("recusadas [1-9]"))))
-                << erro.toStdString();
+            EXPECT_FALSE(erro.contains(QRegularExpression(QStringLiteral("recusadas [1-9]")))) << erro.toStdString();
             auto d = testsupport::openFirebird(destino);
             retratos << movfix::retrato(*d, movfix::tabelasDestino(direcao)).join(QLatin1Char('\n'));
         }

@@ -10,8 +10,7 @@
 namespace movfix {
 
 std::unique_ptr<DbConnection> criarBase(Produto produto, const QString& caminho) {
-    return esquemas::criarBase(produto == Produto::Balcao ? esquemas::Produto::Balcao
-                                                          : esquemas::Produto::Varejo,
+    return esquemas::criarBase(produto == Produto::Balcao ? esquemas::Produto::Balcao : esquemas::Produto::Varejo,
                                caminho);
 }
 
@@ -21,8 +20,7 @@ void copiarBase(Produto produto, bool populada, const QString& caminho) {
     static QTemporaryDir modelos;
     static QMap<QString, QString> prontos;
     const QString chave = QStringLiteral("%1_%2.fdb")
-                              .arg(produto == Produto::Balcao ? QStringLiteral("balcao")
-                                                              : QStringLiteral("varejo"))
+                              .arg(produto == Produto::Balcao ? QStringLiteral("balcao") : QStringLiteral("varejo"))
                               .arg(populada ? QStringLiteral("populada") : QStringLiteral("vazia"));
     if (!prontos.contains(chave)) {
         const QString arquivo = modelos.filePath(chave);
@@ -338,35 +336,81 @@ const std::vector<Contagem>& contagensDestino(int direcao) {
     // Balcao R7 -> Varejo R7: the sale item of product 00000099 and the bank movement of
     // account 9999-9 are left out by their joins.
     static const std::vector<Contagem> paraVarejo = {
-        {"ORCAMENTO", 2, false},      {"ORC_PROD", 1, false},     {"ORC_SERV", 1, false},
-        {"ORC_REC", 2, false},        {"OS", 1, false},           {"OS_TRANSFERIDA", 1, false},
-        {"OS_PROD", 1, false},        {"OS_SERV", 1, false},      {"PEDCOMPRA", 3, false},
-        {"PEDC_PROD", 1, false},      {"PEDC_PAG", 1, false},     {"PEDVENDA", 2, false},
-        {"PEDV_PROD", 1, false},      {"PEDV_REC", 3, false},     {"COMPRAS", 2, false},
-        {"ITECOMPRAS", 4, false},     {"SERCOMPRAS", 1, false},   {"VENDAS_ECF", 2, false},
-        {"ITEVENDAS_ECF", 1, false},  {"VENDAS", 3, false},       {"ITEVENDAS", 4, false},
-        {"ITESERVICO", 2, false},     {"VENDAS_FORMASPAG", 1, false},
-        {"NFE_INUTILIZADAS", 1, false}, {"CTRC", 1, false},       {"CTRC_NOTAS", 1, false},
-        {"EXPORTACOES", 1, false},    {"EXP_NOTAS", 1, false},    {"LOTE", 2, true},
-        {"MOVIBCO", 1, true},         {"CHEQUES", 2, true},       {"PAGAR", 1, true},
-        {"RECEBER", 2, true},         {"CAIXA", 2, true},         {"BOLETOS", 1, true},
+        {"ORCAMENTO", 2, false},
+        {"ORC_PROD", 1, false},
+        {"ORC_SERV", 1, false},
+        {"ORC_REC", 2, false},
+        {"OS", 1, false},
+        {"OS_TRANSFERIDA", 1, false},
+        {"OS_PROD", 1, false},
+        {"OS_SERV", 1, false},
+        {"PEDCOMPRA", 3, false},
+        {"PEDC_PROD", 1, false},
+        {"PEDC_PAG", 1, false},
+        {"PEDVENDA", 2, false},
+        {"PEDV_PROD", 1, false},
+        {"PEDV_REC", 3, false},
+        {"COMPRAS", 2, false},
+        {"ITECOMPRAS", 4, false},
+        {"SERCOMPRAS", 1, false},
+        {"VENDAS_ECF", 2, false},
+        {"ITEVENDAS_ECF", 1, false},
+        {"VENDAS", 3, false},
+        {"ITEVENDAS", 4, false},
+        {"ITESERVICO", 2, false},
+        {"VENDAS_FORMASPAG", 1, false},
+        {"NFE_INUTILIZADAS", 1, false},
+        {"CTRC", 1, false},
+        {"CTRC_NOTAS", 1, false},
+        {"EXPORTACOES", 1, false},
+        {"EXP_NOTAS", 1, false},
+        {"LOTE", 2, true},
+        {"MOVIBCO", 1, true},
+        {"CHEQUES", 2, true},
+        {"PAGAR", 1, true},
+        {"RECEBER", 2, true},
+        {"CAIXA", 2, true},
+        {"BOLETOS", 1, true},
     };
     // Varejo R7 -> Balcao R7: quote 2 and receivable 8 (customer 99), the quote service and the
     // sale item of product 99, the purchase item without its purchase, the bank movement of
     // account 9999-9 and the electronic-invoice row without authorisation are left out.
     static const std::vector<Contagem> paraBalcao = {
-        {"ORCAMENTO", 1, false},      {"PROORCAMENTO", 1, false}, {"SERVIORCAMENTO", 1, false},
-        {"RECORCAMENTO", 2, false},   {"CHAMADO", 1, false},      {"CHAMADO_TRANSFERIDOS", 1, false},
-        {"PECASCHA", 1, false},       {"SERVICHA", 1, false},     {"PEDCOMPRA", 2, false},
-        {"PROPEDCOMPRA", 1, false},   {"PAGPEDCOMPRA", 1, false}, {"PEDVENDA", 2, false},
-        {"PROPEDVENDA", 1, false},    {"RECPEDVENDA", 2, false},  {"COMPRAS", 2, false},
-        {"ITECOMPRAS", 3, false},     {"SERIAIS_COMPRA", 1, false}, {"VENDAS_ECF", 1, false},
-        {"ITEVENDAS_ECF", 1, false},  {"VENDAS", 2, false},       {"ITEVENDAS", 4, false},
-        {"ITESERVICO", 2, false},     {"VENDAS_FORMASPAG", 1, false},
-        {"NFE_INUTILIZADAS", 1, false}, {"CTRC", 1, false},       {"CTRC_NOTAS", 1, false},
-        {"EXPORTACOES", 1, false},    {"EXP_NOTAS", 1, false},    {"VENDAS_NFE", 1, false},
-        {"LOTCAIXA", 4, true},        {"MOVIBCO", 1, true},       {"CHEQUES", 1, true},
-        {"PAGAR", 4, true},           {"RECEBER", 1, true},       {"CAIXA", 2, true},
+        {"ORCAMENTO", 1, false},
+        {"PROORCAMENTO", 1, false},
+        {"SERVIORCAMENTO", 1, false},
+        {"RECORCAMENTO", 2, false},
+        {"CHAMADO", 1, false},
+        {"CHAMADO_TRANSFERIDOS", 1, false},
+        {"PECASCHA", 1, false},
+        {"SERVICHA", 1, false},
+        {"PEDCOMPRA", 2, false},
+        {"PROPEDCOMPRA", 1, false},
+        {"PAGPEDCOMPRA", 1, false},
+        {"PEDVENDA", 2, false},
+        {"PROPEDVENDA", 1, false},
+        {"RECPEDVENDA", 2, false},
+        {"COMPRAS", 2, false},
+        {"ITECOMPRAS", 3, false},
+        {"SERIAIS_COMPRA", 1, false},
+        {"VENDAS_ECF", 1, false},
+        {"ITEVENDAS_ECF", 1, false},
+        {"VENDAS", 2, false},
+        {"ITEVENDAS", 4, false},
+        {"ITESERVICO", 2, false},
+        {"VENDAS_FORMASPAG", 1, false},
+        {"NFE_INUTILIZADAS", 1, false},
+        {"CTRC", 1, false},
+        {"CTRC_NOTAS", 1, false},
+        {"EXPORTACOES", 1, false},
+        {"EXP_NOTAS", 1, false},
+        {"VENDAS_NFE", 1, false},
+        {"LOTCAIXA", 4, true},
+        {"MOVIBCO", 1, true},
+        {"CHEQUES", 1, true},
+        {"PAGAR", 4, true},
+        {"RECEBER", 1, true},
+        {"CAIXA", 2, true},
         {"BOLETOS", 1, true},
     };
     return direcao == 1 ? paraVarejo : paraBalcao;

@@ -11,11 +11,13 @@
 
 // Readable failures: gtest prints Qt texts as bytes otherwise.
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}'; }
+void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
+}
 
 using movfix::coluna;
-using movfix::retrato;
 using movfix::Produto;
+using movfix::retrato;
 
 namespace {
 
@@ -66,10 +68,9 @@ Resultado converter(const ParDeBases& bases, quint8 direcao, quint8 modo) {
 // Columns of a destination table, as the system tables name them.
 QSet<QString> colunasDe(DbConnection& c, const QString& tabela) {
     QSet<QString> nomes;
-    for (const QString& n :
-         coluna(c, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
-                                  "RDB$RELATION_NAME = '%1'")
-                       .arg(tabela)))
+    for (const QString& n : coluna(c, QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS WHERE "
+                                                     "RDB$RELATION_NAME = '%1'")
+                                          .arg(tabela)))
         nomes.insert(n);
     return nomes;
 }
@@ -127,14 +128,12 @@ TEST_P(MovimentosConversao, CopiaAsTabelasDoModo) {
     auto destino = testsupport::openFirebird(bases.destino);
     for (const auto& c : movfix::contagensDestino(direcao)) {
         const bool copiada = modo == 2 || (modo == 1 && !c.financeiro);
-        EXPECT_EQ(testsupport::count(*destino, QString::fromLatin1(c.tabela)), copiada ? c.linhas : 0)
-            << c.tabela;
+        EXPECT_EQ(testsupport::count(*destino, QString::fromLatin1(c.tabela)), copiada ? c.linhas : 0) << c.tabela;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(DirecoesEModos, MovimentosConversao,
-                         ::testing::Combine(::testing::Values(1, 0), ::testing::Values(0, 1, 2)),
-                         [](const auto& info) {
+                         ::testing::Combine(::testing::Values(1, 0), ::testing::Values(0, 1, 2)), [](const auto& info) {
                              return QStringLiteral("%1_modo%2")
                                  .arg(std::get<0>(info.param) == 1 ? QStringLiteral("ParaVarejo")
                                                                    : QStringLiteral("ParaBalcao"))
@@ -200,12 +199,9 @@ private:
 std::unique_ptr<MovimentosValores::Execucao> MovimentosValores::execucoes_[2];
 
 TEST_F(MovimentosValores, ParaVarejoStatusParcelasEOrcamentosDeVariosPedidos) {
-    EXPECT_EQ(varejo("SELECT SITUACAO FROM ORCAMENTO ORDER BY NUMERO"),
-              QStringList({"Aberto", "Cancela"}));
-    EXPECT_EQ(varejo("SELECT SITUACAO FROM PEDCOMPRA ORDER BY NUMERO"),
-              QStringList({"Entregue", "Cancela", "Aberto"}));
-    EXPECT_EQ(varejo("SELECT SITUACAO FROM PEDVENDA ORDER BY NUMERO"),
-              QStringList({"Aberto", "Cancela"}));
+    EXPECT_EQ(varejo("SELECT SITUACAO FROM ORCAMENTO ORDER BY NUMERO"), QStringList({"Aberto", "Cancela"}));
+    EXPECT_EQ(varejo("SELECT SITUACAO FROM PEDCOMPRA ORDER BY NUMERO"), QStringList({"Entregue", "Cancela", "Aberto"}));
+    EXPECT_EQ(varejo("SELECT SITUACAO FROM PEDVENDA ORDER BY NUMERO"), QStringList({"Aberto", "Cancela"}));
     EXPECT_EQ(varejo("SELECT ORDEM FROM ORC_REC ORDER BY ORDEM"), QStringList({"P1", "P2"}));
     EXPECT_EQ(varejo("SELECT ORDEM FROM PEDV_REC ORDER BY ORDEM"), QStringList({"P1", "P2", "P3"}));
     EXPECT_EQ(varejo("SELECT ORDEM FROM PEDC_PAG"), QStringList({"P1"}));
@@ -221,10 +217,8 @@ TEST_F(MovimentosValores, ParaVarejoStatusParcelasEOrcamentosDeVariosPedidos) {
 
 TEST_F(MovimentosValores, ParaVarejoCfopsDosItensComoCodigosInteiros) {
     // Empty and NULL item CFOPs take the default code, as any other CFOP arrives ('5.405' -> 5405).
-    EXPECT_EQ(varejo("SELECT CFOP FROM ITECOMPRAS ORDER BY NOTA, ITEM"),
-              QStringList({"1102", "1102", "2403", "1102"}));
-    EXPECT_EQ(varejo("SELECT CFOP FROM ITEVENDAS ORDER BY NOTA, ITEM"),
-              QStringList({"5102", "5405", "5102", "5405"}));
+    EXPECT_EQ(varejo("SELECT CFOP FROM ITECOMPRAS ORDER BY NOTA, ITEM"), QStringList({"1102", "1102", "2403", "1102"}));
+    EXPECT_EQ(varejo("SELECT CFOP FROM ITEVENDAS ORDER BY NOTA, ITEM"), QStringList({"5102", "5405", "5102", "5405"}));
     EXPECT_EQ(varejo("SELECT CFOP FROM ITESERVICO ORDER BY NOTA"), QStringList({"5102", "5933"}));
     EXPECT_EQ(varejo("SELECT CFOPS FROM COMPRAS ORDER BY NOTA"), QStringList({"1.102", "2.403"}));
     EXPECT_EQ(varejo("SELECT CFOPS FROM VENDAS ORDER BY NOTA"), QStringList({"5.102", "5.102", "5.405"}));
@@ -248,8 +242,7 @@ TEST_F(MovimentosValores, ParaVarejoVendasItensECupons) {
               QStringList({"200/3/0", "201/3/1"}));
     EXPECT_EQ(varejo("SELECT TRIBUTACAO || '/' || CHAR_LENGTH(SERIAL) || '/' || TIPO FROM ITEVENDAS_ECF"),
               QStringList({"T18/40/0"}));
-    EXPECT_EQ(varejo("SELECT CHAR_LENGTH(SERIAL) FROM ITEVENDAS WHERE NOTA = 300 AND ITEM = 1"),
-              QStringList({"40"}));
+    EXPECT_EQ(varejo("SELECT CHAR_LENGTH(SERIAL) FROM ITEVENDAS WHERE NOTA = 300 AND ITEM = 1"), QStringList({"40"}));
 }
 
 TEST_F(MovimentosValores, ParaVarejoFinanceiro) {
@@ -297,8 +290,7 @@ TEST_F(MovimentosValores, ParaBalcaoStatusParcelasEReferencias) {
 
 TEST_F(MovimentosValores, ParaBalcaoCfopsDosItensFormatados) {
     // Defaults and copied codes both end formatted: '1.102', '5.102', never '1..10' or '5..10'.
-    EXPECT_EQ(balcao("SELECT CFOP FROM ITECOMPRAS ORDER BY NOTA, ITEM"),
-              QStringList({"1.102", "1.102", "2.102"}));
+    EXPECT_EQ(balcao("SELECT CFOP FROM ITECOMPRAS ORDER BY NOTA, ITEM"), QStringList({"1.102", "1.102", "2.102"}));
     EXPECT_EQ(balcao("SELECT CFOP FROM ITEVENDAS ORDER BY NOTA, ITEM"),
               QStringList({"5.102", "5.102", "5.405", "5.102"}));
     EXPECT_EQ(balcao("SELECT CFOP FROM ITESERVICO ORDER BY NOTA"), QStringList({"5.102", "5.933"}));
@@ -338,8 +330,8 @@ TEST_F(MovimentosValores, ParaBalcaoDocumentosFiscais) {
 TEST_F(MovimentosValores, ParaBalcaoFinanceiro) {
     EXPECT_EQ(balcao("SELECT ORIGEM || '/' || DOCUMENTO || '/' || ORDEM || '/' || CLI_FOR FROM LOTCAIXA "
                      "ORDER BY DATA"),
-              QStringList({"COM000100/000100/C/00001", "FAT000300A/000300/V/00001",
-                           "REC000123B/000123/B/00001", "MANUAL/UAL/A/00002"}));
+              QStringList({"COM000100/000100/C/00001", "FAT000300A/000300/V/00001", "REC000123B/000123/B/00001",
+                           "MANUAL/UAL/A/00002"}));
     EXPECT_EQ(balcao("SELECT NUMERO || '/' || ORDEM || '/' || CLI_FOR || '/' || NOME_CLI_FOR || '/' || "
                      "COALESCE(VENDEDOR, '-') || '/' || COALESCE(NOME_VENDEDOR, '-') || '/' || NOTA || '/' || "
                      "MODELO || SERIE || SUBSERIE FROM PAGAR ORDER BY NUMERO"),
@@ -352,8 +344,9 @@ TEST_F(MovimentosValores, ParaBalcaoFinanceiro) {
               QStringList({"000300/2/00001/CLIENTE UM/RRRRRRR/1234-5/7"}));
     EXPECT_EQ(balcao("SELECT ORIGEM || '/' || DOCUMENTO FROM CAIXA ORDER BY HORA"),
               QStringList({"FAT000300A/000300", "LCTO MANUAL/123456789"}));
-    EXPECT_EQ(balcao("SELECT CONTA || '/' || CARTEIRA || '/' || IDEBCO || '/' || COALESCE(IDETRA, '-') || '/' || SALDO_TALAO "
-                     "FROM MOVIBCO"),
-              QStringList({"1234-5/17/Ident. banco/-/500.0000"}));
+    EXPECT_EQ(
+        balcao("SELECT CONTA || '/' || CARTEIRA || '/' || IDEBCO || '/' || COALESCE(IDETRA, '-') || '/' || SALDO_TALAO "
+               "FROM MOVIBCO"),
+        QStringList({"1234-5/17/Ident. banco/-/500.0000"}));
     EXPECT_EQ(balcao("SELECT CODIGO || '/' || SITUACAO FROM CHEQUES"), QStringList({"5/DEVOLVIDO"}));
 }

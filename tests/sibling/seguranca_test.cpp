@@ -22,7 +22,8 @@ struct OutraConexao {
 };
 
 QString gatilhosInativos(DbConnection& c) {
-    return scalar(c, "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'ESTOQUE' AND RDB$TRIGGER_INACTIVE = 1");
+    return scalar(c,
+                  "SELECT COUNT(*) FROM RDB$TRIGGERS WHERE RDB$RELATION_NAME = 'ESTOQUE' AND RDB$TRIGGER_INACTIVE = 1");
 }
 
 QString indicesTemporarios(DbConnection& c) {
@@ -65,7 +66,8 @@ TEST(Seguranca, RestosDeExecucaoInterrompidaSaoReparadosNoInicio) {
                              "COMMENT ON INDEX IX_NOME IS 'Transmuta: inativo durante a cópia';"
                              "CREATE INDEX TRANSMUTA_TMP_%1 ON %1 (NOME);")
                              .arg(tabela);
-        if (direcao == 0) restos += QStringLiteral("ALTER TRIGGER AIUD_ESTOQUE INACTIVE; ALTER TRIGGER AD_ESTOQUE INACTIVE;");
+        if (direcao == 0)
+            restos += QStringLiteral("ALTER TRIGGER AIUD_ESTOQUE INACTIVE; ALTER TRIGGER AD_ESTOQUE INACTIVE;");
         ASSERT_DB(testsupport::runScript(d, restos));
         Execucao r;
         ASSERT_DB(r = converter(*par, 0));
@@ -79,10 +81,14 @@ TEST(Seguranca, RestosDeExecucaoInterrompidaSaoReparadosNoInicio) {
         EXPECT_TRUE(r.reparos.contains(QStringLiteral("índice temporário TRANSMUTA_TMP_%1 foi removido").arg(tabela)));
         // Without a handler of its own the note reaches the message callback.
         ASSERT_EQ(r.mensagens.size(), 1);
-        EXPECT_TRUE(r.mensagens[0].startsWith(QStringLiteral("O destino guardava restos de uma conversão interrompida")));
-        EXPECT_EQ(scalar(d, "SELECT COALESCE(RDB$INDEX_INACTIVE, 0) || '/' || COALESCE(CAST(RDB$DESCRIPTION AS VARCHAR(60)), '-') "
-                            "FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_NOME'"),
-                  "0/-");
+        EXPECT_TRUE(
+            r.mensagens[0].startsWith(QStringLiteral("O destino guardava restos de uma conversão interrompida")));
+        EXPECT_EQ(
+            scalar(
+                d,
+                "SELECT COALESCE(RDB$INDEX_INACTIVE, 0) || '/' || COALESCE(CAST(RDB$DESCRIPTION AS VARCHAR(60)), '-') "
+                "FROM RDB$INDICES WHERE RDB$INDEX_NAME = 'IX_NOME'"),
+            "0/-");
         EXPECT_EQ(indicesTemporarios(d), "0");
         // A second run finds nothing to repair.
         ASSERT_DB(r = converter(*par, 0));
@@ -108,8 +114,9 @@ TEST(Seguranca, IndicesAtivosAoFimDeQualquerExecucao) {
         t.commit();
     }
     DbConnection& d = *par->destino;
-    ASSERT_DB(testsupport::runScript(d, "CREATE INDEX IX_SERIAL_GRUPO ON SERIAL (GRUPO);"
-                                        "CREATE INDEX IX_SERIAL_TEXTO ON SERIAL (SERIAL);"));
+    ASSERT_DB(testsupport::runScript(d,
+                                     "CREATE INDEX IX_SERIAL_GRUPO ON SERIAL (GRUPO);"
+                                     "CREATE INDEX IX_SERIAL_TEXTO ON SERIAL (SERIAL);"));
     const QString estado = QStringLiteral(
         "SELECT LIST(TRIM(RDB$INDEX_NAME) || ':' || COALESCE(RDB$INDEX_INACTIVE, 0), ',') FROM "
         "(SELECT RDB$INDEX_NAME, RDB$INDEX_INACTIVE FROM RDB$INDICES WHERE RDB$INDEX_NAME STARTING WITH 'IX_SERIAL' "
@@ -119,18 +126,22 @@ TEST(Seguranca, IndicesAtivosAoFimDeQualquerExecucao) {
     TCancelamento cancelamento;
     Execucao r;
     ASSERT_DB(r = converter(*par, 0, &cancelamento, [&](const QString& t) {
-        if (t == QStringLiteral("TECNICOS")) depoisDaCopia = scalar(d, estado);
-    }));
+                  if (t == QStringLiteral("TECNICOS")) depoisDaCopia = scalar(d, estado);
+              }));
     EXPECT_EQ(depoisDaCopia, "IX_SERIAL_GRUPO:0,IX_SERIAL_TEXTO:0");
     EXPECT_EQ(scalar(d, estado), "IX_SERIAL_GRUPO:0,IX_SERIAL_TEXTO:0");
     EXPECT_EQ(testsupport::count(d, "SERIAL"), 1001);
     // A run stopped in the middle of SERIAL (a cancel seen after its first batch of rows).
-    EXPECT_THROW(converter(*par, 0, &cancelamento, [&](const QString& t) {
-                     if (t == QStringLiteral("SERIAL")) cancelamento.solicitar();
-                 }),
+    EXPECT_THROW(converter(*par, 0, &cancelamento,
+                           [&](const QString& t) {
+                               if (t == QStringLiteral("SERIAL")) cancelamento.solicitar();
+                           }),
                  ECancelado);
     EXPECT_EQ(scalar(d, estado), "IX_SERIAL_GRUPO:0,IX_SERIAL_TEXTO:0");
-    EXPECT_EQ(scalar(d, "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$DESCRIPTION IS NOT NULL AND RDB$INDEX_NAME STARTING WITH 'IX_'"), "0");
+    EXPECT_EQ(scalar(d,
+                     "SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$DESCRIPTION IS NOT NULL AND RDB$INDEX_NAME STARTING "
+                     "WITH 'IX_'"),
+              "0");
 }
 
 // A cancel asked at a table's start is honoured at the first batch of its rows: the table is
@@ -207,7 +218,8 @@ TEST(Seguranca, ConflitoDeBloqueioParaAExecucaoComoErro) {
         FAIL() << "a conversão terminou: " << r.erros.toStdString();
     } catch (const DbError& e) {
         EXPECT_TRUE(e.isResourceFailure()) << e.message().toStdString() << " " << e.gdsCode();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("update conflicts with concurrent update"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("update conflicts with concurrent update")))
+            << e.message().toStdString();
     }
     ASSERT_TRUE(outra);
     outra.reset();
@@ -243,7 +255,8 @@ TEST(Seguranca, IndiceDeApoioDoScriptFinal) {
     TSql sql;
     sql.definirModo(1);
     sql.definirSistema(1);
-    ASSERT_DB(testsupport::runScript(d, "UPDATE ITEVENDAS SET SEQUENCIA = NULL; UPDATE ITESERVICO SET SEQUENCIA = NULL;"));
+    ASSERT_DB(
+        testsupport::runScript(d, "UPDATE ITEVENDAS SET SEQUENCIA = NULL; UPDATE ITESERVICO SET SEQUENCIA = NULL;"));
     ASSERT_DB(testsupport::runScript(d, sql.retornarScriptFinal()));
     EXPECT_EQ(scalar(d, itens.arg("ITEVENDAS")), vendas);
     EXPECT_EQ(scalar(d, itens.arg("ITESERVICO")), servicos);

@@ -12,8 +12,8 @@ namespace {
 
 QStringList argumentos(const Par& par, int modo) {
     return {QStringLiteral("sibling"), QStringLiteral("--direction"), QString::number(par.direcao),
-            QStringLiteral("--mode"),  QString::number(modo),          QStringLiteral("--source"),
-            par.caminhoOrigem,         QStringLiteral("--dest"),       par.caminhoDestino};
+            QStringLiteral("--mode"),  QString::number(modo),         QStringLiteral("--source"),
+            par.caminhoOrigem,         QStringLiteral("--dest"),      par.caminhoDestino};
 }
 
 // The embedded engine locks a file against other processes: the test lets go of both.
@@ -71,7 +71,8 @@ TEST(SiblingCli, ErrosSaemComCodigo2) {
     const QList<QStringList> casos = {
         {QStringLiteral("sibling")},
         {QStringLiteral("sibling"), QStringLiteral("--direction"), QStringLiteral("2"), QStringLiteral("--mode"),
-         QStringLiteral("0"), QStringLiteral("--source"), par->caminhoOrigem, QStringLiteral("--dest"), par->caminhoDestino},
+         QStringLiteral("0"), QStringLiteral("--source"), par->caminhoOrigem, QStringLiteral("--dest"),
+         par->caminhoDestino},
         {QStringLiteral("sibling"), QStringLiteral("--direction"), QStringLiteral("1"), QStringLiteral("--mode"),
          QStringLiteral("0"), QStringLiteral("--source"), inexistente, QStringLiteral("--dest"), par->caminhoDestino},
         argumentos(*par, 0),
@@ -92,16 +93,17 @@ TEST(SiblingCli, DemoPreparaBasesQueConvertem) {
     const QString balcao = dir.file(QStringLiteral("balcao.fdb"));
     const QString varejo = dir.file(QStringLiteral("varejo.fdb"));
     QString out, err;
-    const int codigo = runProgram(cliPath(), {QStringLiteral("demo"), QStringLiteral("--balcao"), balcao,
-                                              QStringLiteral("--varejo"), varejo},
-                                  &out, &err);
+    const int codigo = runProgram(
+        cliPath(), {QStringLiteral("demo"), QStringLiteral("--balcao"), balcao, QStringLiteral("--varejo"), varejo},
+        &out, &err);
     if (codigo != 0 && err.startsWith(QStringLiteral("uso: transmuta-cli dbf|import|sibling")))
         GTEST_SKIP() << "the demo subcommand is not dispatched by this build of transmuta-cli";
     ASSERT_EQ(codigo, 0) << err.toStdString();
     ASSERT_TRUE(QFile::exists(balcao) && QFile::exists(varejo));
-    EXPECT_EQ(runProgram(cliPath(), {QStringLiteral("sibling"), QStringLiteral("--direction"), QStringLiteral("1"),
-                                     QStringLiteral("--mode"), QStringLiteral("2"), QStringLiteral("--source"), balcao,
-                                     QStringLiteral("--dest"), varejo},
+    EXPECT_EQ(runProgram(cliPath(),
+                         {QStringLiteral("sibling"), QStringLiteral("--direction"), QStringLiteral("1"),
+                          QStringLiteral("--mode"), QStringLiteral("2"), QStringLiteral("--source"), balcao,
+                          QStringLiteral("--dest"), varejo},
                          &out, &err),
               0)
         << err.toStdString();
@@ -110,10 +112,11 @@ TEST(SiblingCli, DemoPreparaBasesQueConvertem) {
         EXPECT_EQ(testsupport::count(*d, "CLIENTES"), 4);
     }
     // A second demo on the same names must not replace the converted database.
-    EXPECT_EQ(runProgram(cliPath(), {QStringLiteral("demo"), QStringLiteral("--balcao"), balcao,
-                                     QStringLiteral("--varejo"), varejo},
-                         &out, &err),
-              2);
+    EXPECT_EQ(
+        runProgram(cliPath(),
+                   {QStringLiteral("demo"), QStringLiteral("--balcao"), balcao, QStringLiteral("--varejo"), varejo},
+                   &out, &err),
+        2);
     EXPECT_TRUE(err.contains(varejo) || err.contains(balcao)) << err.toStdString();
     auto d = testsupport::openFirebird(varejo);
     EXPECT_EQ(testsupport::count(*d, "CLIENTES"), 4);

@@ -51,8 +51,7 @@ QString sharedDir() { return QDir::cleanPath(QStringLiteral(TRANSMUTA_SHARED_DIR
 QString cliPath() { return QStringLiteral(TRANSMUTA_CLI); }
 QString guiPath() { return QStringLiteral(TRANSMUTA_GUI); }
 
-int runProgram(const QString& program, const QStringList& args, QString* out, QString* err,
-               int timeoutMs) {
+int runProgram(const QString& program, const QStringList& args, QString* out, QString* err, int timeoutMs) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForStarted(timeoutMs)) return -1;
@@ -70,8 +69,7 @@ int runProgram(const QString& program, const QStringList& args, QString* out, QS
 }  // namespace testsupport
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen"
-                                                                    : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     // The programs this test starts share a single-instance lock of their own, so test
     // executables running side by side do not refuse each other's runs.

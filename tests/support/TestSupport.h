@@ -27,7 +27,7 @@ private:
 // Creates an empty WIN1252 database at `path` through the embedded engine and answers a
 // connection open on it.
 std::unique_ptr<DbConnection> createFirebird(const QString& path,
-                                            const QString& defaultCharset = QStringLiteral("WIN1252"));
+                                             const QString& defaultCharset = QStringLiteral("WIN1252"));
 // Opens an existing file through the embedded engine.
 std::unique_ptr<DbConnection> openFirebird(const QString& path);
 // Runs a script file (relative names are taken from the project's schemas/ folder).
@@ -37,23 +37,22 @@ void runScript(DbConnection& connection, const QString& script);
 QString scalar(DbConnection& connection, const QString& sql);
 int count(DbConnection& connection, const QString& table);
 
-QString sourceDir();   // the project's root
-QString sharedDir();   // ../shared beside the project
-QString cliPath();     // the transmuta-cli executable
-QString guiPath();     // the transmuta executable
+QString sourceDir();  // the project's root
+QString sharedDir();  // ../shared beside the project
+QString cliPath();    // the transmuta-cli executable
+QString guiPath();    // the transmuta executable
 // Runs a program, answering its exit code; output goes into the two texts.
-int runProgram(const QString& program, const QStringList& args, QString* out = nullptr,
-               QString* err = nullptr, int timeoutMs = 120000);
+int runProgram(const QString& program, const QStringList& args, QString* out = nullptr, QString* err = nullptr,
+               int timeoutMs = 120000);
 
 }  // namespace testsupport
 
 // Runs a statement and fails the test with the database's own message when it throws.
-#define ASSERT_DB(statement)                                                         \
-    do {                                                                             \
-        try {                                                                        \
-            statement;                                                               \
-        } catch (const DbError& e__) {                                               \
-            FAIL() << "database error: " << e__.message().toStdString() << "\nSQL: " \
-                   << e__.sql().toStdString();                                       \
-        }                                                                            \
+#define ASSERT_DB(statement)                                                                                     \
+    do {                                                                                                         \
+        try {                                                                                                    \
+            statement;                                                                                           \
+        } catch (const DbError& e__) {                                                                           \
+            FAIL() << "database error: " << e__.message().toStdString() << "\nSQL: " << e__.sql().toStdString(); \
+        }                                                                                                        \
     } while (0)
