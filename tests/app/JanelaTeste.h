@@ -1,5 +1,9 @@
 #pragma once
 
+class QAbstractButton;
+class TGrade;
+class TPaginaSelecaoFormatacao;
+
 // Shared pieces of the wizard's tests: a message interface that records what the wizard said and
 // answers its questions from queues, and a real window on the offscreen platform with its own
 // data module and config.xml folder.
@@ -89,6 +93,19 @@ void gravarDbf(const QString& caminho, const std::vector<CampoDbf>& campos, cons
 
 // The rows of `sql` on a Firebird file, each row's columns joined by "|" (trimmed).
 QStringList linhasFirebird(const QString& arquivo, const QString& sql);
+
+// A left click near the button's top-left corner, as the user would.
+void clicar(QAbstractButton* botao);
+// An environment variable, or `padrao` when it is unset or empty.
+QString ambiente(const char* nome, const char* padrao = "");
+// Ties a destination field to the selected source column, as "Nenhum".
+void ligar(TPaginaSelecaoFormatacao& s, const QString& destino, const QString& origem);
+// Ties CODIGO to automatic numbering.
+void numerar(TPaginaSelecaoFormatacao& s);
+// The column of the rejects grid titled `titulo`, or -1.
+int colunaDaGrade(const TGrade& grade, const QString& titulo);
+// Every cell of the grid as "coluna,linha=texto".
+QStringList celulasDaGrade(const TGrade& grade);
 
 // Picks the item with `texto` in `lista` as a click would.
 void clicarItem(QListWidget* lista, const QString& texto);

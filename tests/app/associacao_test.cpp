@@ -17,8 +17,6 @@ using testsupport::TempDir;
 
 namespace {
 
-void clicar(QAbstractButton* botao) { QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(5, 5)); }
-
 char byteDoCabecalho(const QString& arquivo, int posicao) {
     QFile f(arquivo);
     if (!f.open(QIODevice::ReadOnly)) return '?';

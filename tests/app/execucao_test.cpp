@@ -16,30 +16,7 @@
 
 using testsupport::TempDir;
 
-namespace {
-
-void clicar(QAbstractButton* botao) { QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(5, 5)); }
-
-QString ambiente(const char* nome, const char* padrao = "") {
-    const QString v = qEnvironmentVariable(nome);
-    return v.isEmpty() ? QString::fromLatin1(padrao) : v;
-}
-
-// Ties a destination field to the selected source column, as "Nenhum".
-void ligar(TPaginaSelecaoFormatacao& s, const QString& destino, const QString& origem) {
-    clicarItem(s.listaOrigemCampos, origem);
-    clicarItem(s.listaDestinoCampos, destino);
-    clicar(s.rbnenhum);
-    clicar(s.btnAssociar);
-}
-
-int colunaDaGrade(const TGrade& grade, const QString& titulo) {
-    for (int c = 0; c < grade.contarColunas(); ++c)
-        if (grade.celula(c, 0) == titulo) return c;
-    return -1;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
     TempDir dados;

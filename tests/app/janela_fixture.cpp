@@ -2,6 +2,11 @@
 
 #include "app/ui/UPaginaConfiguraBase.h"
 #include "app/ui/UPaginaSistema.h"
+#include "app/ui/UPaginaSelecao.h"
+#include "records/UGrade.h"
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QApplication>
 #include <QDir>
@@ -216,4 +221,38 @@ QStringList itensDe(const QListWidget* lista) {
     QStringList itens;
     for (int i = 0; i < lista->count(); ++i) itens << lista->item(i)->text();
     return itens;
+}
+
+void clicar(QAbstractButton* botao) { QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(5, 5)); }
+
+QString ambiente(const char* nome, const char* padrao) {
+    const QString v = qEnvironmentVariable(nome);
+    return v.isEmpty() ? QString::fromLatin1(padrao) : v;
+}
+
+void ligar(TPaginaSelecaoFormatacao& s, const QString& destino, const QString& origem) {
+    clicarItem(s.listaOrigemCampos, origem);
+    clicarItem(s.listaDestinoCampos, destino);
+    clicar(s.rbnenhum);
+    clicar(s.btnAssociar);
+}
+
+void numerar(TPaginaSelecaoFormatacao& s) {
+    clicarItem(s.listaDestinoCampos, QStringLiteral("CODIGO"));
+    clicar(s.rbauto);
+    clicar(s.btnAssociar);
+}
+
+int colunaDaGrade(const TGrade& grade, const QString& titulo) {
+    for (int c = 0; c < grade.contarColunas(); ++c)
+        if (grade.celula(c, 0) == titulo) return c;
+    return -1;
+}
+
+QStringList celulasDaGrade(const TGrade& grade) {
+    QStringList celulas;
+    for (int r = 0; r < grade.contarLinhas(); ++r)
+        for (int c = 0; c < grade.contarColunas(); ++c)
+            celulas << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(grade.celula(c, r));
+    return celulas;
 }

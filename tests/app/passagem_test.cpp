@@ -22,32 +22,6 @@ using testsupport::TempDir;
 
 namespace {
 
-void clicar(QAbstractButton* botao) { QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(5, 5)); }
-
-QString ambiente(const char* nome, const char* padrao = "") {
-    const QString v = qEnvironmentVariable(nome);
-    return v.isEmpty() ? QString::fromLatin1(padrao) : v;
-}
-
-void ligar(TPaginaSelecaoFormatacao& s, const QString& destino, const QString& origem) {
-    clicarItem(s.listaOrigemCampos, origem);
-    clicarItem(s.listaDestinoCampos, destino);
-    clicar(s.rbnenhum);
-    clicar(s.btnAssociar);
-}
-
-void numerar(TPaginaSelecaoFormatacao& s) {
-    clicarItem(s.listaDestinoCampos, QStringLiteral("CODIGO"));
-    clicar(s.rbauto);
-    clicar(s.btnAssociar);
-}
-
-int colunaDaGrade(const TGrade& grade, const QString& titulo) {
-    for (int c = 0; c < grade.contarColunas(); ++c)
-        if (grade.celula(c, 0) == titulo) return c;
-    return -1;
-}
-
 // `n` rows "NOME<i>" with the state "SP" (and `ruins` more with a state that does not fit).
 QString linhasSqlite(const QString& tabela, int n, int ruins = 0) {
     QString script = QStringLiteral(

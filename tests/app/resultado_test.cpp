@@ -26,40 +26,6 @@ using testsupport::TempDir;
 
 namespace {
 
-void clicar(QAbstractButton* botao) { QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(5, 5)); }
-
-QString ambiente(const char* nome, const char* padrao = "") {
-    const QString v = qEnvironmentVariable(nome);
-    return v.isEmpty() ? QString::fromLatin1(padrao) : v;
-}
-
-void ligar(TPaginaSelecaoFormatacao& s, const QString& destino, const QString& origem) {
-    clicarItem(s.listaOrigemCampos, origem);
-    clicarItem(s.listaDestinoCampos, destino);
-    clicar(s.rbnenhum);
-    clicar(s.btnAssociar);
-}
-
-void numerar(TPaginaSelecaoFormatacao& s) {
-    clicarItem(s.listaDestinoCampos, QStringLiteral("CODIGO"));
-    clicar(s.rbauto);
-    clicar(s.btnAssociar);
-}
-
-int colunaDaGrade(const TGrade& grade, const QString& titulo) {
-    for (int c = 0; c < grade.contarColunas(); ++c)
-        if (grade.celula(c, 0) == titulo) return c;
-    return -1;
-}
-
-QStringList celulasDaGrade(const TGrade& grade) {
-    QStringList celulas;
-    for (int r = 0; r < grade.contarLinhas(); ++r)
-        for (int c = 0; c < grade.contarColunas(); ++c)
-            celulas << QStringLiteral("%1,%2=%3").arg(c).arg(r).arg(grade.celula(c, r));
-    return celulas;
-}
-
 // Every user table of a Firebird file as its row count and a digest of its rows (sorted, so the
 // order a scan returns does not matter), and every generator's value.
 QMap<QString, QString> retrato(const QString& arquivo) {

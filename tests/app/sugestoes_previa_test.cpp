@@ -22,8 +22,6 @@ using testsupport::TempDir;
 
 namespace {
 
-void clicar(QAbstractButton* botao) { QTest::mouseClick(botao, Qt::LeftButton, {}, QPoint(5, 5)); }
-
 // A dBASE III table of text fields with the given language-driver byte; the texts are raw bytes,
 // so a test says exactly which code page they are in.
 void gravarDbfBytes(const QString& caminho, quint8 idioma, const QList<QByteArray>& campos,

@@ -4,6 +4,7 @@
 #include "records/UBaseClass.h"
 
 #include <QDir>
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -139,6 +140,40 @@ std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, qui
     case Escrita::Preparada: break;
     }
     return conversor.gravarComCriticas(*registros);
+}
+
+void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, int>>& campos,
+               const std::vector<std::vector<QByteArray>>& registros) {
+    int tamanho = 1;
+    for (const auto& campo : campos) tamanho += campo.second;
+    const int cabecalho = 32 + 32 * static_cast<int>(campos.size()) + 1;
+    QByteArray b(32, '\0');
+    b[0] = 0x03;
+    b[1] = 124;
+    b[2] = 1;
+    b[3] = 1;
+    const auto n = static_cast<quint32>(registros.size());
+    for (int i = 0; i < 4; ++i) b[4 + i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    b[8] = static_cast<char>(cabecalho & 0xFF);
+    b[9] = static_cast<char>(cabecalho >> 8);
+    b[10] = static_cast<char>(tamanho & 0xFF);
+    b[11] = static_cast<char>(tamanho >> 8);
+    for (const auto& [nome, largura] : campos) {
+        QByteArray d(32, '\0');
+        for (int i = 0; i < nome.size(); ++i) d[i] = nome[i];
+        d[11] = 'C';
+        d[16] = static_cast<char>(largura);
+        b += d;
+    }
+    b += '\x0D';
+    for (const auto& registro : registros) {
+        b += ' ';
+        for (size_t i = 0; i < campos.size(); ++i) b += registro[i].leftJustified(campos[i].second, ' ', true);
+    }
+    b += '\x1A';
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
 }
 
 }  // namespace importfixture

@@ -87,6 +87,10 @@ enum class Escrita { Lotes, UmAUm, ComCriticas, Preparada };
 std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, quint8 tipo,
                                         Escrita escrita = Escrita::ComCriticas, bool* loteAceito = nullptr);
 
+// A dBASE III table of character fields: (name, width) pairs and the records' raw bytes.
+void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, int>>& campos,
+               const std::vector<std::vector<QByteArray>>& registros);
+
 // Records the label texts, bar positions and messages of a pass.
 class Acompanhamento : public TAcompanhamentoImportacao {
 public:
