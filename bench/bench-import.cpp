@@ -202,7 +202,7 @@ Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, con
     m.segundos = relogio.nsecsElapsed() / 1e9;
     m.rejeitados = resultado == TResultadoPassagem::ComCriticas ? grade.contarLinhas() - 1 : 0;
     if (resultado == TResultadoPassagem::Erro)
-        throw DbError(QStringLiteral("a passagem terminou com erro: ") + importacao.mensagemErro());
+        throw DbError(QStringLiteral("a passagem terminou com erro (a mensagem está acima)"));
     return m;
 }
 

@@ -116,8 +116,6 @@ public:
     // The cancel of the constructor, given later (the window's pass is built before its task).
     void definirCancelamento(TCancelamento* cancelamento) { cancelamento_ = cancelamento; }
 
-    // The message of the error that ended the last pass.
-    const QString& mensagemErro() const { return mensagemErro_; }
     bool criticasPendentes() const;
     // The statement each reject of the last pass failed on, as its record renders it, in the
     // order of the grid's rows (empty when the pass left no rejects).

@@ -175,9 +175,9 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
 
     // First pass: stops at the customers with five rejects in four batches.
     ASSERT_EQ(texto.importacao.iniciar(), TResultadoPassagem::ComCriticas)
-        << texto.importacao.mensagemErro().toStdString();
+        << (texto.acompanhamento.erros + texto.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(preparada.importacao.iniciar(), TResultadoPassagem::ComCriticas)
-        << preparada.importacao.mensagemErro().toStdString();
+        << (preparada.acompanhamento.erros + preparada.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(texto.grade.contarLinhas(), 6) << texto.celulas().join('\n').left(3000).toStdString();
     EXPECT_EQ(preparada.celulas(), texto.celulas());
     EXPECT_EQ(preparada.destino(), texto.destino());
@@ -187,7 +187,7 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
     for (Passagem* p : {&texto, &preparada}) {
         corrigir(*p);
         ASSERT_EQ(p->importacao.executarImportacao(), TResultadoPassagem::ComCriticas)
-            << p->importacao.mensagemErro().toStdString();
+            << (p->acompanhamento.erros + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(p->importacao.tabelaAtual(), QStringLiteral("Estoque"));
     }
     EXPECT_EQ(preparada.celulas(), texto.celulas());
@@ -199,7 +199,8 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
     for (Passagem* p : {&texto, &preparada}) {
         corrigir(*p);
         ASSERT_EQ(p->importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
-            << p->importacao.mensagemErro().toStdString() << p->celulas().join('\n').left(3000).toStdString();
+            << (p->acompanhamento.erros + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString()
+            << p->celulas().join('\n').left(3000).toStdString();
     }
     EXPECT_EQ(preparada.destino(), texto.destino());
     EXPECT_EQ(preparada.b.contar(QStringLiteral("ESTOQUE")), 3);

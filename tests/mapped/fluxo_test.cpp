@@ -117,7 +117,8 @@ TEST(ImportacaoEmFluxo, SeveralBatchesFromDBaseAndSqlWithARefusalInTheLastBatch)
                   coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
                   coluna(QStringLiteral("UF"), QStringLiteral("UF"))});
 
-        ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::ComCriticas) << importacao.mensagemErro().toStdString();
+        ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::ComCriticas)
+            << (acompanhamento.erros + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(b.contar(QStringLiteral("CLIENTES")), totalLinhas - 1);
         EXPECT_EQ(b.valor(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = %1").arg(linhaRecusada)),
                   QStringLiteral("0"));
@@ -204,7 +205,7 @@ TEST(ImportacaoEmFluxo, ACancelRollsBackTheTableItInterruptedAndKeepsTheOnesDone
     cancelamento.reiniciar();
     acompanhamento.cancelarEm.clear();
     ASSERT_EQ(importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
-        << importacao.mensagemErro().toStdString();
+        << (acompanhamento.erros + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(b.contar(QStringLiteral("VENDEDOR")), 1600);
     EXPECT_EQ(b.contar(QStringLiteral("CLIENTES")), 2);
 }

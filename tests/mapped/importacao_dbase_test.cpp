@@ -94,7 +94,8 @@ TEST(ImportacaoDBase, UnreadableMemoIsReportedAndTheRowsStillGoIn) {
              {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("OBSERVACOES"), QStringLiteral("OBS"))});
 
-    ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::SemCriticas) << importacao.mensagemErro().toStdString();
+    ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::SemCriticas)
+        << (acompanhamento.erros + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(b.linhas(QStringLiteral("SELECT NOME, OBSERVACOES FROM CLIENTES ORDER BY NOME")),
               (QStringList{"ANA|cliente antigo", "BETO|"}));
     ASSERT_EQ(acompanhamento.mensagens.size(), 1) << acompanhamento.mensagens.join('\n').toStdString();

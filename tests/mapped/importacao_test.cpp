@@ -67,7 +67,8 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn) {
     Passagem p;
     clientesEGrupos(p);
 
-    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::ComCriticas) << p.importacao.mensagemErro().toStdString();
+    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::ComCriticas)
+        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.importacao.tabelaAtual(), QStringLiteral("Clientes"));
     EXPECT_FALSE(p.prototipos.cliente->associacoes()->convertida());
     // BETO (code 2, state too long) and CAIO (code 3, e-mail too long for the additional data)
@@ -101,7 +102,7 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn) {
     p.grade.definirCelula(codigo, 2, QStringLiteral("0"));
     p.acompanhamento.eventos.clear();
     ASSERT_EQ(p.importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
-        << p.importacao.mensagemErro().toStdString();
+        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(p.prototipos.cliente->associacoes()->convertida());
     EXPECT_TRUE(p.prototipos.grupos->associacoes()->convertida());
     EXPECT_EQ(p.grade.contarColunas(), 1);
@@ -138,7 +139,8 @@ TEST(Importacao, StockOnlyRunsTheUnitStepWithItsProgress) {
     associar(*p.prototipos.estoque->associacoes(), QStringLiteral("ITENS"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
-    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas) << p.importacao.mensagemErro().toStdString();
+    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
+        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT UND, NOME FROM UNIDADES ORDER BY UND")),
               (QStringList{QStringLiteral("CX|CX"), QStringLiteral("UN|UN")}));
     EXPECT_EQ(p.sequencia(QStringLiteral("GEN_ESTOQUE")), QStringLiteral("3"));
@@ -169,7 +171,8 @@ TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero) 
              {coluna(QStringLiteral("Serial"), QStringLiteral("SERIE"))});
     associar(*p.prototipos.vendedor->associacoes(), QStringLiteral("VAZIA"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
-    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas) << p.importacao.mensagemErro().toStdString();
+    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
+        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.acompanhamento.eventos.count(QStringLiteral("label:Concluído Unidades de Medida")), 2);
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT UND FROM UNIDADES")), QStringList{QStringLiteral("KG")});
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, SERIAL, GRUPO FROM SERIAL")),
@@ -190,7 +193,8 @@ TEST(Importacao, ASequenceLeftByAnInterruptedRunDoesNotBlockTheNextOne) {
                        "INSERT INTO CLI VALUES ('BETO');"));
     associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
              {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
-    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas) << p.importacao.mensagemErro().toStdString();
+    ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
+        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY CODIGO")),
               (QStringList{QStringLiteral("1|ANA"), QStringLiteral("2|BETO")}));
     EXPECT_EQ(p.b.valor(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
@@ -219,7 +223,8 @@ TEST(Importacao, WhatAnInterruptedRunLeftIsRepairedAndSaidAtTheStart) {
                  {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
         std::optional<TEnsaio> ensaiando;
         if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&p.b.destino()});
-        ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas) << p.importacao.mensagemErro().toStdString();
+        ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
+            << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
         if (ensaiando) ensaiando->concluir();
         ASSERT_EQ(p.acompanhamento.mensagens.size(), 1)
             << p.acompanhamento.mensagens.join(QStringLiteral("\n")).toStdString();
