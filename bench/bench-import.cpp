@@ -48,8 +48,10 @@ namespace {
 QTextStream saida(stdout);
 
 QString caminhoSchema() {
-    // The compiler may record this file's path relative to the build folder.
+    // The build names the project's schema folder; the compiler may record this file's path
+    // relative to the build folder, so that is only a fallback.
     const QStringList candidatos{
+        QStringLiteral(TRANSMUTA_SCHEMA_DIR "/varejo_cadastros.sql"),
         QFileInfo(QStringLiteral(__FILE__)).absoluteDir().filePath(QStringLiteral("../schemas/varejo_cadastros.sql")),
         QCoreApplication::applicationDirPath() + QStringLiteral("/../../schemas/varejo_cadastros.sql"),
         QDir::currentPath() + QStringLiteral("/schemas/varejo_cadastros.sql"),
