@@ -10,7 +10,9 @@
 //
 // Usage: bench-sibling [customers] [products]
 
+#include "platform/Relatorio.h"
 #include "sibling/UConverterQuorvix.h"
+#include "sibling/UReconciliacao.h"
 #include "sibling/UEsquemas.h"
 
 #include <QCoreApplication>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -82,6 +85,7 @@ void gerarBalcao(DbConnection& c, int clientes, int produtos) {
 struct Medida {
     qint64 linhas = 0;
     qint64 ms = 0;
+    qint64 msConferencia = 0;  // the conference every run ends with, apart
     double porSegundo() const { return ms > 0 ? double(linhas) * 1000.0 / double(ms) : 0.0; }
 };
 
@@ -103,6 +107,11 @@ Medida converter(DbConnection& origem, DbConnection& destino) {
     m.ms = t.elapsed();
     for (const auto& r : motor.resumo()) m.linhas += r.gravadas;
     if (!erros.isEmpty()) out << "recusas: " << erros.left(400) << "\n";
+    TRelatorio relatorio;
+    t.restart();
+    reconciliacao::conversao(origem, destino, motor, relatorio);
+    m.msConferencia = t.elapsed();
+    if (!relatorio.diferencas().empty()) out << "conferência com diferenças: " << relatorio.diferencas().size() << "\n";
     return m;
 }
 
@@ -234,7 +243,9 @@ int main(int argc, char** argv) {
                                           pasta.filePath(QStringLiteral("motor%1.fdb").arg(rodada)));
             const Medida c = converter(*origem, *destino);
             out << "conversão (" << rodada << "): " << c.linhas << " linhas em " << c.ms << " ms, "
-                << qint64(c.porSegundo()) << " linhas/s\n";
+                << qint64(c.porSegundo()) << " linhas/s; conferência depois: " << c.msConferencia << " ms (+"
+                << QString::number(100.0 * double(c.msConferencia) / double(std::max<qint64>(1, c.ms)), 'f', 1)
+                << "% da conversão)\n";
             out.flush();
             if (laco.ms == 0 || l.ms < laco.ms) laco = l;
             if (conversao.ms == 0 || c.ms < conversao.ms) conversao = c;
