@@ -5,8 +5,6 @@
 #include "records/UAssociacoes.h"
 #include "records/UBaseClass.h"
 
-#include <QRegularExpression>
-
 #include <set>
 
 namespace {
@@ -42,8 +40,6 @@ void relatarAlteracoes(const TAlteracoes& alteracoes, TRelatorio& relatorio) {
 
 void conferirImportacao(DbConnection& destino, const std::vector<TTabelaImportacao>& tabelas,
                         const std::vector<TContagemTabela>& contagens, TRelatorio& relatorio) {
-    static const QRegularExpression sequencia(QStringLiteral("SEQUENCE\\s+(\\S+)"),
-                                              QRegularExpression::CaseInsensitiveOption);
     for (const TContagemTabela& contagem : contagens) {
         const TTabelaImportacao* tabela = nullptr;
         for (const auto& t : tabelas)
@@ -77,9 +73,8 @@ void conferirImportacao(DbConnection& destino, const std::vector<TTabelaImportac
             relatorio.comparar(QStringLiteral("Tabelas"), contagem.legenda, QStringLiteral("linhas"),
                                contagem.gravados + contagem.rejeitados, noDestino, detalhe);
 
-        const auto achado = sequencia.match(prototipo.montarReinicioSequencia());
-        if (!achado.hasMatch()) continue;
-        const QString gerador = achado.captured(1);
+        const QString gerador = prototipo.nomeSequencia();
+        if (gerador.isEmpty()) continue;
         try {
             const qint64 maior = destino.scalar(prototipo.montarSelectMaxCodigo()).toLongLong();
             const qint64 valor =

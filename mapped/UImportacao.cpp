@@ -19,8 +19,6 @@
 #include "records/UUnidades.h"
 #include "records/UVendedor.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -140,8 +138,6 @@ TResultadoPassagem TImportacao::executarImportacao() {
 void TImportacao::repararDestino() {
     DbConnection* destino = processador_.connection();
     if (!destino || !destino->isConnected() || !destino->isFirebird()) return;
-    static const QRegularExpression sequencia(QStringLiteral("SEQUENCE\\s+(\\S+)"),
-                                              QRegularExpression::CaseInsensitiveOption);
     QStringList feitos;
     const auto tentar = [&](const QString& objeto, const std::function<void()>& reparo) {
         try {
@@ -163,10 +159,9 @@ void TImportacao::repararDestino() {
     });
     for (const auto& tabela : tabelas_) {
         if (!tabela.prototipo) continue;
+        const QString gerador = tabela.prototipo->nomeSequencia();
+        if (gerador.isEmpty()) continue;
         const QString reinicio = tabela.prototipo->montarReinicioSequencia();
-        const auto achado = sequencia.match(reinicio);
-        if (!achado.hasMatch()) continue;
-        const QString gerador = achado.captured(1);
         tentar(QStringLiteral("a sequência ") + gerador, [&] {
             const qint64 maior = destino->scalar(tabela.prototipo->montarSelectMaxCodigo()).toLongLong();
             const qint64 valor =

@@ -1,5 +1,7 @@
 #include "records/UBaseClass.h"
 
+#include <QRegularExpression>
+
 #include "platform/SqlTexto.h"
 
 #include "records/UAssociacoes.h"
@@ -251,6 +253,12 @@ QString TBaseClass::montarSelectOrigem() const { return associacoes_->montarSele
 QString TBaseClass::montarSelectMaxCodigo() const { return QStringLiteral("select max(codigo) from ") + nomeTabela(); }
 
 QString TBaseClass::montarReinicioSequencia() const { return {}; }
+
+QString TBaseClass::nomeSequencia() const {
+    static const QRegularExpression sequencia(QStringLiteral("SEQUENCE\\s+(\\S+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return sequencia.match(montarReinicioSequencia()).captured(1);
+}
 
 bool TBaseClass::temListasAdicionais() const {
     const auto lista = propriedades();

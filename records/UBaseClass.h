@@ -184,6 +184,8 @@ public:
     virtual QString montarSelectOrigem() const;
     virtual QString montarSelectMaxCodigo() const;
     virtual QString montarReinicioSequencia() const;
+    // The sequence the restart above names ("" when the table has none).
+    QString nomeSequencia() const;
 
     // What the rules changed while the record was built (kept by the converter until the
     // destination took or refused the record).
