@@ -7,7 +7,11 @@
 #include "records/UGrade.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <thread>
 
 const QString TConverterClass::textoCriarSequencia =
     QStringLiteral("CREATE SEQUENCE GEN_TRANSMUTA;ALTER SEQUENCE GEN_TRANSMUTA RESTART WITH 0;");
@@ -165,6 +169,7 @@ void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& reg
 
 void TConverterClass::gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro, TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
+    auto uso = usarDestino();
     conexao->savepoint(nomeSavepoint);
     try {
         escrita.gravar(*registro);
@@ -193,15 +198,24 @@ void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::R
                                  TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
     // Records from `inicio` to `fim` behind one savepoint; false (and nothing written) when one
-    // of them is refused.
+    // of them is refused. The destination is held record by record, so the conversion beside
+    // never waits for more than one record.
     auto gravarJuntos = [&](size_t inicio, size_t fim) {
-        conexao->savepoint(savepointLote);
+        {
+            auto uso = usarDestino();
+            conexao->savepoint(savepointLote);
+        }
         try {
-            for (size_t i = inicio; i < fim; ++i) escrita.gravar(*lote[i]);
+            for (size_t i = inicio; i < fim; ++i) {
+                auto uso = usarDestino();
+                escrita.gravar(*lote[i]);
+            }
+            auto uso = usarDestino();
             conexao->releaseSavepoint(savepointLote);
             return true;
         } catch (const DbError& e) {
             repassarFalhaDeRecurso(e);
+            auto uso = usarDestino();
             conexao->rollbackToSavepoint(savepointLote);
             conexao->releaseSavepoint(savepointLote);
             return false;
@@ -239,11 +253,117 @@ bool TConverterClass::executarDesfazendoRecusa(const QString& texto) {
     }
 }
 
+// The writing of one table on a thread of its own. Batches are written in the order they are
+// handed over, each with gravarLote, and come back in that order with their refused records;
+// everything else (the account of changes, the rejects list, the progress and a cancel) stays
+// on the caller's thread, which hears of the batches as they are done.
+class TConverterClass::TEscritor {
+public:
+    struct Lote {
+        std::vector<TListas::Registro> registros;
+        TListas recusados;
+    };
+
+    // Batches converted and waiting for the writer: enough to bridge a slow row on either side,
+    // few enough to keep memory flat.
+    static constexpr size_t espera = 2;
+
+    TEscritor(TConverterClass& conversor, DbConnection* conexao)
+        : conversor_(conversor), escrita_(conexao), fio_([this] { escrever(); }) {}
+    ~TEscritor() { parar(); }
+    TEscritor(const TEscritor&) = delete;
+    TEscritor& operator=(const TEscritor&) = delete;
+
+    // Hands a batch over, waiting while `espera` batches wait already; false when the writing
+    // stopped on an error (falha() rethrows it).
+    bool entregar(std::vector<TListas::Registro> registros) {
+        std::unique_lock trava(mutex_);
+        mudou_.wait(trava, [&] { return erro_ || pendentes_.size() < espera; });
+        if (erro_) return false;
+        pendentes_.push_back(Lote{std::move(registros), {}});
+        mudou_.notify_all();
+        return true;
+    }
+
+    // Waits until every batch handed over is written; false when the writing stopped on an
+    // error.
+    bool terminar() {
+        std::unique_lock trava(mutex_);
+        mudou_.wait(trava, [&] { return erro_ || (pendentes_.empty() && !escrevendo_); });
+        return !erro_;
+    }
+
+    // The batches written since the last call, in order.
+    std::vector<Lote> concluidos() {
+        std::lock_guard trava(mutex_);
+        std::vector<Lote> lotes;
+        lotes.swap(concluidos_);
+        return lotes;
+    }
+
+    [[noreturn]] void falha() {
+        parar();
+        std::rethrow_exception(erro_);
+    }
+
+    // The batch being written is finished; those waiting are dropped.
+    void parar() {
+        {
+            std::lock_guard trava(mutex_);
+            parar_ = true;
+        }
+        mudou_.notify_all();
+        if (fio_.joinable()) fio_.join();
+    }
+
+private:
+    void escrever() {
+        bool houveRecusa = false;
+        for (;;) {
+            Lote lote;
+            {
+                std::unique_lock trava(mutex_);
+                mudou_.wait(trava, [&] { return parar_ || !pendentes_.empty(); });
+                if (parar_) return;
+                lote = std::move(pendentes_.front());
+                pendentes_.pop_front();
+                escrevendo_ = true;
+            }
+            std::exception_ptr erro;
+            try {
+                conversor_.gravarLote(escrita_, lote.registros, houveRecusa, lote.recusados);
+            } catch (...) {
+                erro = std::current_exception();
+            }
+            {
+                std::lock_guard trava(mutex_);
+                escrevendo_ = false;
+                if (erro)
+                    erro_ = erro;
+                else
+                    concluidos_.push_back(std::move(lote));
+            }
+            mudou_.notify_all();
+            if (erro) return;
+        }
+    }
+
+    TConverterClass& conversor_;
+    TEscrita escrita_;
+    std::mutex mutex_;
+    std::condition_variable mudou_;
+    std::deque<Lote> pendentes_;
+    std::vector<Lote> concluidos_;
+    bool escrevendo_ = false;
+    bool parar_ = false;
+    std::exception_ptr erro_;
+    std::thread fio_;  // last: it starts with the members above in place
+};
+
 std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void(int)>& aposLote, int* lidosSaida) {
     auto rejeitados = std::make_unique<TListas>();
     DbConnection* conexao = conexaoDestino();
     DbTransaction transacao(*conexao, DbTransaction::Mode::Join);
-    TEscrita escrita(conexao);
     // The table is emptied and written afresh: so is its account of changes.
     obterAssociacao()->alteracoes().limpar();
     conjuntoCodigo_ = nullptr;
@@ -251,20 +371,51 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
     DbQuery* fonte = obterFonteDados();
     if (!fonte->isOpen()) fonte->open();
     fonte->first();
-    std::vector<TListas::Registro> lote;
-    lote.reserve(tamanhoLote);
-    bool houveRecusa = false;
     int lidos = 0;
-    while (!fonte->eof()) {
-        lote.push_back(criarRegistroContado(*fonte));
-        fonte->next();
-        if (static_cast<int>(lote.size()) == tamanhoLote || fonte->eof()) {
-            gravarLote(escrita, lote, houveRecusa, *rejeitados);
-            contarAlteracoes(lote);
-            lidos += static_cast<int>(lote.size());
-            lote.clear();
-            if (aposLote && !fonte->eof()) aposLote(lidos);
+    {
+        TEscritor escritor(*this, conexao);
+        int entregues = 0;
+        int relatados = 0;
+        bool fimDaFonte = false;
+        // What a written batch brings back is taken in on this thread, batch after batch: its
+        // changes counted, its refusals joined to the rejects, and `aposLote` told, except after
+        // the last batch.
+        const auto relatar = [&] {
+            for (TEscritor::Lote& lote : escritor.concluidos()) {
+                contarAlteracoes(lote.registros);
+                for (const auto& registro : lote.recusados.obterLista()) rejeitados->adicionar(registro);
+                lidos += static_cast<int>(lote.registros.size());
+                ++relatados;
+                if (aposLote && !(fimDaFonte && relatados == entregues)) aposLote(lidos);
+            }
+        };
+        const auto aguardarEscrita = [&] {
+            const bool escrito = escritor.terminar();
+            relatar();
+            if (!escrito) escritor.falha();
+        };
+        while (!fimDaFonte) {
+            std::vector<TListas::Registro> lote;
+            lote.reserve(tamanhoLote);
+            try {
+                while (!fonte->eof() && static_cast<int>(lote.size()) < tamanhoLote) {
+                    lote.push_back(criarRegistroContado(*fonte));
+                    fonte->next();
+                }
+            } catch (...) {
+                // A row that cannot be read or converted stops the table where it stands: what
+                // came before it is written first, as when every batch waited for the one before,
+                // and an error of that writing is the one that counts.
+                aguardarEscrita();
+                throw;
+            }
+            fimDaFonte = fonte->eof();
+            if (lote.empty()) break;
+            if (!escritor.entregar(std::move(lote))) aguardarEscrita();
+            ++entregues;
+            relatar();
         }
+        aguardarEscrita();
     }
     fonte->close();
     if (lidosSaida) *lidosSaida = lidos;
@@ -411,6 +562,7 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade) {
 
 int TConverterClass::proximoCodigo() {
     if (ultimoCodigoReexecucao_) return ++*ultimoCodigoReexecucao_;
+    auto uso = usarDestino();
     DbQuery* consulta = obterAssociacao()->obterConsulta();
     consulta->setSql(textoProximoCodigo);
     consulta->open();

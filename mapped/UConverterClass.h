@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -72,7 +73,10 @@ public:
     // The import of a table: reads the open source forward, converts and writes one batch of 500
     // records at a time, each record through the kind's statements prepared once for the table
     // and bound with its values; a refused batch is undone and written again record by record,
-    // each behind a savepoint, and from then on every batch goes record by record. Then drops
+    // each behind a savepoint, and from then on every batch goes record by record. The writing
+    // runs on a thread of its own while the caller's thread reads and converts the next batches
+    // (at most three wait), so the source's work and the destination's overlap; the outcome, the
+    // order and every call of `aposLote` are those of one batch after the other. Then drops
     // GEN_TRANSMUTA and, when nothing was refused, runs the set's final script (undone when it
     // fails). Answers the refused records, ERRO and the full error set. Runs inside the
     // destination transaction the caller holds (or one of its own, committed at the end).
@@ -114,6 +118,11 @@ public:
     void contarAlteracoes(const std::vector<TListas::Registro>& registros);
 
 protected:
+    // Held around every use of the destination while a table is written on the writing thread:
+    // a Firebird attachment takes one thread at a time, and the conversion asks the destination
+    // for codes and groups.
+    std::unique_lock<std::mutex> usarDestino() const { return std::unique_lock(destinoEmUso_); }
+
     // The row's column that feeds destination field `propriedade`.
     int indiceCampo(const DbQuery& campos, const QString& propriedade) const;
     // Reads `nomes` from the row into `registro`, each with the reader of its declared type,
@@ -125,6 +134,7 @@ protected:
 
 private:
     class TEscrita;
+    class TEscritor;
     void executarTransacao(const QString& texto);
     DbConnection* conexaoDestino() const;
     void rejeitar(TListas& rejeitados, const TListas::Registro& registro, const DbError& erro);
@@ -135,6 +145,7 @@ private:
     // Runs `texto` behind a savepoint; a refusal is undone and answered false.
     bool executarDesfazendoRecusa(const QString& texto);
 
+    mutable std::mutex destinoEmUso_;
     DbQuery* fonteDados_ = nullptr;
     TAssocia* associacao_ = nullptr;
     DbScript* processador_ = nullptr;

@@ -29,6 +29,7 @@ std::optional<int> TConverterEstoque::buscarGrupo(const DbQuery& campos) {
     const auto buscado = gruposBuscados_.constFind(sql);
     if (buscado != gruposBuscados_.cend()) return *buscado;
 
+    auto uso = usarDestino();
     DbQuery* consulta = obterAssociacao()->obterConsulta();
     consulta->setSql(sql);
     consulta->open();

@@ -1,6 +1,7 @@
 // A table larger than several batches streamed through the import from a dBASE folder and from an
 // SQL source; cancelling a pass between batches; an error of the database that stops the pass
-// instead of refusing records.
+// instead of refusing records; an error on either side of the writing while the next batches are
+// being converted beside it.
 
 #include "tests/mapped/import_fixture.h"
 #include "mapped/UPrototipos.h"
@@ -265,6 +266,88 @@ TEST(ImportacaoEmFluxo, ALockConflictStopsThePassAsAnErrorWithNothingRefused) {
         outra->rollback();
         outra->disconnect();
         EXPECT_EQ(b.linhas(QStringLiteral("SELECT * FROM VENDEDOR ORDER BY CODIGO")), antes);
+    }
+}
+
+// The source is read and converted while earlier batches are written: a row the source cannot
+// give, or a write the database stops, ends the table as if each batch had waited for the one
+// before. The batches before the fault are told, the table is rolled back to what it was, the
+// error is the pass's, nothing is claimed refused, and nothing is left running.
+TEST(ImportacaoEmFluxo, AFaultOnEitherSideOfTheWritingEndsTheTableAsItWas) {
+    struct Caso {
+        const char* nome;
+        const char* origem;   // VEND as the source gives it
+        const char* destino;  // run on the destination before the pass
+        const char* outra;    // run by another attachment, left uncommitted
+        const char* erro;     // in the pass's error
+    };
+    const Caso casos[] = {
+        {"source row 1400 cannot be computed",
+         "CREATE VIEW VEND (COD, NOME) AS SELECT COD, 'VENDEDOR ' || (100 / (COD - 1400)) FROM VEND_BASE", "", "",
+         "divi"},
+        {"writing row 1200 meets a lock", "CREATE VIEW VEND (COD, NOME) AS SELECT COD, NOME FROM VEND_BASE",
+         "CREATE TABLE TRAVA (ID INTEGER);"
+         "INSERT INTO TRAVA VALUES (1);"
+         "SET TERM ^ ;"
+         "CREATE TRIGGER VENDEDOR_TRAVA FOR VENDEDOR AFTER INSERT AS BEGIN "
+         "IF (NEW.CODIGO = 1200) THEN UPDATE TRAVA SET ID = 2; END^"
+         "SET TERM ; ^",
+         "UPDATE TRAVA SET ID = 3", "lock"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Bases b;
+        b.naOrigem(QStringLiteral("CREATE TABLE VEND_BASE (COD INTEGER, NOME VARCHAR(30));"
+                                  "SET TERM ^ ;"
+                                  "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1700) DO BEGIN "
+                                  "INSERT INTO VEND_BASE VALUES (:i, 'VENDEDOR ' || :i); i = i + 1; END END^"
+                                  "SET TERM ; ^") +
+                   QString::fromLatin1(caso.origem) + QLatin1Char(';'));
+        ASSERT_DB(testsupport::runScript(b.destino(), QStringLiteral("INSERT INTO VENDEDOR (CODIGO, NOME) "
+                                                                     "VALUES (71, 'ANTIGO');") +
+                                                          QString::fromLatin1(caso.destino)));
+        const QStringList antes = b.linhas(QStringLiteral("SELECT * FROM VENDEDOR ORDER BY CODIGO"));
+        std::unique_ptr<DbConnection> outra;
+        if (*caso.outra) {
+            outra = testsupport::openFirebird(b.caminhoDestino());
+            outra->startTransaction();
+            ASSERT_DB(outra->execute(QString::fromLatin1(caso.outra)));
+        }
+
+        TPrototipos prototipos;
+        prototipos.instanciarClasses();
+        TGradeMemoria grade;
+        AcompanhamentoLotes acompanhamento;
+        TImportacao importacao(b.consultaOrigem(), b.consultaDestino(), b.processador(), grade, acompanhamento);
+        importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
+        associar(*prototipos.vendedor->associacoes(), QStringLiteral("VEND"),
+                 {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
+                  coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
+
+        EXPECT_EQ(importacao.iniciar(), TResultadoPassagem::Erro);
+        ASSERT_EQ(acompanhamento.erros.size(), 1) << acompanhamento.mensagens.join('\n').toStdString();
+        EXPECT_TRUE(acompanhamento.erros[0].contains(QString::fromLatin1(caso.erro), Qt::CaseInsensitive))
+            << acompanhamento.erros[0].toStdString();
+        EXPECT_EQ(acompanhamento.gravados,
+                  (QStringList{QStringLiteral("Vendedores:500"), QStringLiteral("Vendedores:1000")}));
+        EXPECT_EQ(grade.contarColunas(), 1);
+        EXPECT_TRUE(importacao.sqlCriticas().isEmpty());
+        EXPECT_FALSE(prototipos.vendedor->associacoes()->convertida());
+        EXPECT_FALSE(b.destino().inTransaction());
+        if (outra) {
+            outra->rollback();
+            outra->disconnect();
+        }
+        EXPECT_EQ(b.linhas(QStringLiteral("SELECT * FROM VENDEDOR ORDER BY CODIGO")), antes);
+        EXPECT_EQ(b.valor(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+                                         "RDB$GENERATOR_NAME = 'GEN_TRANSMUTA'")),
+                  QStringLiteral("0"));
+
+        // The same pass runs whole once the fault is gone: the destination answers as before.
+        if (!outra) continue;
+        ASSERT_EQ(importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
+            << acompanhamento.erros.join('\n').toStdString();
+        EXPECT_EQ(b.contar(QStringLiteral("VENDEDOR")), 1700);
     }
 }
 
