@@ -96,6 +96,7 @@ int runSibling(const QStringList& args) {
     motor.aoIniciarTabela = [](const QString& tabela, int posicao, int total) {
         escreverErro(QStringLiteral("Copiando %1 (%2 de %3)\n").arg(tabela).arg(posicao + 1).arg(total));
     };
+    motor.aoIniciarEtapa = [](const QString& etapa) { escreverErro(etapa + QLatin1Char('\n')); };
     motor.aoMostrarMensagem = [&](const QString& mensagem) {
         escreverErro(mensagem + QLatin1Char('\n'));
         interrompida = true;
@@ -122,6 +123,7 @@ int runSibling(const QStringList& args) {
             codigo = 2;
         }
         // Counted before a rehearsal is undone, so it shows what the run would leave.
+        escreverErro(reconciliacao::textoConferindo + QLatin1Char('\n'));
         reconciliacao::conversao(conexaoOrigem, conexaoDestino, motor, relatorio);
         if (ensaiando) ensaiando->concluir();
     } catch (const DbError& e) {

@@ -132,6 +132,10 @@ void TConverterQuorvix::informar(const QString& texto) {
         aoMostrarMensagem(texto);
 }
 
+void TConverterQuorvix::iniciarEtapa(const QString& etapa) {
+    if (aoIniciarEtapa) aoIniciarEtapa(etapa);
+}
+
 void TConverterQuorvix::converter(QString& erros) {
     erros.clear();
     resumo_.clear();
@@ -221,7 +225,9 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         if (!resumo_.empty()) resumo_.back().concluida = true;
     }
 
+    iniciarEtapa(QStringLiteral("Executando o script final"));
     executarScriptFinal();
+    iniciarEtapa(QStringLiteral("Ajustando os geradores"));
     executarTolerando(montarScriptGeradores());
 }
 

@@ -52,6 +52,10 @@ public:
     std::function<void(const QString& mensagem)> aoMostrarMensagem;
     // Told before each table of the list is opened: its name, its position and the list's size.
     std::function<void(const QString& tabela, int posicao, int total)> aoIniciarTabela;
+    // Told when the work after the last table starts a step of its own, which on a large shop
+    // takes a while without a table to show: the final script ("Executando o script final"),
+    // then the generators ("Ajustando os geradores").
+    std::function<void(const QString& etapa)> aoIniciarEtapa;
     // A note the run goes on after (what it repaired in the destination at its start). Unset:
     // told through aoMostrarMensagem.
     std::function<void(const QString& mensagem)> aoInformar;
@@ -125,6 +129,7 @@ private:
     static bool indiceCobre(DbConnection& destino, const QString& tabela, const QStringList& colunas);
     void verificarCancelamento() const;
     void informar(const QString& texto);
+    void iniciarEtapa(const QString& etapa);
 
     // The ordinary indexes of a table made inactive for its copy, active again when it ends.
     class TIndicesSuspensos {

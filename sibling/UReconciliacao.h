@@ -13,6 +13,9 @@ class DbConnection;
 
 namespace reconciliacao {
 
+// What the wizard and the command line show while the conference runs.
+inline const QString textoConferindo = QStringLiteral("Conferindo o destino");
+
 void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuorvix& motor, TRelatorio& relatorio);
 
 }  // namespace reconciliacao

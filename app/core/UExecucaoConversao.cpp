@@ -32,6 +32,7 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
     motor.setProcessorDestino(&dm.ZSQLProcessorDestino);
     if (mensagem) motor.aoMostrarMensagem = mensagem;
     if (tabela) motor.aoIniciarTabela = tabela;
+    if (etapa) motor.aoIniciarEtapa = etapa;
     motor.definirCancelamento(cancelamento);
     posicao(50);
     std::optional<TEnsaio> ensaiando;
@@ -46,6 +47,7 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
         falha = std::current_exception();
     }
     if (relatorio) {
+        if (etapa) etapa(reconciliacao::textoConferindo);
         try {
             reconciliacao::conversao(dm.ZConexaoOrigem, dm.ZConexaoDestino, motor, *relatorio);
         } catch (const DbError& e) {

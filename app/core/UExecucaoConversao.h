@@ -22,6 +22,9 @@ public:
     std::function<void(int posicao)> progresso;
     std::function<void(const QString& tabela, int posicao, int total)> tabela;
     std::function<void(const QString& texto)> mensagem;
+    // Told each step after the last table: the engine's own (final script, generators), then
+    // "Conferindo o destino" when a conference is asked for.
+    std::function<void(const QString& etapa)> etapa;
     // Given to the engine: a cancel stops it between tables or batches (ECancelado).
     TCancelamento* cancelamento = nullptr;
     // A rehearsal: the run goes inside a transaction of each database (this direction may write

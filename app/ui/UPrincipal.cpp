@@ -544,6 +544,16 @@ void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio
             tsProgresso->pbTabelas->show();
         });
     };
+    // After the last table the label names the step the run is in, the tables' bar stays full.
+    e->execucao.etapa = [this, tarefa](const QString& etapa) {
+        if (aoAndamento) aoAndamento(etapa);
+        tarefa->naJanela([this, etapa] {
+            if (tarefa_->cancelada()) return;
+            tsProgresso->lblAndamento->setText(etapa);
+            tsProgresso->lblAndamento->show();
+            tsProgresso->pbTabelas->setValue(tsProgresso->pbTabelas->maximum());
+        });
+    };
     e->execucao.mensagem = [this, tarefa, bruto](const QString& texto) {
         bruto->houveMensagem = true;
         tarefa->naJanela([this, texto] { mensagens_->mostrarMensagem(texto); });

@@ -231,8 +231,18 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
         ASSERT_EQ(j.paginaAtiva(), 4) << m.ditas.join('\n').toStdString();
         QList<int> barra;
         QObject::connect(j.tsProgresso->pbProgresso, &QProgressBar::valueChanged, [&barra](int v) { barra << v; });
+        QStringList andamento;  // written by the run's thread, read once it ended
+        j.aoAndamento = [&andamento](const QString& texto) { andamento << texto; };
         clicar(j.tsProgresso->btnIniciar);
         t.esperarPassagem();
+        j.aoAndamento = nullptr;
+        // After the last table the label names each step that follows, the tables' bar full.
+        ASSERT_GE(andamento.size(), 4);
+        EXPECT_TRUE(andamento[andamento.size() - 4].startsWith(QStringLiteral("Convertendo ")));
+        EXPECT_EQ(andamento.mid(andamento.size() - 3),
+                  (QStringList{QStringLiteral("Executando o script final"), QStringLiteral("Ajustando os geradores"),
+                               QStringLiteral("Conferindo o destino")}));
+        EXPECT_EQ(j.tsProgresso->pbTabelas->value(), j.tsProgresso->pbTabelas->maximum());
         ASSERT_EQ(j.paginaAtiva(), j.tsCriticas->possuiCriticas() ? pgCriticas : pgResultado)
             << m.ditas.join('\n').toStdString();
         EXPECT_EQ(barra, (QList<int>{10, 50, 100, 0}));

@@ -42,6 +42,13 @@ TEST(SiblingCli, ConverteNasDuasDirecoesEDuasVezesDaOMesmoResultado) {
                                          .arg(QString::fromLatin1(caso.tabela))
                                          .arg(caso.linhas)))
                 << err.toStdString();
+            // The steps after the last table are said as they start, after its line.
+            const qsizetype ultimaTabela = err.lastIndexOf(QStringLiteral("Copiando "));
+            const qsizetype script = err.indexOf(QStringLiteral("\nExecutando o script final\n"));
+            const qsizetype geradores = err.indexOf(QStringLiteral("\nAjustando os geradores\n"));
+            const qsizetype conferencia = err.indexOf(QStringLiteral("\nConferindo o destino\n"));
+            EXPECT_TRUE(ultimaTabela >= 0 && ultimaTabela < script && script < geradores && geradores < conferencia)
+                << err.toStdString();
             auto d = testsupport::openFirebird(par->caminhoDestino);
             EXPECT_EQ(testsupport::count(*d, QString::fromLatin1(caso.tabela)), caso.linhas);
         }
