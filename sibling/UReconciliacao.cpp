@@ -41,6 +41,17 @@ QSet<QString> colunasDoSelect(DbConnection& origem, const QString& select) {
     return nomes;
 }
 
+// Every column of the first row as text (what DbConnection::scalar gives for one).
+QStringList primeiraLinha(DbConnection& conexao, const QString& sql) {
+    DbQuery q(&conexao);
+    q.setSql(sql);
+    q.open();
+    QStringList valores;
+    if (!q.eof())
+        for (int c = 0; c < q.fieldCount(); ++c) valores << q.field(c).asString();
+    return valores;
+}
+
 QString semPontoEVirgula(QString sql) {
     sql = sql.trimmed();
     while (sql.endsWith(QLatin1Char(';'))) sql.chop(1);
@@ -89,16 +100,26 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
         const QString select = semPontoEVirgula(sql.retornarSqlTabela(i));
         try {
             const QSet<QString> copiadas = colunasDoSelect(origem, select);
-            for (const QString& coluna : colunasMonetarias(destino, tabela)) {
-                if (!copiadas.contains(coluna.toUpper())) continue;
-                const QString naOrigem = origem.scalar(
-                    QStringLiteral("SELECT SUM(%1) FROM (%2)").arg(sqlIdentifier(coluna.toUpper()), select));
-                const QString noDestino =
-                    destino.scalar(QStringLiteral("SELECT SUM(%1) FROM %2")
-                                       .arg(sqlIdentifier(coluna), sqlIdentifier(tabela.toUpper())));
-                relatorio.compararValores(QStringLiteral("Valores"), tabela, QStringLiteral("soma de ") + coluna,
-                                          naOrigem, noDestino);
+            QStringList colunas;
+            for (const QString& coluna : colunasMonetarias(destino, tabela))
+                if (copiadas.contains(coluna.toUpper())) colunas << coluna;
+            if (colunas.isEmpty()) continue;
+            // Every column summed in one pass of each side: the catalog's SELECT of a movements
+            // table joins and scans as much as the copy did, once is enough.
+            QStringList naOrigem;
+            QStringList noDestino;
+            for (const QString& coluna : colunas) {
+                naOrigem << QStringLiteral("SUM(%1)").arg(sqlIdentifier(coluna.toUpper()));
+                noDestino << QStringLiteral("SUM(%1)").arg(sqlIdentifier(coluna));
             }
+            const QStringList somasOrigem =
+                primeiraLinha(origem, QStringLiteral("SELECT %1 FROM (%2)").arg(naOrigem.join(QLatin1Char(',')), select));
+            const QStringList somasDestino =
+                primeiraLinha(destino, QStringLiteral("SELECT %1 FROM %2")
+                                           .arg(noDestino.join(QLatin1Char(',')), sqlIdentifier(tabela.toUpper())));
+            for (qsizetype c = 0; c < colunas.size(); ++c)
+                relatorio.compararValores(QStringLiteral("Valores"), tabela, QStringLiteral("soma de ") + colunas[c],
+                                          somasOrigem.value(c), somasDestino.value(c));
         } catch (const DbError& e) {
             relatorio.adicionar({QStringLiteral("Valores"),
                                  tabela,
