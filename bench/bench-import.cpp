@@ -7,7 +7,8 @@
 // of the bare loop, of the import of a clean source and of the import of a source with 0.3% of
 // its rows planted to be refused. Each measurement runs in a child process of its own on a fresh
 // copy of the empty destination, so its peak memory is its own. The last line is `ratio R`: the
-// import with refused rows divided by the bare loop, at 100,000.
+// import with refused rows divided by the bare loop, at 100,000. At that size each measurement
+// runs three times, in turns, and keeps its fastest run.
 //
 // The account of changes (what the rules changed on the way, counted per column) runs on every
 // value of every row. Its cost is also measured apart from the destination's noise: the
@@ -181,6 +182,19 @@ Medida emFilho(const std::function<Medida()>& trabalho) {
     int estado = 0;
     waitpid(filho, &estado, 0);
     return m;
+}
+
+// Keeps in `melhor` (0 seconds: no run yet) the faster of the two runs and the higher of their
+// peaks; a failed run (negative seconds) fails the measurement.
+void manterMelhor(Medida& melhor, const Medida& nova) {
+    if (melhor.segundos < 0) return;
+    if (nova.segundos < 0) {
+        melhor.segundos = -1;
+        return;
+    }
+    const long pico = std::max(melhor.memoriaKb, nova.memoriaKb);
+    if (melhor.segundos == 0 || nova.segundos < melhor.segundos) melhor = nova;
+    melhor.memoriaKb = pico;
 }
 
 // One pass of the import with customers only, from source table `tabela`.
@@ -370,12 +384,20 @@ int main(int argc, char** argv) {
             });
             if (fonte.segundos < 0) return 2;
 
-            copiar(modeloDestino, destino);
-            const Medida laco = emFilho([&] { return lacoPreparado(destino, linhas); });
-            copiar(modeloDestino, destino);
-            const Medida limpa = emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_LIMPA")); });
-            copiar(modeloDestino, destino);
-            const Medida ruim = emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM")); });
+            // On a shared machine a neighbour's burst can slow any one run: at the size the ratio
+            // is taken from, the three measurements take turns, three rounds, and each keeps its
+            // fastest run (and its highest peak of memory).
+            const int rodadas = linhas == 100000 ? 3 : 1;
+            Medida laco{0}, limpa{0}, ruim{0};  // no run yet
+            for (int rodada = 0; rodada < rodadas; ++rodada) {
+                copiar(modeloDestino, destino);
+                manterMelhor(laco, emFilho([&] { return lacoPreparado(destino, linhas); }));
+                copiar(modeloDestino, destino);
+                manterMelhor(limpa,
+                             emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_LIMPA")); }));
+                copiar(modeloDestino, destino);
+                manterMelhor(ruim, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM")); }));
+            }
             Medida conversao;
             if (linhas == 100000)
                 conversao = emFilho([&] { return converterSomente(origem, QStringLiteral("CLI_LIMPA")); });
