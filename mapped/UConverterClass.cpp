@@ -7,6 +7,7 @@
 #include "records/UGrade.h"
 
 #include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -194,8 +195,8 @@ void TConverterClass::gravarOuRejeitar(TEscrita& escrita, const TListas::Registr
     }
 }
 
-void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote, bool& houveRecusa,
-                                 TListas& rejeitados) {
+void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote,
+                                 TRecusasDaTabela& recusas, TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
     // Records from `inicio` to `fim` behind one savepoint; false (and nothing written) when one
     // of them is refused. The destination is held record by record, so the conversion beside
@@ -221,20 +222,37 @@ void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::R
             return false;
         }
     };
-    if (!houveRecusa) {
-        if (gravarJuntos(0, lote.size())) return;
+    const int antes = rejeitados.contar();
+    if (!recusas.houveRecusa) {
+        if (gravarJuntos(0, lote.size())) {
+            recusas.gravados += static_cast<qint64>(lote.size());
+            return;
+        }
         // Once a batch was refused the table is known to hold bad rows, spread anywhere: from
         // then on the records go in small groups, and a refused group is written again record
         // by record, each behind its own savepoint. Which records go in is the same as writing
         // every one alone; only the savepoints are fewer.
-        houveRecusa = true;
+        recusas.houveRecusa = true;
     }
-    constexpr size_t grupo = 32;
+    // Counted before the groups are sized, so the batch that met the first refusal shares it
+    // with its own records.
+    recusas.gravados += static_cast<qint64>(lote.size());
+    const size_t grupo = recusas.tamanhoGrupo();
     for (size_t inicio = 0; inicio < lote.size(); inicio += grupo) {
         const size_t fim = std::min(lote.size(), inicio + grupo);
         if (gravarJuntos(inicio, fim)) continue;
         for (size_t i = inicio; i < fim; ++i) gravarOuRejeitar(escrita, lote[i], rejeitados);
     }
+    recusas.recusados += rejeitados.contar() - antes;
+}
+
+size_t TConverterClass::TRecusasDaTabela::tamanhoGrupo() const {
+    // Per record, a group of g costs 1/g of a savepoint, and with a share r of records refused
+    // r * g * (1.5 writes + 1 savepoint): least at g = sqrt(s / (r * (1.5 w + s))), a savepoint
+    // costing about a third of a record's write (measured: 13 us against 40 us embedded).
+    const double r = double(std::max<qint64>(recusados, 1)) / double(std::max<qint64>(gravados, 1));
+    const double g = std::sqrt((1.0 / 3.0) / (r * (1.5 + 1.0 / 3.0)));
+    return static_cast<size_t>(std::clamp(g, 1.0, 64.0));
 }
 
 bool TConverterClass::executarDesfazendoRecusa(const QString& texto) {
@@ -318,7 +336,7 @@ public:
 
 private:
     void escrever() {
-        bool houveRecusa = false;
+        TRecusasDaTabela recusas;
         for (;;) {
             Lote lote;
             {
@@ -331,7 +349,7 @@ private:
             }
             std::exception_ptr erro;
             try {
-                conversor_.gravarLote(escrita_, lote.registros, houveRecusa, lote.recusados);
+                conversor_.gravarLote(escrita_, lote.registros, recusas, lote.recusados);
             } catch (...) {
                 erro = std::current_exception();
             }

@@ -140,7 +140,17 @@ private:
     void rejeitar(TListas& rejeitados, const TListas::Registro& registro, const DbError& erro);
     // One record behind a savepoint: written, or undone and refused.
     void gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro, TListas& rejeitados);
-    void gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote, bool& houveRecusa,
+    // What a table's writing has met so far, which sizes the groups after a refused batch.
+    struct TRecusasDaTabela {
+        bool houveRecusa = false;
+        qint64 gravados = 0;  // records that went through gravarLote, refused or not
+        qint64 recusados = 0;
+        // Groups of records written behind one savepoint once a batch was refused: a refused
+        // group costs its records twice and a savepoint each, a group written whole costs one
+        // savepoint, so the size that costs least shrinks as refusals grow more frequent.
+        size_t tamanhoGrupo() const;
+    };
+    void gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote, TRecusasDaTabela& recusas,
                     TListas& rejeitados);
     // Runs `texto` behind a savepoint; a refusal is undone and answered false.
     bool executarDesfazendoRecusa(const QString& texto);

@@ -233,4 +233,32 @@ TEST(EscritaPreparada, FinalScriptOnlyWithoutRefusals) {
     }
 }
 
+// Refusals dense enough to write record by record, then rare again, and two neighbours in one
+// group: the groups after a refused batch shrink and grow with the share refused, and what goes
+// in and what is refused stays what the text gives, in the same order.
+TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
+    Passagem texto(true);
+    Passagem preparada(false);
+    for (Passagem* p : {&texto, &preparada}) {
+        p->b.naOrigem(QStringLiteral("CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(60), UF VARCHAR(5));"
+                                     "SET TERM ^ ;"
+                                     "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1800) DO BEGIN "
+                                     "INSERT INTO CLI VALUES (:i, 'CLIENTE ' || :i, CASE "
+                                     "WHEN :i BETWEEN 501 AND 800 AND MOD(:i, 2) = 0 THEN 'SPX' "
+                                     "WHEN :i IN (1301, 1302, 1799) THEN 'MGX' ELSE 'SP' END); "
+                                     "i = i + 1; END END^"
+                                     "SET TERM ; ^"));
+        associar(*p->prototipos.cliente->associacoes(), QStringLiteral("CLI"),
+                 {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
+                  coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
+                  coluna(QStringLiteral("UF"), QStringLiteral("UF"))});
+        ASSERT_EQ(p->importacao.iniciar(), TResultadoPassagem::ComCriticas)
+            << (p->acompanhamento.erros + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(texto.grade.contarLinhas(), 1 + 150 + 3);
+    EXPECT_EQ(preparada.celulas(), texto.celulas());
+    EXPECT_EQ(preparada.destino(), texto.destino());
+    EXPECT_EQ(preparada.b.contar(QStringLiteral("CLIENTES")), 1800 - 153);
+}
+
 }  // namespace
