@@ -393,8 +393,7 @@ int main(int argc, char** argv) {
                 copiar(modeloDestino, destino);
                 manterMelhor(laco, emFilho([&] { return lacoPreparado(destino, linhas); }));
                 copiar(modeloDestino, destino);
-                manterMelhor(limpa,
-                             emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_LIMPA")); }));
+                manterMelhor(limpa, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_LIMPA")); }));
                 copiar(modeloDestino, destino);
                 manterMelhor(ruim, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM")); }));
             }

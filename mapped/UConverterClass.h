@@ -72,13 +72,13 @@ public:
 
     // The import of a table: reads the open source forward, converts and writes one batch of 500
     // records at a time, each record through the kind's statements prepared once for the table
-    // and bound with its values; a refused batch is undone and written again record by record,
-    // each behind a savepoint, and from then on every batch goes record by record. The writing
-    // runs on a thread of its own while the caller's thread reads and converts the next batches
-    // (at most three wait), so the source's work and the destination's overlap; the outcome, the
-    // order and every call of `aposLote` are those of one batch after the other. Then drops
-    // GEN_TRANSMUTA and, when nothing was refused, runs the set's final script (undone when it
-    // fails). Answers the refused records, ERRO and the full error set. Runs inside the
+    // and bound with its values; a refused batch is undone and written again in small groups, a
+    // refused group record by record, each behind a savepoint, and from then on every batch goes
+    // in such groups (TRecusasDaTabela sizes them). The writing runs on a thread of its own while
+    // the caller's thread reads and converts the next batches (at most two wait), so the
+    // source's work and the destination's overlap; the outcome, the order and every call of
+    // `aposLote` are those of one batch after the other. Then drops GEN_TRANSMUTA and, when
+    // nothing was refused, runs the set's final script (undone when it fails). Answers the refused records, ERRO and the full error set. Runs inside the
     // destination transaction the caller holds (or one of its own, committed at the end).
     // `aposLote` hears the number of source rows written or refused so far between batches;
     // what it throws (a cancel) ends the import with the caller's transaction still open.

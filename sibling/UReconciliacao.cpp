@@ -112,8 +112,8 @@ void conversao(DbConnection& origem, DbConnection& destino, const TConverterQuor
                 naOrigem << QStringLiteral("SUM(%1)").arg(sqlIdentifier(coluna.toUpper()));
                 noDestino << QStringLiteral("SUM(%1)").arg(sqlIdentifier(coluna));
             }
-            const QStringList somasOrigem =
-                primeiraLinha(origem, QStringLiteral("SELECT %1 FROM (%2)").arg(naOrigem.join(QLatin1Char(',')), select));
+            const QStringList somasOrigem = primeiraLinha(
+                origem, QStringLiteral("SELECT %1 FROM (%2)").arg(naOrigem.join(QLatin1Char(',')), select));
             const QStringList somasDestino =
                 primeiraLinha(destino, QStringLiteral("SELECT %1 FROM %2")
                                            .arg(noDestino.join(QLatin1Char(',')), sqlIdentifier(tabela.toUpper())));

@@ -240,14 +240,15 @@ TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
     Passagem texto(true);
     Passagem preparada(false);
     for (Passagem* p : {&texto, &preparada}) {
-        p->b.naOrigem(QStringLiteral("CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(60), UF VARCHAR(5));"
-                                     "SET TERM ^ ;"
-                                     "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1800) DO BEGIN "
-                                     "INSERT INTO CLI VALUES (:i, 'CLIENTE ' || :i, CASE "
-                                     "WHEN :i BETWEEN 501 AND 800 AND MOD(:i, 2) = 0 THEN 'SPX' "
-                                     "WHEN :i IN (1301, 1302, 1799) THEN 'MGX' ELSE 'SP' END); "
-                                     "i = i + 1; END END^"
-                                     "SET TERM ; ^"));
+        p->b.naOrigem(
+            QStringLiteral("CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(60), UF VARCHAR(5));"
+                           "SET TERM ^ ;"
+                           "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1800) DO BEGIN "
+                           "INSERT INTO CLI VALUES (:i, 'CLIENTE ' || :i, CASE "
+                           "WHEN :i BETWEEN 501 AND 800 AND MOD(:i, 2) = 0 THEN 'SPX' "
+                           "WHEN :i IN (1301, 1302, 1799) THEN 'MGX' ELSE 'SP' END); "
+                           "i = i + 1; END END^"
+                           "SET TERM ; ^"));
         associar(*p->prototipos.cliente->associacoes(), QStringLiteral("CLI"),
                  {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
                   coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
