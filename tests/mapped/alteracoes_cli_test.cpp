@@ -44,15 +44,7 @@ TEST(AlteracoesCli, TheRunAndItsRehearsalListTheChangedValuesAndNoDifference) {
         cliente.associacoes()->salvarXML();
     }
     const QString destino = criarDestinoVarejo(dir.file(QStringLiteral("destino.fdb")));
-    const QStringList argumentos{QStringLiteral("import"),
-                                 QStringLiteral("--dest"),
-                                 destino,
-                                 QStringLiteral("--source-kind"),
-                                 QStringLiteral("dbase"),
-                                 QStringLiteral("--source"),
-                                 pasta,
-                                 QStringLiteral("--associations"),
-                                 regras};
+    const QStringList argumentos = argumentosImportar(destino, pasta, regras, TipoOrigem::DBase);
     // BETO's values go in as they are: no line names them.
     const QStringList esperadas{
         QStringLiteral("Alterações | CLIENTES | NOME: apóstrofos removidos: origem -, destino 1 "

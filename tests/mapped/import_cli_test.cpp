@@ -76,17 +76,7 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv) {
     const QString rejeitos = b.pasta() + QStringLiteral("/rejeitos.csv");
     b.fechar();
 
-    const QStringList base = {QStringLiteral("import"),
-                              QStringLiteral("--dest"),
-                              destino,
-                              QStringLiteral("--source-kind"),
-                              QStringLiteral("sql"),
-                              QStringLiteral("--protocol"),
-                              QStringLiteral("firebird-2.0"),
-                              QStringLiteral("--source"),
-                              origem,
-                              QStringLiteral("--associations"),
-                              pasta};
+    const QStringList base = argumentosImportar(destino, origem, pasta);
     QString saida, erro;
     // Without a rejects file the refused rows still reach the technician, on stderr.
     ASSERT_EQ(runProgram(testsupport::cliPath(), base, &saida, &erro), 3) << erro.toStdString();
@@ -146,11 +136,7 @@ TEST(ImportCli, SevenTablesStopOnRejectsAndRetryFromTheCorrectedCsv) {
 
     // Any error: exit 2 with a message.
     ASSERT_EQ(runProgram(testsupport::cliPath(),
-                         {QStringLiteral("import"), QStringLiteral("--dest"), destino, QStringLiteral("--source-kind"),
-                          QStringLiteral("sql"), QStringLiteral("--protocol"), QStringLiteral("firebird-2.0"),
-                          QStringLiteral("--source"), b.pasta() + QStringLiteral("/nada.fdb"),
-                          QStringLiteral("--associations"), pasta},
-                         &saida, &erro),
+                         argumentosImportar(destino, b.pasta() + QStringLiteral("/nada.fdb"), pasta), &saida, &erro),
               2);
     EXPECT_FALSE(erro.trimmed().isEmpty());
 }
@@ -172,11 +158,8 @@ TEST(ImportCli, DbaseFolderAsSource) {
     }
     const QString destino = criarDestinoVarejo(dir.file(QStringLiteral("destino.fdb")));
     QString saida, erro;
-    ASSERT_EQ(runProgram(testsupport::cliPath(),
-                         {QStringLiteral("import"), QStringLiteral("--dest"), destino, QStringLiteral("--source-kind"),
-                          QStringLiteral("dbase"), QStringLiteral("--source"), pasta, QStringLiteral("--associations"),
-                          regras},
-                         &saida, &erro),
+    ASSERT_EQ(runProgram(testsupport::cliPath(), argumentosImportar(destino, pasta, regras, TipoOrigem::DBase), &saida,
+                         &erro),
               0)
         << saida.toStdString() << erro.toStdString();
     auto conexao = testsupport::openFirebird(destino);

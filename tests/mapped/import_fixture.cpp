@@ -60,6 +60,17 @@ std::unique_ptr<DbConnection> copiarModelo(const QString& modelo, const QString&
 
 }  // namespace
 
+QStringList argumentosImportar(const QString& destino, const QString& origem, const QString& regras, TipoOrigem tipo) {
+    QStringList argumentos{QStringLiteral("import"), QStringLiteral("--dest"), destino,
+                           QStringLiteral("--source-kind")};
+    if (tipo == TipoOrigem::DBase)
+        argumentos << QStringLiteral("dbase");
+    else
+        argumentos << QStringLiteral("sql") << QStringLiteral("--protocol") << QStringLiteral("firebird-2.0");
+    argumentos << QStringLiteral("--source") << origem << QStringLiteral("--associations") << regras;
+    return argumentos;
+}
+
 QString criarDestinoVarejo(const QString& caminho) {
     copiarModelo(modelos().destino, caminho)->disconnect();
     return caminho;

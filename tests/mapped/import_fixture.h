@@ -40,6 +40,12 @@ void associar(TAssocia& conjunto, const QString& tabela, const std::vector<Laco>
 // A fresh Varejo R7 destination file (the project's registrations schema) at `caminho`.
 QString criarDestinoVarejo(const QString& caminho);
 
+enum class TipoOrigem { Firebird, DBase };
+// The arguments of `transmuta-cli import` from `origem` (a Firebird file or a dBASE folder)
+// into the Varejo R7 file `destino`, through the association files of folder `regras`.
+QStringList argumentosImportar(const QString& destino, const QString& origem, const QString& regras,
+                               TipoOrigem tipo = TipoOrigem::Firebird);
+
 // A destination built from the project's Varejo R7 registrations schema and a source database,
 // both fresh files in a temporary folder, with the data module's queries and script processor.
 class Bases {

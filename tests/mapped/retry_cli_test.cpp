@@ -62,17 +62,7 @@ struct Cenario {
                {cod, nome, coluna(QStringLiteral("GRUPO"), QStringLiteral("GRP")),
                 coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
         rejeitos = b.pasta() + QStringLiteral("/rejeitos.csv");
-        comando = {QStringLiteral("import"),
-                   QStringLiteral("--dest"),
-                   b.caminhoDestino(),
-                   QStringLiteral("--source-kind"),
-                   QStringLiteral("sql"),
-                   QStringLiteral("--protocol"),
-                   QStringLiteral("firebird-2.0"),
-                   QStringLiteral("--source"),
-                   b.caminhoOrigem(),
-                   QStringLiteral("--associations"),
-                   regras};
+        comando = argumentosImportar(b.caminhoDestino(), b.caminhoOrigem(), regras);
         b.fechar();
     }
 

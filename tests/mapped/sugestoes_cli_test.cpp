@@ -89,12 +89,7 @@ TEST(SuggestCli, SugestoesDeUmaTabelaSqlGravadasEImportadas) {
     const QString xml = QString::fromUtf8(lerBytes(regras + QStringLiteral("/Clientes.xml")));
     EXPECT_TRUE(xml.contains(QStringLiteral("RAZAO"))) << xml.toStdString();
 
-    ASSERT_EQ(runProgram(testsupport::cliPath(),
-                         {QStringLiteral("import"), QStringLiteral("--dest"), destino, QStringLiteral("--source-kind"),
-                          QStringLiteral("sql"), QStringLiteral("--protocol"), QStringLiteral("firebird-2.0"),
-                          QStringLiteral("--source"), origem, QStringLiteral("--associations"), regras},
-                         &saida, &erro),
-              0)
+    ASSERT_EQ(runProgram(testsupport::cliPath(), argumentosImportar(destino, origem, regras), &saida, &erro), 0)
         << saida.toStdString() << erro.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("Clientes: 2 gravados, 0 rejeitados"))) << saida.toStdString();
     auto conexao = testsupport::openFirebird(destino);

@@ -38,17 +38,7 @@ struct Cenario {
         cliente.associacoes()->definirCaminho(regras);
         cliente.associacoes()->definirTabelaDestino(QStringLiteral("Clientes"));
         cliente.associacoes()->salvarXML();
-        comando = {QStringLiteral("import"),
-                   QStringLiteral("--dest"),
-                   b.caminhoDestino(),
-                   QStringLiteral("--source-kind"),
-                   QStringLiteral("sql"),
-                   QStringLiteral("--protocol"),
-                   QStringLiteral("firebird-2.0"),
-                   QStringLiteral("--source"),
-                   b.caminhoOrigem(),
-                   QStringLiteral("--associations"),
-                   regras};
+        comando = argumentosImportar(b.caminhoDestino(), b.caminhoOrigem(), regras);
         b.fechar();
     }
 };
