@@ -597,8 +597,11 @@ QStringList DbScript::splitStatements(const QString& script) {
             continue;
         }
         if (script.mid(i, terminator.size()) == terminator) {
-            flush(i);
+            // The statement may be a SET TERM that changes the terminator: step over the one
+            // that ended it, not over the new one.
+            const qsizetype end = i;
             i += terminator.size();
+            flush(end);
             start = i;
             continue;
         }

@@ -170,7 +170,7 @@ QString TAssocia::montarSelectOrigem() const {
     return QStringLiteral("select ") + montarCamposSelect() + QStringLiteral(" from ") + tabelaOrigemSql();
 }
 
-bool TAssocia::salvarXML() {
+void TAssocia::salvarXML() {
     // A folder written the Windows way gets a backslash, any other a slash.
     if (!caminho_.endsWith(QLatin1Char('/')) && !caminho_.endsWith(QLatin1Char('\\')))
         caminho_ += caminho_.contains(QLatin1Char('\\')) && !caminho_.contains(QLatin1Char('/')) ? QLatin1Char('\\')
@@ -185,7 +185,6 @@ bool TAssocia::salvarXML() {
         arquivo.gravarAtributoTexto(secao, QStringLiteral("tabelaorigem"), tabelaOrigem_);
     }
     arquivo.salvar();
-    return true;
 }
 
 bool TAssocia::carregarXML() {

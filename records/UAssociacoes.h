@@ -112,8 +112,9 @@ public:
 
     // Writes the set to caminho + (separator when missing: a backslash for a folder written
     // with backslashes, else a slash) + tabelaDestino + ".xml", replacing the file; an empty set
-    // only deletes the old file. Always answers true; a write failure throws std::runtime_error.
-    bool salvarXML();
+    // only deletes the old file. A write failure throws std::runtime_error: there is no answer to
+    // check, so no caller can take a failed write for a saved file.
+    void salvarXML();
     // Replaces the ties by those of the file named by caminho. A malformed file throws
     // std::runtime_error before the set is touched. A file that is not an association file
     // (missing, another root element), a tie of an unknown destination field (when the valid

@@ -2,7 +2,7 @@
 # Installs every package the project needs on a Debian 12 machine; safe to run again.
 set -euo pipefail
 packages=(
-  build-essential cmake pkg-config libgtest-dev
+  build-essential cmake pkg-config libgtest-dev clang-format
   clang libclang-rt-14-dev
   qt6-base-dev libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-mysql qt6-qpa-plugins
   qt6-translations-l10n

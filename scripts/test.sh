@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
+# The layout first: it costs seconds, and a drifted file fails before the long build.
+bash "$root/scripts/format-check.sh"
 bash "$root/scripts/build.sh"
 build=${BUILD_DIR:-$root/build}
 # The dBASE reader without SIMD, and its fuzz target for a short while.

@@ -542,13 +542,33 @@ TEST(DbfReader, EveryTruncationFailsCleanly) {
     w.save(dir.file(QStringLiteral("FULL.DBF")));
     const QByteArray table = readFile(dir.file(QStringLiteral("FULL.DBF")));
     const QByteArray memo = readFile(dir.file(QStringLiteral("FULL.FPT")));
+    QStringList whole;
+    {
+        auto o = openTable(dir.path(), QStringLiteral("FULL.DBF"));
+        whole = rowsOf(o->query);
+    }
+    ASSERT_EQ(whole.size(), 1);
+    // A cut file either says so, naming a file, or gives the records that lie whole before the
+    // cut, each as the uncut table gives it: never a record made up of what is missing.
     for (int cut = 0; cut <= table.size(); ++cut) {
+        SCOPED_TRACE(cut);
         writeFile(dir.file(QStringLiteral("CUT.DBF")), table.left(cut));
         writeFile(dir.file(QStringLiteral("CUT.FPT")), memo.left(cut % (memo.size() + 1)));
         try {
             auto o = openTable(dir.path(), QStringLiteral("CUT.DBF"));
-            rowsOf(o->query);
-        } catch (const DbError&) {}
+            const QStringList rows = rowsOf(o->query);
+            const QStringList warnings = dbfWarnings(o->connection);
+            ASSERT_LE(rows.size(), whole.size());
+            // A value the cut took away (a memo past the end of its file) is given empty, and
+            // only with a warning that names the file.
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows[i] != whole[i])
+                    EXPECT_TRUE(!warnings.isEmpty() && warnings.first().contains(QStringLiteral("CUT.")))
+                        << rows[i].toStdString() << " without a warning";
+        } catch (const DbError& e) {
+            const QString& message = e.message();
+            EXPECT_TRUE(message.contains(QStringLiteral("CUT."), Qt::CaseInsensitive)) << message.toStdString();
+        }
     }
 }
 

@@ -70,7 +70,7 @@ TEST(AssociacoesXml, SaveWritesTheExactShapeAndLoadGivesTheSameSet) {
         // An earlier file is replaced, not kept as a copy.
         gravarArquivo(dir.file("Clientes.xml"), "<velho/>");
         set.definirCaminho(pasta);
-        EXPECT_TRUE(set.salvarXML());
+        set.salvarXML();
         EXPECT_EQ(set.caminho(), dir.path() + "/");
         EXPECT_EQ(lerArquivo(dir.file("Clientes.xml")), arquivoExemplo);
         EXPECT_FALSE(QFileInfo::exists(dir.file("Clientes.xml.bak")));
@@ -116,7 +116,7 @@ TEST(AssociacoesXml, SavingAnEmptySetDeletesTheOldFileAndWritesNone) {
     TAssocia set;
     set.definirCaminho(dir.path());
     set.definirTabelaDestino("grupos");
-    EXPECT_TRUE(set.salvarXML());
+    set.salvarXML();
     EXPECT_FALSE(QFileInfo::exists(dir.file("grupos.xml")));
 }
 
