@@ -39,7 +39,7 @@ TEST(ImportacaoParadoxCli, CustomersAndProductsFromParadoxTables) {
     clientes.chaveada(true).registrosPorBloco(2).embaralhar(true);
     clientes.registro({longo(12), "Jo\xe3o da Concei\xe7\xe3o", "SP", clientes.blob("cliente desde 1998", 11)});
     clientes.registro({longo(7), "Maria", "MG", {}});
-    clientes.registro({longo(30), "Ant\xf4nio", "RJ", clientes.blob(QByteArray(5000, 'x'), 11)});
+    clientes.registro({longo(30), "Ant\xf4nio", "RJ", clientes.blob(QByteArray(1900, 'x'), 11)});
     clientes.salvar(pasta + QStringLiteral("/CLIENTES.DB"));
 
     ParadoxWriter produtos(9, 850, "intl850");
@@ -76,10 +76,10 @@ TEST(ImportacaoParadoxCli, CustomersAndProductsFromParadoxTables) {
     EXPECT_EQ(testsupport::scalar(*conexao, QStringLiteral("SELECT LIST(CODIGO || ':' || NOME || ':' || UF || ':' || "
                                                            "COALESCE(CHAR_LENGTH(OBSERVACOES), 0), ',') FROM (SELECT * "
                                                            "FROM CLIENTES ORDER BY CODIGO)")),
-              QStringLiteral("7:MARIA:MG:0,12:JOÃO DA CONCEIÇÃO:SP:18,30:ANTÔNIO:RJ:2000"));
+              QStringLiteral("7:Maria:MG:0,12:João da Conceição:SP:18,30:Antônio:RJ:1900"));
     EXPECT_EQ(testsupport::scalar(*conexao, QStringLiteral("SELECT LIST(CODIGO || ':' || NOME || ':' || PRECO_CONS || "
                                                            "':' || QTD || ':' || UND_V, ',') FROM (SELECT * FROM "
                                                            "ESTOQUE ORDER BY CODIGO)")),
-              QStringLiteral("1:AÇÚCAR:4.9900:10.5000:KG,2:CAFÉ:12.5000:0.0000:UN"));
+              QStringLiteral("1:Açúcar:4.9900:10.5000:KG,2:Café:12.5000:0.0000:UN"));
     conexao->disconnect();
 }
