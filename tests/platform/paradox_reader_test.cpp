@@ -84,7 +84,9 @@ ParadoxWriter todosOsTipos(quint8 versao) {
            duplo(0),
            curto(0),
            data(QDate(1, 1, 1)),
-           w.blob(QByteArray("um memo mais longo que o l\xed" "der"), 15),
+           w.blob(QByteArray("um memo mais longo que o l\xed"
+                             "der"),
+                  15),
            {}},
           {longo(-1), logico(false), {}, {}, {}},
           {hora(0), dataHora(QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59, 500))), longo(2), bcd(0, 2), {}});
