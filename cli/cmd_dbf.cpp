@@ -15,28 +15,6 @@
 
 namespace {
 
-// One value as CSV text: numbers with "." as separator, dates yyyy-mm-dd, logicals True/False,
-// binary values in base64, NULL as nothing.
-QString csvText(const QVariant& v) {
-    if (!v.isValid()) return {};
-    switch (v.metaType().id()) {
-    case QMetaType::QString: return v.toString();
-    case QMetaType::LongLong: return QString::number(v.toLongLong());
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
-                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    }
-    case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray().toBase64());
-    default:
-        if (v.metaType().id() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
-        return v.toString();
-    }
-}
-
 // RFC 4180: a field with a comma, a double quote or a line break goes between double quotes,
 // its double quotes doubled.
 void writeOut(const QString& line) {
@@ -158,7 +136,7 @@ int runDbf(const QStringList& args) {
             line.clear();
             for (size_t i = 0; i < row.size(); ++i) {
                 if (i) line += QLatin1Char(',');
-                line += campoCsv(csvText(row[i]));
+                line += campoCsv(textoCsv(row[i]));
             }
             line += QLatin1String("\r\n");
             writeOut(line);

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == QLatin1String("dbf")) return runDbf(args);
+    if (command == QLatin1String("table")) return runTable(args);
     if (command == QLatin1String("import")) return runImport(args);
     if (command == QLatin1String("sibling")) return runSibling(args);
     if (command == QLatin1String("suggest")) return runSuggest(args);
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
         "  sibling  conversão entre os produtos Varejo R7 e Balcao R7\n"
         "  suggest  associações sugeridas pelos nomes das colunas, gravadas em arquivo\n"
         "  dbf      um arquivo dBASE (ou um SELECT sobre uma pasta) como CSV\n"
+        "  table    uma tabela de uma origem em arquivo (.DBF, .DB, .mdb/.accdb) como CSV\n"
         "  demo     bases de demonstração\n"
         "  config   configurações do programa (conexão de destino do assistente)\n";
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {

@@ -1,6 +1,7 @@
 #include "platform/DbfReader.h"
 
 #include "platform/Codepage.h"
+#include "platform/DbfCharsets.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,11 +43,6 @@ constexpr DriverCodepage kDrivers[] = {
     {0x88, 857},  {0x96, 10007}, {0x97, 10029}, {0x98, 10006}, {0xC8, 1250}, {0xC9, 1251}, {0xCA, 1254}, {0xCB, 1253},
     {0xCC, 1257},
 };
-
-// The code pages a Brazilian or other Western file is written in, and told apart by its bytes.
-bool westernLatin(int cp) { return cp == 437 || cp == 850 || cp == 860 || cp == 863 || cp == 1252; }
-
-bool multiByte(int cp) { return cp == 932 || cp == 936 || cp == 949 || cp == 950; }
 
 QByteArray qtDecoderName(int cp) {
     switch (cp) {
@@ -608,83 +604,6 @@ QDateTime dateTimeOf(const QDate& date, qint64 ms) {
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)));
 }
 
-// --- choosing a code page by the bytes -------------------------------------------------------
-
-const QString kCommonLetters = QStringLiteral("áàâãäéèêëíìîïóòôõöúùûüçñÁÀÂÃÄÉÈÊËÍÌÎÏÓÒÔÕÖÚÙÛÜÇÑß");
-
-// How plausible character `c` is in a Portuguese (or other Western) text, given the case the
-// letters around it have (0 unknown, 1 lower, 2 upper).
-int plausibility(char16_t c, int expectedCase) {
-    const QChar ch(c);
-    if (kCommonLetters.contains(ch)) {
-        if (expectedCase == 1 && ch.isUpper()) return 0;
-        if (expectedCase == 2 && ch.isLower()) return 0;
-        return 2;
-    }
-    if (c == u'º' || c == u'ª' || c == u'°') return 1;
-    if (ch.isLetter()) return -1;
-    return -3;
-}
-
-int asciiCase(unsigned char b) {
-    if (b >= 'a' && b <= 'z') return 1;
-    if (b >= 'A' && b <= 'Z') return 2;
-    return 0;
-}
-
-long long scoreCodepage(const std::array<char16_t, 256>& table, const QList<QByteArray>& runs) {
-    long long score = 0;
-    for (const QByteArray& run : runs) {
-        const auto* p = reinterpret_cast<const unsigned char*>(run.constData());
-        const int n = int(run.size());
-        for (int i = 0; i < n; ++i) {
-            if (p[i] < 0x80) continue;
-            int expected = i + 1 < n ? asciiCase(p[i + 1]) : 0;
-            if (expected == 0 && i >= 2 && asciiCase(p[i - 1]) && asciiCase(p[i - 2]) == asciiCase(p[i - 1]))
-                expected = asciiCase(p[i - 1]);
-            score += plausibility(table[p[i]], expected);
-        }
-    }
-    return score;
-}
-
-// Counts well-formed multi-byte UTF-8 sequences and malformed bytes (a sequence cut by the end
-// of a field counts as neither).
-void utf8Evidence(const QList<QByteArray>& runs, int& valid, int& invalid) {
-    for (const QByteArray& run : runs) {
-        const auto* p = reinterpret_cast<const unsigned char*>(run.constData());
-        const int n = int(run.size());
-        for (int i = 0; i < n;) {
-            const unsigned char b = p[i];
-            if (b < 0x80) {
-                ++i;
-                continue;
-            }
-            int len = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-            if (len == 0) {
-                ++invalid;
-                ++i;
-                continue;
-            }
-            int k = 1;
-            while (k < len && i + k < n && (p[i + k] & 0xC0) == 0x80) ++k;
-            if (k == len)
-                ++valid;
-            else if (i + k < n)
-                ++invalid;
-            i += k;
-        }
-    }
-}
-
-std::array<char16_t, 256> tableOf(int cp) {
-    std::array<char16_t, 256> t{};
-    const auto* upper = codepageUpperHalf(cp);
-    for (int i = 0; i < 128; ++i) t[size_t(i)] = char16_t(i);
-    for (int i = 0; i < 128; ++i) t[size_t(128 + i)] = upper ? (*upper)[size_t(i)] : u'\uFFFD';
-    return t;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -707,8 +626,6 @@ DbfReader::DbfReader(const QString& path, const DbfOptions& options) : path_(pat
 }
 
 DbfReader::~DbfReader() = default;
-
-QString DbfReader::fileName() const { return QFileInfo(path_).fileName(); }
 
 void DbfReader::fail(const QString& problem) const {
     throw DbError(QStringLiteral("Arquivo DBase %1: %2.").arg(path_, problem));
@@ -988,44 +905,9 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
                 }
             }
         }
-        int utfValid = 0;
-        int utfInvalid = 0;
-        utf8Evidence(runs, utfValid, utfInvalid);
-        if (runs.isEmpty()) {
-            codec_.setCodepage(declared ? declared : 850);
-            codepageReason_ = declared ? QStringLiteral("indicada no cabeçalho")
-                                       : QStringLiteral("padrão (cabeçalho sem página de código)");
-        } else if (!multiByte(declared) && utfValid > 0 && utfInvalid == 0) {
-            codec_.setCodepage(65001);
-            codepageReason_ = QStringLiteral("UTF-8 reconhecido pelos bytes");
-        } else if (declared && !westernLatin(declared)) {
-            // Cyrillic, Greek, Central European...: the Portuguese yardstick below says nothing.
-            codec_.setCodepage(declared);
-            codepageReason_ = QStringLiteral("indicada no cabeçalho");
-        } else {
-            const long long s850 = scoreCodepage(tableOf(850), runs);
-            const long long s1252 = scoreCodepage(tableOf(1252), runs);
-            if (declared) {
-                const long long own = scoreCodepage(tableOf(declared), runs);
-                int alt = 0;
-                long long altScore = std::numeric_limits<long long>::min();
-                for (auto [cp, s] : {std::pair<int, long long>{850, s850}, {1252, s1252}})
-                    if (cp != declared && s > altScore) {
-                        alt = cp;
-                        altScore = s;
-                    }
-                if (altScore > 0 && own * 2 < altScore) {
-                    codec_.setCodepage(alt);
-                    codepageReason_ = QStringLiteral("reconhecida pelos bytes (o cabeçalho indica %1)").arg(declared);
-                } else {
-                    codec_.setCodepage(declared);
-                    codepageReason_ = QStringLiteral("indicada no cabeçalho");
-                }
-            } else {
-                codec_.setCodepage(s1252 > s850 ? 1252 : 850);
-                codepageReason_ = QStringLiteral("reconhecida pelos bytes");
-            }
-        }
+        const PaginaEscolhida escolhida = escolherPagina(declared, runs);
+        codec_.setCodepage(escolhida.codepage);
+        codepageReason_ = escolhida.reason;
     }
     for (auto& f : allFields_) {
         const QByteArray rawName = f.name.toLatin1();
@@ -1068,10 +950,17 @@ void DbfReader::openMemo() {
     if (!problem.isEmpty()) fail(problem);
 }
 
-int DbfReader::fieldIndex(const QString& name) const {
+std::vector<int> DbfReader::textFields() const {
+    std::vector<int> out;
     for (size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0) return int(i);
-    return -1;
+        if (fields_[i].type == 'C' && fields_[i].problem.isEmpty()) out.push_back(int(i));
+    return out;
+}
+
+QByteArrayView DbfReader::rawText(int field) const {
+    if (!record_ || field < 0 || size_t(field) >= fields_.size()) return {};
+    const DbfFieldInfo& f = fields_[size_t(field)];
+    return QByteArrayView(record_ + f.offset, f.length);
 }
 
 void DbfReader::setWanted(const std::vector<bool>& wanted) {

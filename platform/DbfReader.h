@@ -4,6 +4,7 @@
 // Records are read forward in large chunks, so a table of any size costs a fixed amount of memory.
 
 #include "platform/Db.h"
+#include "platform/LeitorTabela.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -51,57 +52,54 @@ private:
     QByteArray decoderName_;
 };
 
-struct DbfOptions {
-    int forcedCodepage = 0;  // 0: from the header and the bytes themselves
-};
-
 class DbfMemoFile;
 
-class DbfReader {
+class DbfReader : public LeitorTabela {
 public:
     // Opens and checks the table; throws DbError naming the file when it cannot be read.
     explicit DbfReader(const QString& path, const DbfOptions& options = {});
-    ~DbfReader();
+    ~DbfReader() override;
     DbfReader(const DbfReader&) = delete;
     DbfReader& operator=(const DbfReader&) = delete;
 
-    const QString& path() const { return path_; }
-    QString fileName() const;
+    const QString& path() const override { return path_; }
     quint8 version() const { return version_; }
     qint64 recordCount() const { return recordCount_; }
     int headerLength() const { return headerLength_; }
     int recordLength() const { return recordLength_; }
     quint8 languageDriver() const { return languageDriver_; }
     // The code page the texts are decoded with (65001 for UTF-8) and why it was chosen.
-    int codepage() const { return codec_.codepage(); }
+    int codepage() const override { return codec_.codepage(); }
     // The code page the header names (language-driver byte, or dBASE 7's driver name); 0 when none.
-    int declaredCodepage() const { return declaredCodepage_; }
-    const QString& codepageReason() const { return codepageReason_; }
+    int declaredCodepage() const override { return declaredCodepage_; }
+    const QString& codepageReason() const override { return codepageReason_; }
     bool hasMemo() const { return memo_ != nullptr; }
 
     // Visible fields, in file order (system fields left out).
     const std::vector<DbfFieldInfo>& fields() const { return fields_; }
-    const std::vector<ColumnInfo>& columns() const { return columns_; }
-    int fieldIndex(const QString& name) const;  // case ignored; -1 when absent
+    const std::vector<ColumnInfo>& columns() const override { return columns_; }
+    // The character fields (C) whose descriptor can be decoded.
+    std::vector<int> textFields() const override;
+    QByteArrayView rawText(int field) const override;
 
     // Only the fields marked true are decoded; the others are left as they were in the row.
-    void setWanted(const std::vector<bool>& wanted);
+    void setWanted(const std::vector<bool>& wanted) override;
 
     // Fills `row` (one value per visible field) with the next live record and answers true, or
     // answers false after the last one. Throws DbError on a record that cannot be read.
-    bool next(std::vector<QVariant>& row);
+    bool next(std::vector<QVariant>& row) override;
     // Number (from 1) of the record `next` answered last.
-    qint64 recordNumber() const { return current_; }
+    qint64 recordNumber() const override { return current_; }
     // The bytes of the record `next` answered last (recordLength() of them, the deletion flag
     // first); valid until the next call of `next` or `rewind`.
     const char* recordBytes() const { return record_; }
     // Back to the first record.
-    void rewind();
+    void rewind() override;
 
     // Problems met while reading (fields whose descriptor cannot be decoded, once per file;
     // unreadable memo blocks, invalid dates or numbers): taken and cleared.
-    QStringList takeWarnings();
-    bool hasWarnings() const { return !warnings_.isEmpty() || warningsDropped_ > 0; }
+    QStringList takeWarnings() override;
+    bool hasWarnings() const override { return !warnings_.isEmpty() || warningsDropped_ > 0; }
 
 private:
     struct RawField;

@@ -53,6 +53,7 @@ QString dbfResolveTable(const QString& folder, const QString& rawName) {
     };
     QString found = find(name);
     if (found.isEmpty() && !name.contains(QLatin1Char('.'))) found = find(name + QLatin1String(".dbf"));
+    if (found.isEmpty() && !name.contains(QLatin1Char('.'))) found = find(name + QLatin1String(".db"));
     if (found.isEmpty())
         throw DbError(QStringLiteral("Arquivo DBase \"%1\" não encontrado na pasta %2.").arg(name, folder));
     const QString path = dir.filePath(found);
@@ -385,7 +386,7 @@ public:
         return j;
     }
 
-    void bind(DbfReader* reader, const QString& fromText, const QString& fileName) {
+    void bind(LeitorTabela* reader, const QString& fromText, const QString& fileName) {
         reader_ = reader;
         fromText_ = fromText;
         fileName_ = fileName;
@@ -626,7 +627,7 @@ public:
 private:
     QString sql_;
     std::vector<Token> t_;
-    DbfReader* reader_ = nullptr;
+    LeitorTabela* reader_ = nullptr;
     QString fromText_;
     QString fileName_;
 };
@@ -784,7 +785,7 @@ QVariant aggregateResult(const Expr& e, const Accumulator& acc, const ColumnInfo
 
 class DbfCursor : public db_detail::Cursor {
 public:
-    DbfCursor(std::unique_ptr<DbfReader> reader, std::shared_ptr<DbfWarningSink> sink, QString sql)
+    DbfCursor(std::unique_ptr<LeitorTabela> reader, std::shared_ptr<DbfWarningSink> sink, QString sql)
         : reader_(std::move(reader)), sink_(std::move(sink)), sql_(std::move(sql)) {}
 
     const std::vector<ColumnInfo>& columns() const override { return columns_; }
@@ -796,7 +797,7 @@ public:
     }
 
     // Set up by the builder below.
-    std::unique_ptr<DbfReader> reader_;
+    std::unique_ptr<LeitorTabela> reader_;
     std::shared_ptr<DbfWarningSink> sink_;
     QString sql_;
     std::vector<ColumnInfo> columns_;
@@ -840,10 +841,10 @@ public:
     }
 };
 
-QString itemName(const SelectItem& item, const DbfReader& reader) {
+QString itemName(const SelectItem& item, const LeitorTabela& reader) {
     if (!item.alias.isEmpty()) return item.alias;
     switch (item.expr.kind) {
-    case Expr::Column: return reader.fields()[size_t(item.expr.column)].name;
+    case Expr::Column: return reader.columns()[size_t(item.expr.column)].name;
     case Expr::Agg:
         switch (item.expr.agg) {
         case Expr::CountAll:
@@ -858,7 +859,7 @@ QString itemName(const SelectItem& item, const DbfReader& reader) {
     return QStringLiteral("CONSTANT");
 }
 
-ColumnInfo itemInfo(const SelectItem& item, const DbfReader& reader) {
+ColumnInfo itemInfo(const SelectItem& item, const LeitorTabela& reader) {
     ColumnInfo c;
     const Expr& e = item.expr;
     if (e.kind == Expr::Column) {
@@ -911,7 +912,7 @@ ColumnInfo itemInfo(const SelectItem& item, const DbfReader& reader) {
 struct Statement {
     bool distinct = false;
     QString filePath;
-    std::unique_ptr<DbfReader> reader;
+    std::unique_ptr<LeitorTabela> reader;
     std::vector<SelectItem> items;
     bool starOnly = true;
     std::optional<Expr> where;
@@ -955,7 +956,7 @@ int parseFrom(Parser& p, int fromAt, const QString& folder, const DbfOptions& op
                                  ? p.tok(fromAt + 1).text
                                  : p.raw(fromAt + 1, fromEnd);
     st.filePath = dbfResolveTable(folder, fromText);
-    st.reader = std::make_unique<DbfReader>(st.filePath, options);
+    st.reader = abrirLeitorTabela(st.filePath, options);
     p.bind(st.reader.get(), fromText, QFileInfo(st.filePath).fileName());
     return fromEnd;
 }
@@ -964,7 +965,7 @@ int parseFrom(Parser& p, int fromAt, const QString& folder, const DbfOptions& op
 void parseSelectList(Parser& p, int listStart, int fromAt, Statement& st) {
     const QString& sql = p.sql();
     auto addStar = [&]() {
-        for (size_t f = 0; f < st.reader->fields().size(); ++f) {
+        for (size_t f = 0; f < st.reader->columns().size(); ++f) {
             SelectItem s;
             s.expr.kind = Expr::Column;
             s.expr.column = int(f);
@@ -1209,7 +1210,7 @@ QueryPlan planQuery(Parser& p, Statement& st) {
     planGroupedItems(p.sql(), st, plan);
     plan.order = planOrder(p, st, plan.grouped);
 
-    std::vector<bool> wanted(st.reader->fields().size(), false);
+    std::vector<bool> wanted(st.reader->columns().size(), false);
     for (const auto& item : st.items) collectColumns(item.expr, wanted);
     if (st.where) collectColumns(*st.where, wanted);
     for (const auto& k : plan.keys) collectColumns(k, wanted);
@@ -1306,7 +1307,7 @@ std::unique_ptr<db_detail::Cursor> build(const QString& folder, const QString& p
                                          const DbfOptions& options, std::shared_ptr<DbfWarningSink> sink) {
     // A whole file, without a statement.
     if (sql.isNull()) {
-        auto cursor = std::make_unique<DbfCursor>(std::make_unique<DbfReader>(path, options), sink, QString());
+        auto cursor = std::make_unique<DbfCursor>(abrirLeitorTabela(path, options), sink, QString());
         cursor->columns_ = cursor->reader_->columns();
         cursor->identity_ = true;
         return cursor;

@@ -1,11 +1,12 @@
 #pragma once
 
-// The SELECT statements a folder of dBASE files answers: one file per statement, columns by name,
+// The SELECT statements a folder of dBASE and Paradox files answers: one file per statement, columns by name,
 // constants with aliases, WHERE, GROUP BY with COUNT/MIN/MAX/SUM, DISTINCT and ORDER BY. A plain
 // SELECT streams record by record; grouping and ordering gather the rows first.
 
 #include "platform/DbBackend.h"
 #include "platform/DbfReader.h"
+#include "platform/LeitorTabela.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The dBASE reader's own checks beyond the main build: its scalar paths, built without SIMD in a
-# second small build (the platform library and the dBASE tests only) and tested there, and a short
-# run of its fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The file readers' own checks beyond the main build: their scalar paths, built without SIMD in a
+# second small build (the platform library and the dBASE and Paradox tests only) and tested there,
+# and a short run of each fuzz target (dBASE, Paradox) under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 # Run by scripts/test.sh; needs no database server.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -13,9 +14,11 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$nosimd" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRANSMUTA_NO_SIMD=ON "${launcher[@]}" >/dev/null
 cmake --build "$nosimd" -j"$(nproc)" --target platform_dbf_reader_test platform_dbf_sql_test \
-  platform_dbf_samples_test platform_dbf_charsets_test
-(cd "$nosimd" && ctest --output-on-failure -j2 -L platform -R '^Dbf(Reader|Sql|Samples|Charsets)\.')
+  platform_dbf_samples_test platform_dbf_charsets_test platform_paradox_reader_test platform_paradox_samples_test
+(cd "$nosimd" && ctest --output-on-failure -j2 -L platform -R '^(Dbf(Reader|Sql|Samples|Charsets)|Paradox(Reader|Samples))\.')
 
 mkdir -p "$build/fuzz"
 bash "$root/fuzz/build.sh" "$build/fuzz/dbf_fuzz"
 bash "$root/fuzz/run.sh" "$build/fuzz/dbf_fuzz" "${DBF_FUZZ_SECONDS:-25}"
+bash "$root/fuzz/build.sh" "$build/fuzz/paradox_fuzz"
+bash "$root/fuzz/run.sh" "$build/fuzz/paradox_fuzz" "${PARADOX_FUZZ_SECONDS:-20}"

@@ -3,7 +3,7 @@
 #include "app/core/UDM.h"
 #include "mapped/UPrototipos.h"
 #include "platform/Db.h"
-#include "platform/DbfReader.h"
+#include "platform/LeitorTabela.h"
 #include "platform/UConfiguracoes.h"
 #include "records/UAssociacoes.h"
 
@@ -92,10 +92,10 @@ TPreviaDados TPrevia::lerDBase(const QString& pasta, const QString& arquivo, con
 TPaginaDetectada TPrevia::detectar(const QString& pasta, const QString& arquivo) {
     TPaginaDetectada detectada;
     try {
-        const DbfReader leitor(QDir(pasta).filePath(arquivo));
-        detectada.codigo = leitor.codepage();
+        const auto leitor = abrirLeitorTabela(QDir(pasta).filePath(arquivo));
+        detectada.codigo = leitor->codepage();
         detectada.nome = nomePagina(detectada.codigo);
-        detectada.motivo = leitor.codepageReason();
+        detectada.motivo = leitor->codepageReason();
     } catch (const std::exception& e) {
         detectada.motivo = mensagemDoErro(e);
     }
