@@ -14,3 +14,4 @@ int runImport(const QStringList& args);
 int runSibling(const QStringList& args);
 int runSuggest(const QStringList& args);
 int runConfig(const QStringList& args);
+int runTableAccess(const QStringList& args);

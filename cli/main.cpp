@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     if (command == QLatin1String("suggest")) return runSuggest(args);
     if (command == QLatin1String("demo")) return runDemo(args);
     if (command == QLatin1String("config")) return runConfig(args);
+    if (command == QLatin1String("table")) return runTableAccess(args);
     const char* const comandos =
         "uso: transmuta-cli COMANDO [opções]   (transmuta-cli COMANDO --help para as opções)\n"
         "  import   importação por associações para uma base Varejo R7\n"
