@@ -93,6 +93,21 @@ struct Arquivo {
         return inicio >= tabela + 2 * n && inicio < fim && fim <= f.tamanhoPagina;
     }
 
+    // Another reader of the same file with a handle of its own, so two tables are read apart.
+    std::shared_ptr<Arquivo> clonar() const {
+        auto c = std::make_shared<Arquivo>();
+        c->caminho = caminho;
+        c->f = f;
+        c->versao = versao;
+        c->chave = chave;
+        c->paginas = paginas;
+        c->codec = codec;
+        c->file.setFileName(caminho);
+        if (!c->file.open(QIODevice::ReadOnly))
+            falhar(QStringLiteral("não foi possível abrir: %1").arg(c->file.errorString()));
+        return c;
+    }
+
     QString texto(const char* p, int n) const {
         if (n <= 0) return {};
         if (!jet3()) return accessTextoJet4(p, n);
@@ -278,7 +293,7 @@ QStringList AccessArquivo::tabelas() const {
 std::unique_ptr<AccessTabela> AccessArquivo::abrirTabela(const QString& nome) const {
     for (const Objeto& o : objetos_)
         if (o.nome.compare(nome, Qt::CaseInsensitive) == 0)
-            return std::make_unique<AccessTabela>(arquivo_, o.nome, o.pagina);
+            return std::make_unique<AccessTabela>(arquivo_->clonar(), o.nome, o.pagina);
     arquivo_->falhar(QStringLiteral("não há tabela \"%1\".").arg(nome));
 }
 
