@@ -73,17 +73,23 @@ BackendKind kindOf(const QString& protocol) {
 QString motivoSemSuporte(const QString& protocol) {
     const QString p = protocol.trimmed().toLower();
     QString servidor;
-    if (p == QLatin1String("mssql")) servidor = QStringLiteral("Microsoft SQL Server");
-    else if (p == QLatin1String("sybase")) servidor = QStringLiteral("Sybase Adaptive Server");
-    else if (p.startsWith(QLatin1String("oracle"))) servidor = QStringLiteral("Oracle");
-    else if (p.startsWith(QLatin1String("asa"))) servidor = QStringLiteral("Sybase SQL Anywhere");
+    if (p == QLatin1String("mssql"))
+        servidor = QStringLiteral("Microsoft SQL Server");
+    else if (p == QLatin1String("sybase"))
+        servidor = QStringLiteral("Sybase Adaptive Server");
+    else if (p.startsWith(QLatin1String("oracle")))
+        servidor = QStringLiteral("Oracle");
+    else if (p.startsWith(QLatin1String("asa")))
+        servidor = QStringLiteral("Sybase SQL Anywhere");
     if (!servidor.isEmpty())
-        return QStringLiteral("O protocolo \"%1\" não é suportado por este programa: ele exige um servidor %2, que "
-                              "não pode ser executado nem alcançado a partir desta máquina.")
+        return QStringLiteral(
+                   "O protocolo \"%1\" não é suportado por este programa: ele exige um servidor %2, que "
+                   "não pode ser executado nem alcançado a partir desta máquina.")
             .arg(protocol, servidor);
     if (p == QLatin1String("sqlite-2.8"))
-        return QStringLiteral("O protocolo \"%1\" não é suportado por este programa: arquivos do SQLite 2 não são "
-                              "lidos (só os do SQLite 3).")
+        return QStringLiteral(
+                   "O protocolo \"%1\" não é suportado por este programa: arquivos do SQLite 2 não são "
+                   "lidos (só os do SQLite 3).")
             .arg(protocol);
     return QStringLiteral("O protocolo \"%1\" não é suportado por este programa.").arg(protocol);
 }

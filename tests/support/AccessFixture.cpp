@@ -95,7 +95,7 @@ void gravarAccessLoja(const QString& caminho, int linhas) {
                                           {QStringLiteral("Limite"), 0x05}});
     for (int i = 1; i <= linhas; ++i)
         g.linha({qint64(i), QStringLiteral("Cliente Ação %1").arg(i), QStringLiteral("Rua São João, %1").arg(i),
-                 QStringLiteral("São Paulo"), QStringLiteral("SP"), QString(), dt(1970, 1, 1 + i % 28),
+                 QStringLiteral("São Paulo"), QStringLiteral("SP"), QVariant(), dt(1970, 1, 1 + i % 28),
                  QVariant::fromValue(Decimal{qint64(i) * 1000000, 4})});
     g.tabela(QStringLiteral("Produtos"), {{QStringLiteral("Código"), 0x04},
                                           {QStringLiteral("Descrição"), 0x0a, 60},
