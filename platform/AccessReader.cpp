@@ -121,30 +121,49 @@ using access_detail::Arquivo;
 using access_detail::u16;
 using access_detail::u32;
 
-QString accessTextoJet4(const char* p, int n) {
+namespace {
+
+// Makes `s` a string of `n` characters to be overwritten, reusing its buffer when nobody else
+// holds it: a table read row after row allocates its texts once.
+char16_t* prepararTexto(QString& s, qsizetype n) {
+    if (!s.isDetached() || s.capacity() < n)
+        s = QString(n, Qt::Uninitialized);
+    else
+        s.resize(n);
+    return reinterpret_cast<char16_t*>(s.data());
+}
+
+void textoJet4(const char* p, int n, QString& s) {
     if (n >= 2 && quint8(p[0]) == 0xff && quint8(p[1]) == 0xfe) {
-        QString s;
-        s.reserve(n);
+        char16_t* d = prepararTexto(s, n);
+        qsizetype k = 0;
         bool comprimido = true;
         for (int i = 2; i < n;) {
             if (p[i] == 0) {
                 comprimido = !comprimido;
                 ++i;
             } else if (comprimido) {
-                s += QChar(char16_t(quint8(p[i])));
+                d[k++] = char16_t(quint8(p[i]));
                 ++i;
             } else if (i + 1 < n) {
-                s += QChar(char16_t(u16(p + i)));
+                d[k++] = char16_t(u16(p + i));
                 i += 2;
             } else {
                 break;
             }
         }
-        return s;
+        s.resize(k);
+        return;
     }
-    QString s(n / 2, Qt::Uninitialized);
-    char16_t* d = reinterpret_cast<char16_t*>(s.data());
+    char16_t* d = prepararTexto(s, n / 2);
     for (int i = 0; i < n / 2; ++i) d[i] = char16_t(u16(p + 2 * i));
+}
+
+}  // namespace
+
+QString accessTextoJet4(const char* p, int n) {
+    QString s;
+    textoJet4(p, n, s);
     return s;
 }
 
@@ -304,6 +323,7 @@ AccessTabela::AccessTabela(std::shared_ptr<Arquivo> arquivo, const QString& nome
     : arquivo_(std::move(arquivo)), nome_(nome), paginaDefinicao_(paginaDefinicao) {
     lerDefinicao(paginaDefinicao);
     wanted_.assign(colunas_.size(), true);
+    textos_.resize(colunas_.size());
 }
 
 AccessTabela::~AccessTabela() = default;
@@ -648,10 +668,22 @@ void AccessTabela::decodificarValor(const AccessColuna& c, const char* p, int n,
             data = data.addDays(1);
             ms = 0;
         }
-        out = QDateTime(data, QTime::fromMSecsSinceStartOfDay(int(ms)));
+        // Access keeps no time zone: read as UTC, the value is never moved by a change of
+        // daylight saving time (a local midnight that does not exist would become 01:00).
+        out = QDateTime(data, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
         return;
     }
-    case tTexto: out = a.texto(p, n); return;
+    case tTexto: {
+        QString& s = textos_[size_t(&c - colunas_.data())];
+        if (n <= 0)
+            s.clear();
+        else if (a.jet3())
+            a.codec.decode(p, n, s);
+        else
+            textoJet4(p, n, s);
+        out = s;
+        return;
+    }
     case tBinario: out = QByteArray(p, n); return;
     case tGuid: {
         exigir(16);

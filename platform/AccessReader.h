@@ -102,6 +102,7 @@ private:
     int proximaLinha_ = 0;
     std::vector<int> offsets_;
     QByteArray auxiliar_;
+    std::vector<QString> textos_;  // per column: the string its next text is written into
 };
 
 // The bytes of a Jet 4 text as the file keeps them, either two per character or, after the mark

@@ -242,6 +242,14 @@ public:
             for (const Operando* o : {&c.esquerda, &c.direita})
                 if (o->coluna >= 0) wanted[size_t(o->coluna)] = true;
         tabela_->setWanted(wanted);
+        // A column named once in the answer and nowhere else moves into it instead of being copied.
+        std::vector<int> usos(tabela_->colunas().size(), 0);
+        for (const Item& i : itens_)
+            if (i.valor.coluna >= 0) ++usos[size_t(i.valor.coluna)];
+        for (const Condicao& c : condicoes_)
+            for (const Operando* o : {&c.esquerda, &c.direita})
+                if (o->coluna >= 0) usos[size_t(o->coluna)] += 2;
+        for (int u : usos) unica_.push_back(u == 1);
         if (!ordem.empty()) {
             // Ordered answers are gathered first: they serve catalogs and previews, not whole
             // tables of an import.
@@ -300,10 +308,18 @@ private:
     }
 
     bool lerSaida(std::vector<QVariant>& row) {
+        // The previous row's values let go of the reader's buffers, which the next row reuses.
+        for (QVariant& v : row) v = QVariant();
         while (tabela_->proxima(linha_)) {
             if (!aceita()) continue;
             row.resize(itens_.size());
-            for (size_t i = 0; i < itens_.size(); ++i) row[i] = valor(itens_[i].valor);
+            for (size_t i = 0; i < itens_.size(); ++i) {
+                const int c = itens_[i].valor.coluna;
+                if (c >= 0 && unica_[size_t(c)])
+                    row[i] = std::move(linha_[size_t(c)]);
+                else
+                    row[i] = valor(itens_[i].valor);
+            }
             return true;
         }
         return false;
@@ -314,6 +330,7 @@ private:
     std::vector<Condicao> condicoes_;
     std::vector<ColumnInfo> colunas_;
     std::vector<QVariant> linha_;
+    std::vector<bool> unica_;
     bool reunido_ = false;
     std::vector<std::vector<QVariant>> reunidas_;
     size_t proxima_ = 0;

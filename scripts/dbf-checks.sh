@@ -19,3 +19,7 @@ cmake --build "$nosimd" -j"$(nproc)" --target platform_dbf_reader_test platform_
 mkdir -p "$build/fuzz"
 bash "$root/fuzz/build.sh" "$build/fuzz/dbf_fuzz"
 bash "$root/fuzz/run.sh" "$build/fuzz/dbf_fuzz" "${DBF_FUZZ_SECONDS:-25}"
+
+# The Access reader's fuzz target, built and run the same way.
+bash "$root/fuzz/build-access.sh" "$build/fuzz/access_fuzz"
+bash "$root/fuzz/run-access.sh" "$build/fuzz/access_fuzz" "${ACCESS_FUZZ_SECONDS:-20}"
