@@ -276,7 +276,7 @@ TEST(AccessSql, ComandosDoAssistente) {
     EXPECT_EQ(linhas[0][0].toString(), QString());
     EXPECT_EQ(linhas[3][3].toString(), QStringLiteral("Cliente Ação 2"));
 
-    EXPECT_EQ(lerSql(arquivo, QStringLiteral("select * from Produtos where Preço > 4.5")).size(), 2u);
+    EXPECT_EQ(lerSql(arquivo, QStringLiteral("select * from \"Produtos da Loja\" where Preço > 4.5")).size(), 2u);
     EXPECT_EQ(lerSql(arquivo, QStringLiteral("select * from Clientes where CPF is null")).size(), 5u);
     EXPECT_EQ(lerSql(arquivo, QStringLiteral("SELECT Name AS tabela FROM MSysObjects WHERE Type = 1 AND Flags = 0 "
                                              "ORDER BY tabela"))

@@ -97,12 +97,12 @@ void gravarAccessLoja(const QString& caminho, int linhas) {
         g.linha({qint64(i), QStringLiteral("Cliente Ação %1").arg(i), QStringLiteral("Rua São João, %1").arg(i),
                  QStringLiteral("São Paulo"), QStringLiteral("SP"), QVariant(), dt(1970, 1, 1 + i % 28),
                  QVariant::fromValue(Decimal{qint64(i) * 1000000, 4})});
-    g.tabela(QStringLiteral("Produtos"), {{QStringLiteral("Código"), 0x04},
-                                          {QStringLiteral("Descrição"), 0x0a, 60},
-                                          {QStringLiteral("Preço"), 0x05},
-                                          {QStringLiteral("Unidade"), 0x0a, 3},
-                                          {QStringLiteral("Grupo"), 0x0a, 30},
-                                          {QStringLiteral("Estoque"), 0x07}});
+    g.tabela(QStringLiteral("Produtos da Loja"), {{QStringLiteral("Código"), 0x04},
+                                                  {QStringLiteral("Descrição"), 0x0a, 60},
+                                                  {QStringLiteral("Preço"), 0x05},
+                                                  {QStringLiteral("Unidade"), 0x0a, 3},
+                                                  {QStringLiteral("Grupo"), 0x0a, 30},
+                                                  {QStringLiteral("Estoque"), 0x07}});
     for (int i = 1; i <= linhas; ++i)
         g.linha({qint64(i), QStringLiteral("Produto Pão %1").arg(i), QVariant::fromValue(Decimal{qint64(i) * 12345, 4}),
                  QStringLiteral("UN"), QStringLiteral("Padaria"), double(i) / 2});

@@ -17,7 +17,7 @@ void gravarAccessTipos(const QString& caminho, int versao = 1);
 QStringList tiposTodosColunas();
 std::vector<std::vector<QVariant>> tiposTodosLinhas();
 
-// "Clientes" (Código, Nome, Endereço, Cidade, UF, CPF, Nascimento, Limite) and "Produtos"
+// "Clientes" (Código, Nome, Endereço, Cidade, UF, CPF, Nascimento, Limite) and "Produtos da Loja"
 // (Código, Descrição, Preço, Unidade, Grupo, Estoque), `linhas` rows each, names with accents.
 void gravarAccessLoja(const QString& caminho, int linhas = 25);
 
