@@ -724,8 +724,11 @@ void AccessTabela::decodificarValor(const AccessColuna& c, const char* p, int n,
                 ilegivel(QStringLiteral("cabeçalho de valor longo desconhecido"));
             quint32 ponteiro = u32(p + 4);
             QByteArray pg;
-            for (int voltas = 0; ponteiro != 0; ++voltas) {
-                if (voltas > 100000) ilegivel(QStringLiteral("cadeia de valor longo em ciclo (danificado)"));
+            std::set<quint32> vistos;
+            while (ponteiro != 0) {
+                // A damaged chain that comes back on itself would otherwise grow without end.
+                if (!vistos.insert(ponteiro).second)
+                    ilegivel(QStringLiteral("cadeia de valor longo em ciclo (danificado)"));
                 a.lerPagina(ponteiro >> 8, pg);
                 int i = 0, f = 0;
                 quint16 fl = 0;

@@ -8,6 +8,7 @@
 #include "tests/support/AccessFixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,19 @@ TEST(ImportacaoAccessCli, ClientesEProdutosDeUmArquivoAccess) {
         QStringLiteral("Produto Pão 3|3.7035|UN|1.5000"));
     EXPECT_EQ(testsupport::scalar(*conexao, QStringLiteral("SELECT MAX(CODIGO) FROM ESTOQUE")), QStringLiteral("25"));
     conexao->disconnect();
+
+    // The suggestions read the same columns through the same protocol.
+    const QString sugeridas = dir.file(QStringLiteral("sugeridas/Clientes.xml"));
+    QDir().mkpath(dir.file(QStringLiteral("sugeridas")));
+    ASSERT_EQ(runProgram(testsupport::cliPath(),
+                         {"suggest", "--source-kind", "sql", "--protocol", "ado", "--source", origem, "--table",
+                          "Clientes", "--kind", "clientes", "--out", sugeridas},
+                         &saida, &erro),
+              0)
+        << saida.toStdString() << erro.toStdString();
+    EXPECT_TRUE(saida.startsWith(QStringLiteral("Clientes: 8 colunas"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("NOME"))) << saida.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(sugeridas));
 
     // An Access file that is not there: exit 2, the file named.
     argumentos[argumentos.indexOf(origem)] = dir.file(QStringLiteral("nada.mdb"));
