@@ -65,13 +65,34 @@ struct Arquivo {
         throw DbError(QStringLiteral("Arquivo Access \"%1\": %2").arg(caminho, problema));
     }
 
-    void lerPagina(quint32 numero, QByteArray& destino) {
+    // Pages read ahead for a table's rows, which mostly sit on consecutive pages: one read of
+    // many pages instead of one per page, in a buffer of fixed size.
+    QByteArray adiantadas;
+    qint64 primeiraAdiantada = -1;
+    int quantasAdiantadas = 0;
+    static constexpr int paginasAdiantadas = 32;
+
+    void lerPagina(quint32 numero, QByteArray& destino, bool sequencial = false) {
         if (qint64(numero) >= paginas)
             falhar(QStringLiteral("a página %1 está além do fim do arquivo (danificado).").arg(numero));
         if (destino.size() != f.tamanhoPagina) destino.resize(f.tamanhoPagina);
-        if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
-            file.read(destino.data(), f.tamanhoPagina) != f.tamanhoPagina)
+        if (sequencial) {
+            if (primeiraAdiantada < 0 || qint64(numero) < primeiraAdiantada ||
+                qint64(numero) >= primeiraAdiantada + quantasAdiantadas) {
+                const int n = int(std::min<qint64>(paginasAdiantadas, paginas - numero));
+                adiantadas.resize(qsizetype(n) * f.tamanhoPagina);
+                if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
+                    file.read(adiantadas.data(), adiantadas.size()) != adiantadas.size())
+                    falhar(QStringLiteral("não foi possível ler a página %1: %2").arg(numero).arg(file.errorString()));
+                primeiraAdiantada = numero;
+                quantasAdiantadas = n;
+            }
+            std::memcpy(destino.data(), adiantadas.constData() + (qint64(numero) - primeiraAdiantada) * f.tamanhoPagina,
+                        size_t(f.tamanhoPagina));
+        } else if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
+                   file.read(destino.data(), f.tamanhoPagina) != f.tamanhoPagina) {
             falhar(QStringLiteral("não foi possível ler a página %1: %2").arg(numero).arg(file.errorString()));
+        }
         if (chave != 0 && numero != 0) {
             const quint32 k = chave ^ numero;
             const quint8 bytes[4] = {quint8(k), quint8(k >> 8), quint8(k >> 16), quint8(k >> 24)};
@@ -103,7 +124,7 @@ struct Arquivo {
         c->paginas = paginas;
         c->codec = codec;
         c->file.setFileName(caminho);
-        if (!c->file.open(QIODevice::ReadOnly))
+        if (!c->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             falhar(QStringLiteral("não foi possível abrir: %1").arg(c->file.errorString()));
         return c;
     }
@@ -488,7 +509,7 @@ bool AccessTabela::proxima(std::vector<QVariant>& linha) {
         while (proximaLinha_ >= linhasNaPagina_) {
             if (proximaPagina_ >= paginas_.size()) return false;
             const quint32 numero = paginas_[proximaPagina_++];
-            a.lerPagina(numero, pagina_);
+            a.lerPagina(numero, pagina_, true);
             // The map may name pages that now belong to someone else; only this table's data
             // pages hold its rows.
             if (pagina_[0] != 0x01 || u32(pagina_.constData() + 4) != paginaDefinicao_) continue;
@@ -587,7 +608,7 @@ bool AccessTabela::decodificarLinha(const QByteArray& pagina, int inicio, int fi
             n = offsets_[size_t(c.numeroVariavel) + 1] - desde;
         }
         if (!wanted_[k]) {
-            linha[k] = QVariant();
+            if (linha[k].isValid()) linha[k] = QVariant();
             continue;
         }
         if (c.tipo == tBooleano) {
