@@ -54,7 +54,7 @@ void Backend::releaseSavepoint(const QString& name) { execute(QStringLiteral("RE
 
 namespace {
 
-enum class BackendKind { Firebird, QtSql, Dbase, Unsupported };
+enum class BackendKind { Firebird, QtSql, Dbase, Access, Unsupported };
 
 BackendKind kindOf(const QString& protocol) {
     const QString p = protocol.trimmed().toLower();
@@ -64,7 +64,34 @@ BackendKind kindOf(const QString& protocol) {
         p == QLatin1String("sqlite") || p == QLatin1String("sqlite-3"))
         return BackendKind::QtSql;
     if (p == QLatin1String("dbase")) return BackendKind::Dbase;
+    if (p == QLatin1String("ado")) return BackendKind::Access;
     return BackendKind::Unsupported;
+}
+
+// Why a protocol of the list cannot be served: the servers some of them name cannot run on this
+// system, and no client of theirs is part of the program.
+QString motivoSemSuporte(const QString& protocol) {
+    const QString p = protocol.trimmed().toLower();
+    QString servidor;
+    if (p == QLatin1String("mssql"))
+        servidor = QStringLiteral("Microsoft SQL Server");
+    else if (p == QLatin1String("sybase"))
+        servidor = QStringLiteral("Sybase Adaptive Server");
+    else if (p.startsWith(QLatin1String("oracle")))
+        servidor = QStringLiteral("Oracle");
+    else if (p.startsWith(QLatin1String("asa")))
+        servidor = QStringLiteral("Sybase SQL Anywhere");
+    if (!servidor.isEmpty())
+        return QStringLiteral(
+                   "O protocolo \"%1\" não é suportado por este programa: ele exige um servidor %2, que "
+                   "não pode ser executado nem alcançado a partir desta máquina.")
+            .arg(protocol, servidor);
+    if (p == QLatin1String("sqlite-2.8"))
+        return QStringLiteral(
+                   "O protocolo \"%1\" não é suportado por este programa: arquivos do SQLite 2 não são "
+                   "lidos (só os do SQLite 3).")
+            .arg(protocol);
+    return QStringLiteral("O protocolo \"%1\" não é suportado por este programa.").arg(protocol);
 }
 
 }  // namespace
@@ -95,8 +122,8 @@ void DbConnection::connect() {
     case BackendKind::Firebird: backend = db_detail::makeFirebirdBackend(); break;
     case BackendKind::QtSql: backend = db_detail::makeQtSqlBackend(); break;
     case BackendKind::Dbase: backend = db_detail::makeDbaseBackend(); break;
-    case BackendKind::Unsupported:
-        throw DbError(QStringLiteral("O protocolo \"%1\" não é suportado por este programa.").arg(params_.protocol));
+    case BackendKind::Access: backend = db_detail::makeAccessBackend(); break;
+    case BackendKind::Unsupported: throw DbError(motivoSemSuporte(params_.protocol));
     }
     backend->connect(params_);
     backend_ = std::move(backend);

@@ -67,5 +67,7 @@ std::unique_ptr<Backend> makeQtSqlBackend();
 // A folder of dBASE files queried with SELECT; the database parameter is the folder and the
 // charset parameter, when not empty, forces a code page ("cp850", "cp1252", ...).
 std::unique_ptr<Backend> makeDbaseBackend();
+// An Access file (.mdb, .accdb) queried with SELECT; the database parameter is the file.
+std::unique_ptr<Backend> makeAccessBackend();
 
 }  // namespace db_detail

@@ -22,3 +22,7 @@ bash "$root/fuzz/build.sh" "$build/fuzz/dbf_fuzz"
 bash "$root/fuzz/run.sh" "$build/fuzz/dbf_fuzz" "${DBF_FUZZ_SECONDS:-25}"
 bash "$root/fuzz/build.sh" "$build/fuzz/paradox_fuzz"
 bash "$root/fuzz/run.sh" "$build/fuzz/paradox_fuzz" "${PARADOX_FUZZ_SECONDS:-20}"
+
+# The Access reader's fuzz target, built and run the same way.
+bash "$root/fuzz/build-access.sh" "$build/fuzz/access_fuzz"
+bash "$root/fuzz/run-access.sh" "$build/fuzz/access_fuzz" "${ACCESS_FUZZ_SECONDS:-20}"

@@ -40,6 +40,10 @@ QString TCatalogoOrigem::comandoCatalogo(const QString& protocolo) {
         comando = QStringLiteral(
             "SELECT name AS tabela FROM sqlite_master WHERE type IN ('table', 'view') AND name "
             "NOT LIKE 'sqlite_%' ORDER BY tabela");
+    // An Access file keeps its catalog in a table of its own; tables have type 1, and the
+    // system's own carry flags.
+    if (p == QLatin1String("ado"))
+        comando = QStringLiteral("SELECT Name AS tabela FROM MSysObjects WHERE Type = 1 AND Flags = 0 ORDER BY tabela");
     return comando;
 }
 

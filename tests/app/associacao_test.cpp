@@ -284,9 +284,13 @@ TEST(Associacao, CatalogoDaOrigemPorProtocolo) {
         "SELECT tablename as tabela FROM pg_catalog.pg_tables WHERE schemaname NOT IN "
         "('pg_catalog', 'information_schema', 'pg_toast') ORDER BY tabela ");
     const std::vector<std::pair<QString, QString>> casos = {
-        {QStringLiteral("firebird-2.0"), firebird},  {QStringLiteral("Interbase-6"), firebird},
-        {QStringLiteral("firebirdd-1.5"), firebird}, {QStringLiteral("postgresql-8"), postgres},
-        {QStringLiteral("ado"), QString()},          {QStringLiteral("oracle"), QString()},
+        {QStringLiteral("firebird-2.0"), firebird},
+        {QStringLiteral("Interbase-6"), firebird},
+        {QStringLiteral("firebirdd-1.5"), firebird},
+        {QStringLiteral("postgresql-8"), postgres},
+        {QStringLiteral("ado"), QStringLiteral("SELECT Name AS tabela FROM MSysObjects WHERE Type = 1 AND Flags = 0 "
+                                               "ORDER BY tabela")},
+        {QStringLiteral("oracle"), QString()},
     };
     for (const auto& [protocolo, comando] : casos)
         EXPECT_EQ(TCatalogoOrigem::comandoCatalogo(protocolo), comando) << protocolo.toStdString();

@@ -1,0 +1,779 @@
+#include "platform/AccessReader.h"
+
+#include "platform/DbfReader.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <set>
+
+namespace access_detail {
+
+// The constants that differ between the two page layouts.
+struct Formato {
+    int tamanhoPagina;
+    int contagemLinhas;   // offset of the row count in a data page
+    int colunasNaTabela;  // offset of the column count in a table definition
+    int indicesReais;     // offset of the count of real indexes
+    int mapaDeUso;        // offset of the usage map's page and row
+    int inicioColunas;    // where index entries and then column entries start
+    int entradaIndice;    // bytes of one real index entry
+    int entradaColuna;    // bytes of one column entry
+    int colNumero, colVariavel, colFlags, colFixo, colTamanho, colPrecisao, colEscala;
+};
+
+constexpr Formato jet3{2048, 8, 25, 31, 35, 43, 8, 18, 1, 3, 13, 14, 16, 9, 10};
+constexpr Formato jet4{4096, 12, 45, 51, 55, 63, 12, 25, 5, 7, 15, 21, 23, 11, 12};
+
+quint16 u16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
+quint32 u32(const char* p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; }
+
+// The key stream that hides part of the first page and, in an encoded database, every other page.
+void rc4(const quint8* chave, int tamanhoChave, char* dados, int n) {
+    quint8 s[256];
+    for (int i = 0; i < 256; ++i) s[i] = quint8(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + chave[i % tamanhoChave]) & 0xff;
+        std::swap(s[i], s[j]);
+    }
+    for (int k = 0, i = 0, j = 0; k < n; ++k) {
+        i = (i + 1) & 0xff;
+        j = (j + s[i]) & 0xff;
+        std::swap(s[i], s[j]);
+        dados[k] = char(quint8(dados[k]) ^ s[(s[i] + s[j]) & 0xff]);
+    }
+}
+
+struct Arquivo {
+    QString caminho;
+    QFile file;
+    Formato f = jet4;
+    int versao = 0;  // the byte at 0x14: 0 Jet 3, 1 Jet 4, 2 and above ACE
+    quint32 chave = 0;
+    qint64 paginas = 0;
+    DbfTextCodec codec;
+
+    bool jet3() const { return versao == 0; }
+
+    [[noreturn]] void falhar(const QString& problema) const {
+        throw DbError(QStringLiteral("Arquivo Access \"%1\": %2").arg(caminho, problema));
+    }
+
+    // Pages read ahead for a table's rows, which mostly sit on consecutive pages: one read of
+    // many pages instead of one per page, in a buffer of fixed size.
+    QByteArray adiantadas;
+    qint64 primeiraAdiantada = -1;
+    int quantasAdiantadas = 0;
+    static constexpr int paginasAdiantadas = 32;
+
+    void lerPagina(quint32 numero, QByteArray& destino, bool sequencial = false) {
+        if (qint64(numero) >= paginas)
+            falhar(QStringLiteral("a página %1 está além do fim do arquivo (danificado).").arg(numero));
+        if (destino.size() != f.tamanhoPagina) destino.resize(f.tamanhoPagina);
+        if (sequencial) {
+            if (primeiraAdiantada < 0 || qint64(numero) < primeiraAdiantada ||
+                qint64(numero) >= primeiraAdiantada + quantasAdiantadas) {
+                const int n = int(std::min<qint64>(paginasAdiantadas, paginas - numero));
+                adiantadas.resize(qsizetype(n) * f.tamanhoPagina);
+                if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
+                    file.read(adiantadas.data(), adiantadas.size()) != adiantadas.size())
+                    falhar(QStringLiteral("não foi possível ler a página %1: %2").arg(numero).arg(file.errorString()));
+                primeiraAdiantada = numero;
+                quantasAdiantadas = n;
+            }
+            std::memcpy(destino.data(), adiantadas.constData() + (qint64(numero) - primeiraAdiantada) * f.tamanhoPagina,
+                        size_t(f.tamanhoPagina));
+        } else if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
+                   file.read(destino.data(), f.tamanhoPagina) != f.tamanhoPagina) {
+            falhar(QStringLiteral("não foi possível ler a página %1: %2").arg(numero).arg(file.errorString()));
+        }
+        if (chave != 0 && numero != 0) {
+            const quint32 k = chave ^ numero;
+            const quint8 bytes[4] = {quint8(k), quint8(k >> 8), quint8(k >> 16), quint8(k >> 24)};
+            rc4(bytes, 4, destino.data(), f.tamanhoPagina);
+        }
+    }
+
+    // The bytes of row `linha` of a data page: [inicio, fim). False when the page has no such
+    // row or its offsets are impossible.
+    bool localizarLinha(const QByteArray& pagina, int linha, int& inicio, int& fim, quint16& flags) const {
+        const char* b = pagina.constData();
+        const int n = u16(b + f.contagemLinhas);
+        const int tabela = f.contagemLinhas + 2;
+        if (linha < 0 || linha >= n || tabela + 2 * n > f.tamanhoPagina) return false;
+        const quint16 bruto = u16(b + tabela + 2 * linha);
+        flags = bruto & 0xe000;
+        inicio = bruto & 0x1fff;
+        fim = linha == 0 ? f.tamanhoPagina : (u16(b + tabela + 2 * (linha - 1)) & 0x1fff);
+        return inicio >= tabela + 2 * n && inicio < fim && fim <= f.tamanhoPagina;
+    }
+
+    // Another reader of the same file with a handle of its own, so two tables are read apart.
+    std::shared_ptr<Arquivo> clonar() const {
+        auto c = std::make_shared<Arquivo>();
+        c->caminho = caminho;
+        c->f = f;
+        c->versao = versao;
+        c->chave = chave;
+        c->paginas = paginas;
+        c->codec = codec;
+        c->file.setFileName(caminho);
+        if (!c->file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            falhar(QStringLiteral("não foi possível abrir: %1").arg(c->file.errorString()));
+        return c;
+    }
+
+    QString texto(const char* p, int n) const {
+        if (n <= 0) return {};
+        if (!jet3()) return accessTextoJet4(p, n);
+        return codec.decode(p, n);
+    }
+};
+
+}  // namespace access_detail
+
+using access_detail::Arquivo;
+using access_detail::u16;
+using access_detail::u32;
+
+namespace {
+
+// Makes `s` a string of `n` characters to be overwritten, reusing its buffer when nobody else
+// holds it: a table read row after row allocates its texts once.
+char16_t* prepararTexto(QString& s, qsizetype n) {
+    if (!s.isDetached() || s.capacity() < n)
+        s = QString(n, Qt::Uninitialized);
+    else
+        s.resize(n);
+    return reinterpret_cast<char16_t*>(s.data());
+}
+
+void textoJet4(const char* p, int n, QString& s) {
+    if (n >= 2 && quint8(p[0]) == 0xff && quint8(p[1]) == 0xfe) {
+        char16_t* d = prepararTexto(s, n);
+        qsizetype k = 0;
+        bool comprimido = true;
+        for (int i = 2; i < n;) {
+            if (p[i] == 0) {
+                comprimido = !comprimido;
+                ++i;
+            } else if (comprimido) {
+                d[k++] = char16_t(quint8(p[i]));
+                ++i;
+            } else if (i + 1 < n) {
+                d[k++] = char16_t(u16(p + i));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        s.resize(k);
+        return;
+    }
+    char16_t* d = prepararTexto(s, n / 2);
+    for (int i = 0; i < n / 2; ++i) d[i] = char16_t(u16(p + 2 * i));
+}
+
+}  // namespace
+
+QString accessTextoJet4(const char* p, int n) {
+    QString s;
+    textoJet4(p, n, s);
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+enum Tipo : quint8 {
+    tBooleano = 0x01,
+    tByte = 0x02,
+    tInteiro = 0x03,
+    tLongo = 0x04,
+    tMoeda = 0x05,
+    tSimples = 0x06,
+    tDuplo = 0x07,
+    tDataHora = 0x08,
+    tBinario = 0x09,
+    tTexto = 0x0a,
+    tOle = 0x0b,
+    tMemo = 0x0c,
+    tGuid = 0x0f,
+    tNumerico = 0x10,
+    tComplexo = 0x12,
+    tInteiroGrande = 0x13,
+    tDataEstendida = 0x14,
+};
+
+// Days from 0001-01-01 (Julian day) to 1899-12-30, the day zero of Access dates.
+constexpr qint64 diaZero = 2415019;
+// The first and last instants Access itself accepts: 0100-01-01 and 9999-12-31 23:59:59.
+constexpr double menorData = -657434.0;
+constexpr double maiorData = 2958465.999999;
+
+ColumnInfo infoDe(const AccessColuna& c) {
+    ColumnInfo i;
+    i.name = c.nome;
+    switch (c.tipo) {
+    case tBooleano: i.category = FieldCategory::Logical; break;
+    case tByte:
+    case tInteiro:
+    case tLongo: i.category = FieldCategory::Integer; break;
+    case tInteiroGrande: i.category = FieldCategory::LargeInt; break;
+    case tMoeda:
+        i.category = FieldCategory::Decimal;
+        i.scale = 4;
+        break;
+    case tNumerico:
+        i.category = FieldCategory::Decimal;
+        i.scale = c.escala;
+        break;
+    case tSimples:
+    case tDuplo: i.category = FieldCategory::Decimal; break;
+    case tDataHora: i.category = FieldCategory::DateTime; break;
+    case tTexto:
+    case tGuid: i.category = FieldCategory::Text; break;
+    case tMemo:
+    case tOle:
+    case tBinario: i.category = FieldCategory::Blob; break;
+    default: i.category = FieldCategory::Other; break;
+    }
+    i.size = c.tipo == tTexto ? c.tamanho / 2 : c.tamanho;
+    return i;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// AccessArquivo
+
+AccessArquivo::AccessArquivo(const QString& caminho, int codepage) : arquivo_(std::make_shared<Arquivo>()) {
+    Arquivo& a = *arquivo_;
+    a.caminho = caminho;
+    a.file.setFileName(caminho);
+    if (!QFileInfo(caminho).isFile()) a.falhar(QStringLiteral("arquivo não encontrado."));
+    if (!a.file.open(QIODevice::ReadOnly))
+        a.falhar(QStringLiteral("não foi possível abrir: %1").arg(a.file.errorString()));
+    QByteArray cabeca = a.file.read(2048);
+    if (cabeca.size() < 2048 || u32(cabeca.constData()) != 0x100 ||
+        (std::memcmp(cabeca.constData() + 4, "Standard Jet DB", 15) != 0 &&
+         std::memcmp(cabeca.constData() + 4, "Standard ACE DB", 15) != 0))
+        a.falhar(QStringLiteral("não é um banco de dados Access (.mdb, .accdb)."));
+    a.versao = quint8(cabeca[0x14]);
+    a.f = a.versao == 0 ? access_detail::jet3 : access_detail::jet4;
+    const qint64 tamanho = a.file.size();
+    if (tamanho % a.f.tamanhoPagina != 0 || tamanho < 3 * a.f.tamanhoPagina)
+        a.falhar(QStringLiteral("o tamanho do arquivo não é um número inteiro de páginas (danificado)."));
+    a.paginas = tamanho / a.f.tamanhoPagina;
+    // The database's settings are hidden under a fixed key stream.
+    const quint8 mascara[4] = {0xc7, 0xda, 0x39, 0x6b};
+    access_detail::rc4(mascara, 4, cabeca.data() + 0x18, a.jet3() ? 126 : 128);
+    a.chave = u32(cabeca.constData() + 0x3e);
+    int pagina = codepage;
+    if (!pagina) pagina = u16(cabeca.constData() + 0x3c);
+    if (!a.jet3() || !a.codec.setCodepage(pagina)) a.codec.setCodepage(1252);
+    if (codepage && a.jet3() && a.codec.codepage() != codepage)
+        a.falhar(QStringLiteral("página de código %1 desconhecida.").arg(codepage));
+
+    // The catalog is itself a table whose definition sits on page 2.
+    AccessTabela catalogo(arquivo_, QStringLiteral("MSysObjects"), 2);
+    const int id = catalogo.indiceColuna(QStringLiteral("Id"));
+    const int nome = catalogo.indiceColuna(QStringLiteral("Name"));
+    const int tipo = catalogo.indiceColuna(QStringLiteral("Type"));
+    const int flags = catalogo.indiceColuna(QStringLiteral("Flags"));
+    if (id < 0 || nome < 0 || tipo < 0 || flags < 0)
+        a.falhar(QStringLiteral("o catálogo de objetos (MSysObjects) não tem as colunas esperadas (danificado)."));
+    std::vector<bool> wanted(catalogo.colunas().size());
+    wanted[size_t(id)] = wanted[size_t(nome)] = wanted[size_t(tipo)] = wanted[size_t(flags)] = true;
+    catalogo.setWanted(wanted);
+    std::vector<QVariant> linha;
+    while (catalogo.proxima(linha)) {
+        if (linha[size_t(tipo)].toLongLong() != 1) continue;  // tables only; 4 and 6 are links
+        Objeto o;
+        o.nome = linha[size_t(nome)].toString();
+        o.pagina = quint32(linha[size_t(id)].toLongLong()) & 0x00ffffff;
+        // System tables carry 0x80000000 or 2 in their flags.
+        o.usuario = (quint32(linha[size_t(flags)].toLongLong()) & 0x80000002u) == 0;
+        objetos_.push_back(o);
+    }
+}
+
+AccessArquivo::~AccessArquivo() = default;
+
+const QString& AccessArquivo::caminho() const { return arquivo_->caminho; }
+
+QString AccessArquivo::formato() const {
+    switch (arquivo_->versao) {
+    case 0: return QStringLiteral("Jet 3");
+    case 1: return QStringLiteral("Jet 4");
+    case 2: return QStringLiteral("ACE 12");
+    case 3: return QStringLiteral("ACE 14");
+    case 4: return QStringLiteral("ACE 15");
+    case 5: return QStringLiteral("ACE 16");
+    default: return QStringLiteral("ACE (versão %1)").arg(arquivo_->versao);
+    }
+}
+
+int AccessArquivo::codepage() const { return arquivo_->jet3() ? arquivo_->codec.codepage() : 1200; }
+
+QStringList AccessArquivo::tabelas() const {
+    QStringList nomes;
+    for (const Objeto& o : objetos_)
+        if (o.usuario) nomes << o.nome;
+    return nomes;
+}
+
+std::unique_ptr<AccessTabela> AccessArquivo::abrirTabela(const QString& nome) const {
+    for (const Objeto& o : objetos_)
+        if (o.nome.compare(nome, Qt::CaseInsensitive) == 0)
+            return std::make_unique<AccessTabela>(arquivo_->clonar(), o.nome, o.pagina);
+    arquivo_->falhar(QStringLiteral("não há tabela \"%1\".").arg(nome));
+}
+
+// ---------------------------------------------------------------------------------------------
+// AccessTabela
+
+AccessTabela::AccessTabela(std::shared_ptr<Arquivo> arquivo, const QString& nome, quint32 paginaDefinicao)
+    : arquivo_(std::move(arquivo)), nome_(nome), paginaDefinicao_(paginaDefinicao) {
+    lerDefinicao(paginaDefinicao);
+    wanted_.assign(colunas_.size(), true);
+    textos_.resize(colunas_.size());
+}
+
+AccessTabela::~AccessTabela() = default;
+
+void AccessTabela::falhar(const QString& problema) const {
+    arquivo_->falhar(QStringLiteral("tabela \"%1\": %2").arg(nome_, problema));
+}
+
+void AccessTabela::lerDefinicao(quint32 pagina) {
+    Arquivo& a = *arquivo_;
+    const auto& f = a.f;
+    // A long definition continues on further pages, each after its own 8-byte header.
+    QByteArray def;
+    QByteArray p;
+    std::set<quint32> vistas;
+    for (quint32 atual = pagina; atual != 0;) {
+        if (!vistas.insert(atual).second || vistas.size() > 256)
+            falhar(QStringLiteral("as páginas da definição formam um ciclo (danificado)."));
+        a.lerPagina(atual, p);
+        if (p[0] != 0x02) falhar(QStringLiteral("a página %1 não é uma definição de tabela (danificado).").arg(atual));
+        def += vistas.size() == 1 ? p : p.mid(8);
+        atual = u32(p.constData() + 4);
+    }
+    const char* d = def.constData();
+    const qint64 tamanho = def.size();
+    const auto exigir = [&](qint64 ate) {
+        if (ate > tamanho) falhar(QStringLiteral("a definição termina antes do esperado (danificado)."));
+    };
+    const int numColunas = u16(d + f.colunasNaTabela);
+    colunasVariaveis_ = u16(d + f.colunasNaTabela - 2);
+    const quint32 indicesReais = u32(d + f.indicesReais);
+    if (indicesReais > 1000) falhar(QStringLiteral("número de índices impossível (danificado)."));
+    lerMapaDeUso(u32(d + f.mapaDeUso));
+    qint64 pos = f.inicioColunas + qint64(indicesReais) * f.entradaIndice;
+    exigir(pos + qint64(numColunas) * f.entradaColuna);
+    colunas_.resize(size_t(numColunas));
+    for (AccessColuna& c : colunas_) {
+        const char* e = d + pos;
+        c.tipo = quint8(e[0]);
+        c.numero = a.jet3() ? quint8(e[f.colNumero]) : u16(e + f.colNumero);
+        c.numeroVariavel = u16(e + f.colVariavel);
+        c.fixa = (quint8(e[f.colFlags]) & 0x01) != 0;
+        c.offsetFixo = u16(e + f.colFixo);
+        c.tamanho = c.tipo == tBooleano ? 0 : u16(e + f.colTamanho);
+        c.precisao = quint8(e[f.colPrecisao]);
+        c.escala = quint8(e[f.colEscala]);
+        // From Access 2010 on, a column whose values Access computes from the others says so in
+        // its extra flags; its stored values carry a wrapper this reader does not take apart.
+        if (a.versao >= 3 && (quint8(e[f.colFlags + 1]) & 0xc0) != 0)
+            c.problema = QStringLiteral("é uma coluna calculada pelo Access");
+        pos += f.entradaColuna;
+    }
+    for (AccessColuna& c : colunas_) {
+        const int n = a.jet3() ? (exigir(pos + 1), quint8(d[pos])) : (exigir(pos + 2), u16(d + pos));
+        pos += a.jet3() ? 1 : 2;
+        exigir(pos + n);
+        c.nome = a.jet3() ? a.codec.decode(d + pos, n) : accessTextoJet4(d + pos, n);
+        pos += n;
+        switch (c.tipo) {
+        case tBooleano:
+        case tByte:
+        case tInteiro:
+        case tLongo:
+        case tMoeda:
+        case tSimples:
+        case tDuplo:
+        case tDataHora:
+        case tBinario:
+        case tTexto:
+        case tOle:
+        case tMemo:
+        case tGuid:
+        case tInteiroGrande: break;
+        case tNumerico:
+            if (c.escala > 28) c.problema = QStringLiteral("declara uma escala impossível");
+            break;
+        case tComplexo: c.problema = QStringLiteral("é de um tipo complexo (anexos, vários valores)"); break;
+        case tDataEstendida: c.problema = QStringLiteral("é do tipo data/hora estendida"); break;
+        default: c.problema = QStringLiteral("é de um tipo desconhecido (0x%1)").arg(c.tipo, 2, 16, QLatin1Char('0'));
+        }
+        const int esperado = c.tipo == tByte                          ? 1
+                             : c.tipo == tInteiro                     ? 2
+                             : c.tipo == tLongo || c.tipo == tSimples ? 4
+                             : c.tipo == tMoeda || c.tipo == tDuplo || c.tipo == tDataHora || c.tipo == tInteiroGrande
+                                 ? 8
+                             : c.tipo == tGuid     ? 16
+                             : c.tipo == tNumerico ? 17
+                                                   : -1;
+        if (c.problema.isEmpty() && c.fixa && esperado > 0 && c.tamanho != esperado)
+            c.problema =
+                QStringLiteral("declara %1 bytes para um tipo de %2 (danificado)").arg(c.tamanho).arg(esperado);
+        c.coluna = infoDe(c);
+    }
+    std::stable_sort(colunas_.begin(), colunas_.end(),
+                     [](const AccessColuna& x, const AccessColuna& y) { return x.numero < y.numero; });
+}
+
+void AccessTabela::lerMapaDeUso(quint32 ponteiro) {
+    Arquivo& a = *arquivo_;
+    QByteArray p;
+    a.lerPagina(ponteiro >> 8, p);
+    int inicio = 0, fim = 0;
+    quint16 flags = 0;
+    if (p[0] != 0x01 || !a.localizarLinha(p, int(ponteiro & 0xff), inicio, fim, flags) || fim - inicio < 5)
+        falhar(QStringLiteral("o mapa das páginas da tabela não pôde ser lido (danificado)."));
+    const char* m = p.constData() + inicio;
+    const int n = fim - inicio;
+    paginas_.clear();
+    const auto acrescentar = [&](qint64 numero) {
+        if (numero > 0 && numero < a.paginas) paginas_.push_back(quint32(numero));
+    };
+    if (m[0] == 0) {
+        // The pages from a first one on, one bit each.
+        const qint64 primeira = u32(m + 1);
+        for (int i = 0; i < (n - 5) * 8; ++i)
+            if (quint8(m[5 + i / 8]) & (1 << (i % 8))) acrescentar(primeira + i);
+    } else if (m[0] == 1) {
+        // Pages of bits, each covering the next (page size - 4) * 8 pages of the file.
+        const qint64 porPagina = qint64(a.f.tamanhoPagina - 4) * 8;
+        QByteArray bits;
+        for (int k = 0; k < (n - 1) / 4; ++k) {
+            const quint32 pg = u32(m + 1 + 4 * k);
+            if (pg == 0) continue;
+            a.lerPagina(pg, bits);
+            if (bits[0] != 0x05) falhar(QStringLiteral("uma página do mapa de uso não é de mapa (danificado)."));
+            for (qint64 i = 0; i < porPagina && k * porPagina + i < a.paginas; ++i)
+                if (quint8(bits[int(4 + i / 8)]) & (1 << (i % 8))) acrescentar(k * porPagina + i);
+        }
+    } else {
+        falhar(QStringLiteral("mapa de uso de um tipo desconhecido (%1).").arg(int(quint8(m[0]))));
+    }
+}
+
+std::vector<ColumnInfo> AccessTabela::infos() const {
+    std::vector<ColumnInfo> v;
+    v.reserve(colunas_.size());
+    for (const AccessColuna& c : colunas_) v.push_back(c.coluna);
+    return v;
+}
+
+int AccessTabela::indiceColuna(const QString& nome) const {
+    for (size_t i = 0; i < colunas_.size(); ++i)
+        if (colunas_[i].nome.compare(nome, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+void AccessTabela::setWanted(const std::vector<bool>& wanted) {
+    wanted_ = wanted;
+    wanted_.resize(colunas_.size(), false);
+}
+
+void AccessTabela::voltarAoInicio() {
+    proximaPagina_ = 0;
+    linhasNaPagina_ = 0;
+    proximaLinha_ = 0;
+}
+
+bool AccessTabela::proxima(std::vector<QVariant>& linha) {
+    Arquivo& a = *arquivo_;
+    linha.resize(colunas_.size());
+    for (;;) {
+        while (proximaLinha_ >= linhasNaPagina_) {
+            if (proximaPagina_ >= paginas_.size()) return false;
+            const quint32 numero = paginas_[proximaPagina_++];
+            a.lerPagina(numero, pagina_, true);
+            // The map may name pages that now belong to someone else; only this table's data
+            // pages hold its rows.
+            if (pagina_[0] != 0x01 || u32(pagina_.constData() + 4) != paginaDefinicao_) continue;
+            linhasNaPagina_ = u16(pagina_.constData() + a.f.contagemLinhas);
+            proximaLinha_ = 0;
+        }
+        int inicio = 0, fim = 0;
+        quint16 flags = 0;
+        const int n = proximaLinha_++;
+        if (!a.localizarLinha(pagina_, n, inicio, fim, flags)) {
+            // A deleted row may leave an offset of nothing behind it; any other is damage.
+            if (flags & 0x8000) continue;
+            falhar(QStringLiteral("a linha %1 de uma página de dados tem posição impossível (danificado).").arg(n));
+        }
+        if (flags & 0x8000) continue;  // deleted
+        if (flags & 0x4000) {
+            // The row grew and moved: here is only where it went. Its new place is marked
+            // deleted, so it is read once, from here.
+            if (fim - inicio < 4) falhar(QStringLiteral("um ponteiro de linha movida está incompleto (danificado)."));
+            quint32 ponteiro = u32(pagina_.constData() + inicio);
+            for (int saltos = 0;; ++saltos) {
+                if (saltos > 8) falhar(QStringLiteral("linhas movidas formam um ciclo (danificado)."));
+                a.lerPagina(ponteiro >> 8, auxiliar_);
+                int i2 = 0, f2 = 0;
+                quint16 fl2 = 0;
+                if (auxiliar_[0] != 0x01 || !a.localizarLinha(auxiliar_, int(ponteiro & 0xff), i2, f2, fl2))
+                    falhar(QStringLiteral("uma linha movida aponta para um lugar impossível (danificado)."));
+                if (fl2 & 0x4000) {
+                    if (f2 - i2 < 4)
+                        falhar(QStringLiteral("um ponteiro de linha movida está incompleto (danificado)."));
+                    ponteiro = u32(auxiliar_.constData() + i2);
+                    continue;
+                }
+                const QByteArray destino = auxiliar_;
+                if (decodificarLinha(destino, i2, f2, linha)) return true;
+                break;
+            }
+            continue;
+        }
+        if (decodificarLinha(pagina_, inicio, fim, linha)) return true;
+    }
+}
+
+bool AccessTabela::decodificarLinha(const QByteArray& pagina, int inicio, int fim, std::vector<QVariant>& linha) {
+    const Arquivo& a = *arquivo_;
+    const char* b = pagina.constData();
+    const int tamanho = fim - inicio;
+    const int contagem = a.jet3() ? 1 : 2;
+    const auto danificada = [this]() { falhar(QStringLiteral("uma linha está danificada.")); };
+    if (tamanho < contagem) danificada();
+    const int colunasNaLinha = a.jet3() ? quint8(b[inicio]) : u16(b + inicio);
+    const int mascaraBytes = (colunasNaLinha + 7) / 8;
+    if (mascaraBytes + contagem > tamanho) danificada();
+    const char* nulos = b + fim - mascaraBytes;
+    int variaveis = 0;
+    offsets_.clear();
+    if (colunasVariaveis_ > 0) {
+        if (a.jet3()) {
+            if (mascaraBytes + contagem + 1 > tamanho) danificada();
+            variaveis = quint8(b[fim - mascaraBytes - 1]);
+            // One byte per offset; a jump table says where offsets pass another 256 bytes.
+            const int fimLinha = fim - 1;
+            int saltos = (tamanho - 1) / 256;
+            int ponteiro = fimLinha - mascaraBytes - saltos - 1;
+            if ((ponteiro - inicio - variaveis) / 256 < saltos) --saltos;
+            ponteiro = fimLinha - mascaraBytes - saltos - 1;
+            if (ponteiro - variaveis < inicio) danificada();
+            int usados = 0;
+            for (int i = 0; i <= variaveis; ++i) {
+                while (usados < saltos && i == quint8(b[fimLinha - mascaraBytes - usados - 1])) ++usados;
+                offsets_.push_back(quint8(b[ponteiro - i]) + usados * 256);
+            }
+        } else {
+            if (mascaraBytes + contagem + 2 > tamanho) danificada();
+            variaveis = u16(b + fim - mascaraBytes - 2);
+            if (mascaraBytes + 2 + 2 * (variaveis + 1) + contagem > tamanho) danificada();
+            for (int i = 0; i <= variaveis; ++i) offsets_.push_back(u16(b + fim - mascaraBytes - 4 - 2 * i));
+        }
+        for (int i = 0; i <= variaveis; ++i)
+            if (offsets_[size_t(i)] < contagem || offsets_[size_t(i)] > tamanho ||
+                (i > 0 && offsets_[size_t(i)] < offsets_[size_t(i - 1)]))
+                danificada();
+    }
+    const int fixasNaLinha = colunasNaLinha - variaveis;
+    int fixasVistas = 0;
+    for (size_t k = 0; k < colunas_.size(); ++k) {
+        const AccessColuna& c = colunas_[k];
+        const bool presente = c.numero / 8 < mascaraBytes && (quint8(nulos[c.numero / 8]) & (1 << (c.numero % 8)));
+        int desde = -1, n = 0;
+        if (c.fixa && fixasVistas < fixasNaLinha) {
+            ++fixasVistas;
+            desde = c.offsetFixo + contagem;
+            n = c.tamanho;
+        } else if (!c.fixa && c.numeroVariavel < variaveis) {
+            desde = offsets_[size_t(c.numeroVariavel)];
+            n = offsets_[size_t(c.numeroVariavel) + 1] - desde;
+        }
+        if (!wanted_[k]) {
+            if (linha[k].isValid()) linha[k] = QVariant();
+            continue;
+        }
+        if (c.tipo == tBooleano) {
+            linha[k] = presente;
+            continue;
+        }
+        if (!presente || desde < 0) {
+            linha[k] = QVariant();
+            continue;
+        }
+        if (desde + n > tamanho || n < 0) danificada();
+        decodificarValor(c, b + inicio + desde, n, linha[k]);
+    }
+    return true;
+}
+
+void AccessTabela::decodificarValor(const AccessColuna& c, const char* p, int n, QVariant& out) {
+    Arquivo& a = *arquivo_;
+    const auto ilegivel = [&](const QString& motivo) {
+        falhar(QStringLiteral("a coluna \"%1\" não pode ser lida: %2.").arg(c.nome, motivo));
+    };
+    if (!c.problema.isEmpty()) ilegivel(c.problema);
+    const auto exigir = [&](int bytes) {
+        if (n < bytes) ilegivel(QStringLiteral("valor mais curto que o tipo (danificado)"));
+    };
+    switch (c.tipo) {
+    case tByte:
+        exigir(1);
+        out = qint64(quint8(p[0]));
+        return;
+    case tInteiro:
+        exigir(2);
+        out = qint64(qint16(u16(p)));
+        return;
+    case tLongo:
+        exigir(4);
+        out = qint64(qint32(u32(p)));
+        return;
+    case tInteiroGrande:
+        exigir(8);
+        out = qint64(quint64(u32(p)) | quint64(u32(p + 4)) << 32);
+        return;
+    case tMoeda:
+        exigir(8);
+        out = QVariant::fromValue(Decimal{qint64(quint64(u32(p)) | quint64(u32(p + 4)) << 32), 4});
+        return;
+    case tSimples: {
+        exigir(4);
+        float v;
+        std::memcpy(&v, p, 4);
+        if (!std::isfinite(v)) ilegivel(QStringLiteral("número não finito"));
+        // The shortest text that reads back as the same single, so 0.1 stays 0.1.
+        char texto[32];
+        const auto r = std::to_chars(texto, texto + sizeof texto, v);
+        out = std::strtod(std::string(texto, r.ptr).c_str(), nullptr);
+        return;
+    }
+    case tDuplo: {
+        exigir(8);
+        double v;
+        std::memcpy(&v, p, 8);
+        if (!std::isfinite(v)) ilegivel(QStringLiteral("número não finito"));
+        out = v;
+        return;
+    }
+    case tDataHora: {
+        exigir(8);
+        double v;
+        std::memcpy(&v, p, 8);
+        if (!std::isfinite(v) || v < menorData || v > maiorData)
+            ilegivel(QStringLiteral("data fora do intervalo que o Access aceita (0100-01-01 a 9999-12-31)"));
+        // Before 1899-12-30 the whole part counts days backwards while the fraction still counts
+        // the time forward: -1.25 is 1899-12-29 06:00.
+        const double dias = std::trunc(v);
+        qint64 ms = std::llround(std::fabs(v - dias) * 86400000.0);
+        QDate data = QDate::fromJulianDay(diaZero + qint64(dias));
+        if (ms >= 86400000) {
+            data = data.addDays(1);
+            ms = 0;
+        }
+        // Access keeps no time zone: read as UTC, the value is never moved by a change of
+        // daylight saving time (a local midnight that does not exist would become 01:00).
+        out = QDateTime(data, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
+        return;
+    }
+    case tTexto: {
+        QString& s = textos_[size_t(&c - colunas_.data())];
+        if (n <= 0)
+            s.clear();
+        else if (a.jet3())
+            a.codec.decode(p, n, s);
+        else
+            textoJet4(p, n, s);
+        out = s;
+        return;
+    }
+    case tBinario: out = QByteArray(p, n); return;
+    case tGuid: {
+        exigir(16);
+        out = QStringLiteral("{%1-%2-%3-%4-%5}")
+                  .arg(u32(p), 8, 16, QLatin1Char('0'))
+                  .arg(u16(p + 4), 4, 16, QLatin1Char('0'))
+                  .arg(u16(p + 6), 4, 16, QLatin1Char('0'))
+                  .arg(QString::fromLatin1(QByteArray(p + 8, 2).toHex()))
+                  .arg(QString::fromLatin1(QByteArray(p + 10, 6).toHex()))
+                  .toUpper();
+        return;
+    }
+    case tNumerico: {
+        exigir(17);
+        // A sign byte, then four 32-bit words, the most significant first.
+        __extension__ typedef unsigned __int128 u128;
+        u128 valor = 0;
+        for (int w = 0; w < 4; ++w) valor = valor << 32 | u32(p + 1 + 4 * w);
+        if (valor > static_cast<u128>(std::numeric_limits<qint64>::max()))
+            ilegivel(QStringLiteral("número de mais de 18 dígitos"));
+        const qint64 unidades = qint64(valor);
+        out = QVariant::fromValue(Decimal{(quint8(p[0]) & 0x80) ? -unidades : unidades, c.escala});
+        return;
+    }
+    case tMemo:
+    case tOle: {
+        exigir(12);
+        const quint32 cabeca = u32(p);
+        const qint64 comprimento = cabeca & 0x3fffffff;
+        QByteArray dados;
+        if (cabeca & 0x80000000) {
+            if (comprimento > n - 12) ilegivel(QStringLiteral("texto longo maior que o espaço que ocupa (danificado)"));
+            dados = QByteArray(p + 12, int(comprimento));
+        } else {
+            // On pages of long values: one row, or a chain of rows each naming the next.
+            const bool umaPagina = (cabeca & 0x40000000) != 0;
+            if (!umaPagina && (cabeca & 0xff000000) != 0)
+                ilegivel(QStringLiteral("cabeçalho de valor longo desconhecido"));
+            quint32 ponteiro = u32(p + 4);
+            QByteArray pg;
+            std::set<quint32> vistos;
+            while (ponteiro != 0) {
+                // A damaged chain that comes back on itself would otherwise grow without end.
+                if (!vistos.insert(ponteiro).second)
+                    ilegivel(QStringLiteral("cadeia de valor longo em ciclo (danificado)"));
+                a.lerPagina(ponteiro >> 8, pg);
+                int i = 0, f = 0;
+                quint16 fl = 0;
+                if (pg[0] != 0x01 || !a.localizarLinha(pg, int(ponteiro & 0xff), i, f, fl))
+                    ilegivel(QStringLiteral("valor longo aponta para um lugar impossível (danificado)"));
+                if (umaPagina) {
+                    dados = pg.mid(i, std::min<qint64>(f - i, comprimento));
+                    break;
+                }
+                if (f - i < 4) ilegivel(QStringLiteral("pedaço de valor longo incompleto (danificado)"));
+                if (dados.size() + (f - i - 4) > comprimento)
+                    ilegivel(QStringLiteral("valor longo maior que o declarado (danificado)"));
+                dados.append(pg.constData() + i + 4, f - i - 4);
+                ponteiro = u32(pg.constData() + i);
+            }
+            if (dados.size() != comprimento)
+                ilegivel(QStringLiteral("valor longo mais curto que o declarado (danificado)"));
+        }
+        if (c.tipo == tOle)
+            out = dados;
+        else
+            out = a.texto(dados.constData(), int(dados.size()));
+        return;
+    }
+    default: ilegivel(QStringLiteral("tipo desconhecido"));
+    }
+}
