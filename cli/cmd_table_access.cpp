@@ -5,30 +5,6 @@
 
 #include <QLocale>
 
-namespace {
-
-QString textoCsv(const QVariant& v) {
-    if (!v.isValid()) return {};
-    switch (v.metaType().id()) {
-    case QMetaType::QString: return v.toString();
-    case QMetaType::LongLong: return QString::number(v.toLongLong());
-    case QMetaType::Double: return QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-    case QMetaType::Bool: return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDate: return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
-                                            : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    }
-    case QMetaType::QByteArray: return QString::fromLatin1(v.toByteArray().toBase64());
-    default:
-        if (v.metaType().id() == qMetaTypeId<Decimal>()) return v.value<Decimal>().toString();
-        return v.toString();
-    }
-}
-
-}  // namespace
-
 int tabelaAccess(const QString& arquivo, const QString& tabela, bool listarTabelas, qint64 amostra, QTextStream& saida,
                  QTextStream& erros) {
     try {
