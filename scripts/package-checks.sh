@@ -13,7 +13,7 @@ falhar() {
   exit 1
 }
 
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 for campo in libqt6core6 libqt6widgets6 libqt6sql6 libfbclient2 qt6-qpa-plugins libqt6sql6-psql \
   libqt6sql6-mysql libqt6sql6-sqlite firebird3.0-server-core; do
