@@ -2,7 +2,7 @@
 #include "app/core/UDM.h"
 #include "app/core/UMensagens.h"
 #include "platform/UInstancia.h"
-#include "platform/Versao.h"
+#include "platform/VersaoPrograma.h"
 #include "app/ui/UPrincipal.h"
 
 #include <QApplication>

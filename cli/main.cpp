@@ -2,7 +2,7 @@
 #include "cli/cmd_demo.h"
 
 #include "platform/Cancelamento.h"
-#include "platform/Versao.h"
+#include "platform/VersaoPrograma.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -1,7 +1,7 @@
 // Both programs tell their version on --version: the same text, the one the build was given,
 // without a display and before the wizard takes its single-instance lock.
 
-#include "platform/Versao.h"
+#include "platform/VersaoPrograma.h"
 
 #include "tests/support/TestSupport.h"
 
