@@ -2,6 +2,7 @@
 #include "app/core/UDM.h"
 #include "app/core/UMensagens.h"
 #include "platform/UInstancia.h"
+#include "platform/VersaoPrograma.h"
 #include "app/ui/UPrincipal.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <ibase.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,12 +34,20 @@ int aoDesligarFirebird(const int motivo, const int, void*) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Answered before the lock and the window: it needs neither a display nor the first copy gone.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("transmuta %s\n", versaoPrograma().toUtf8().constData());
+            return 0;
+        }
+    }
     // A second copy leaves before it shows anything; the first one never notices.
     if (!adquirirInstanciaUnica(QStringLiteral("Transmuta"))) return 0;
 
     QApplication app(argc, argv);
     // The task bar's text. No display name: Qt would append it to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Transmuta"));
+    QApplication::setApplicationVersion(versaoPrograma());
 
     // Qt's own dialogs (Yes/No, files, folders) speak the program's language.
     QTranslator traducaoQt;

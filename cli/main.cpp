@@ -2,6 +2,7 @@
 #include "cli/cmd_demo.h"
 
 #include "platform/Cancelamento.h"
+#include "platform/VersaoPrograma.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     static_assert(std::atomic<bool>::is_always_lock_free);
     instalarSinais();
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(versaoPrograma());
     QStringList args = app.arguments().mid(1);
     const QString command = args.isEmpty() ? QString() : args.takeFirst();
     if (command == QLatin1String("dbf")) return runDbf(args);
@@ -74,7 +76,12 @@ int main(int argc, char** argv) {
         "  dbf      um arquivo dBASE (ou um SELECT sobre uma pasta) como CSV\n"
         "  table    uma tabela de uma origem em arquivo (.DBF, .DB, .mdb/.accdb) como CSV\n"
         "  demo     bases de demonstração\n"
-        "  config   configurações do programa (conexão de destino do assistente)\n";
+        "  config   configurações do programa (conexão de destino do assistente)\n"
+        "transmuta-cli --version mostra a versão do programa\n";
+    if (command == QLatin1String("--version")) {
+        QTextStream(stdout) << "transmuta-cli " << QCoreApplication::applicationVersion() << "\n";
+        return 0;
+    }
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         QTextStream(stdout) << comandos;
         return 0;

@@ -18,3 +18,5 @@ export TRANSMUTA_PG_HOST=127.0.0.1 TRANSMUTA_PG_PORT=${TRANSMUTA_PG_PORT:-55432}
 export TRANSMUTA_PG_USER=transmuta TRANSMUTA_PG_PASSWORD=transmuta TRANSMUTA_PG_DATABASE=transmuta
 cd "$build"
 ctest --output-on-failure -j2 "$@"
+# The Debian package: built, checked by lintian, and run from a temporary root.
+bash "$root/scripts/package-checks.sh"

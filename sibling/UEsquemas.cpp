@@ -6,11 +6,22 @@
 
 namespace esquemas {
 
+QString pastaEsquemas(const QString& pastaPrograma) {
+    const QDir programa(pastaPrograma);
+    const QStringList candidatas{
+        programa.filePath(QStringLiteral("schemas")),
+        QDir::cleanPath(programa.filePath(QStringLiteral("../share/transmuta/schemas"))),
+        QStringLiteral(TRANSMUTA_SCHEMA_DIR),
+        QStringLiteral(TRANSMUTA_ESQUEMAS_INSTALADOS),
+    };
+    for (const QString& pasta : candidatas)
+        if (QFile::exists(pasta + QStringLiteral("/balcao_cadastros.sql"))) return pasta;
+    // None has them: the error names the project's folder, as a build tree would hold it.
+    return QStringLiteral(TRANSMUTA_SCHEMA_DIR);
+}
+
 QString pastaEsquemas() {
-    if (QCoreApplication::instance()) {
-        const QString junto = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("schemas"));
-        if (QFile::exists(junto + QStringLiteral("/balcao_cadastros.sql"))) return junto;
-    }
+    if (QCoreApplication::instance()) return pastaEsquemas(QCoreApplication::applicationDirPath());
     return QStringLiteral(TRANSMUTA_SCHEMA_DIR);
 }
 

@@ -15,8 +15,13 @@ namespace esquemas {
 
 enum class Produto { Balcao, Varejo };
 
-// The folder of the schema files: "schemas" beside the program when there is one, otherwise the
-// project's own folder.
+// The folder of the schema files, the first of: "schemas" beside the program (a copy carried
+// with it), "share/transmuta/schemas" of the tree the program is installed in ("../share" from
+// its folder: /usr/bin gives /usr/share, a package unpacked elsewhere gives its own copy), the
+// project's own folder (a build tree), the installed share folder. `pastaPrograma`: the
+// executable's folder.
+QString pastaEsquemas(const QString& pastaPrograma);
+// The same for this process (applicationDirPath); without an application, the project's folder.
 QString pastaEsquemas();
 
 // The schema files of a product, in the order they must run.

@@ -19,8 +19,15 @@ TConfigArquivo::TConfigArquivo(const QString& pastaPrograma, const QString& past
     : pastaPrograma_(pastaPrograma), pastaUsuario_(pastaUsuario) {}
 
 TConfigArquivo TConfigArquivo::doPrograma() {
-    return TConfigArquivo(QCoreApplication::applicationDirPath(),
-                          QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    return paraPrograma(QCoreApplication::applicationDirPath(),
+                        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+}
+
+TConfigArquivo TConfigArquivo::paraPrograma(const QString& pastaPrograma, const QString& pastaUsuario) {
+    // A file left in /usr/bin belongs to no package and outlives the program's removal. The user's
+    // folder stands in for the program's, so both places are one.
+    const bool instalado = QFileInfo(QDir(pastaPrograma).filePath(QStringLiteral("../share/transmuta"))).isDir();
+    return TConfigArquivo(instalado ? pastaUsuario : pastaPrograma, pastaUsuario);
 }
 
 bool TConfigArquivo::pastaGravavel(const QString& pasta) {

@@ -21,6 +21,9 @@ public:
     TConfigArquivo(const QString& pastaPrograma, const QString& pastaUsuario);
     // The folders of this process: applicationDirPath() and AppConfigLocation.
     static TConfigArquivo doPrograma();
+    // An installed program (its tree holds share/transmuta, as /usr/bin has /usr/share) keeps the
+    // file in the user's folder only, even when its own folder could be written (by root).
+    static TConfigArquivo paraPrograma(const QString& pastaPrograma, const QString& pastaUsuario);
 
     // A missing, empty or unreadable file gives empty paths.
     TCaminhosConfig ler() const;

@@ -10,6 +10,7 @@
 #include "platform/Ensaio.h"
 #include "platform/TravaDestino.h"
 #include "platform/Relatorio.h"
+#include "platform/Versao.h"
 #include "app/core/UMensagens.h"
 #include "app/core/UNavegacao.h"
 #include "app/ui/UControles.h"
@@ -183,7 +184,7 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
         mensagens_ = mensagensProprias_.get();
     }
 
-    setWindowTitle(QStringLiteral("Quorvix Zoridevuro - Transmuta 1.3"));
+    setWindowTitle(QStringLiteral("Quorvix Zoridevuro - Transmuta ") + versaoProjeto());
     setFixedSize(777, 429);
     QFont fonte(QStringLiteral("Tahoma"));
     fonte.setPointSize(8);
