@@ -274,15 +274,14 @@ int carregarAssociacoes(const QString& pasta, TPrototipos& p) {
     return carregados;
 }
 
-class AcompanhamentoConsole : public TAcompanhamentoImportacao {
+class AcompanhamentoConsole : public TProgresso {
 public:
     // Called with each table the pass has committed without refusals (the stock items and the
     // serials only once their units of measure are rebuilt too).
     std::function<void(const QString& legenda)> aoConcluirTabela;
 
-    void exibirAndamento(const QString&) override {}
-    void definirProgresso(int) override {}
-    void informarTabela(const QString& legenda, int registros, int rejeitados) override {
+    void etapa(const QString&) override {}
+    void informarTabela(const QString& legenda, int registros, int rejeitados) {
         contagens.push_back({legenda, registros, rejeitados, legenda == reenviada});
         QTextStream saida(stdout);
         if (legenda == TImportacao::legendaUnidades)
@@ -306,8 +305,7 @@ public:
     // writes the corrected rejects into.
     std::vector<TContagemTabela> contagens;
     QString reenviada;
-    void mostrarMensagem(const QString& texto) override { QTextStream(stderr) << texto.simplified() << '\n'; }
-    void mostrarErro(const QString& texto) override { QTextStream(stderr) << texto.simplified() << '\n'; }
+    void mensagem(const QString& texto) override { QTextStream(stderr) << texto.simplified() << '\n'; }
 
 private:
     QString pendente_;
@@ -345,6 +343,9 @@ int executar(const TOpcoes& opcoes) {
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(p));
     importacao.definirCancelamento(&cancelamentoDoProcesso());
+    importacao.aoInformarTabela = [&acompanhamento](const QString& legenda, int registros, int rejeitados) {
+        acompanhamento.informarTabela(legenda, registros, rejeitados);
+    };
 
     const QString retry = opcoes.valor(QStringLiteral("retry"));
     const QString rejects = opcoes.tem(QStringLiteral("rejects")) ? opcoes.valor(QStringLiteral("rejects")) : retry;
@@ -396,6 +397,8 @@ int executar(const TOpcoes& opcoes) {
         resultado = importacao.executarImportacao();
     else
         resultado = importacao.iniciar();
+
+    if (!importacao.erro().isEmpty()) QTextStream(stderr) << importacao.erro().simplified() << '\n';
 
     TRelatorio relatorio;
     QStringList sqlCriticas = importacao.sqlCriticas();

@@ -16,6 +16,18 @@
 #include <optional>
 #include <vector>
 
+namespace {
+
+// The run's steps and messages on stderr, one line each; rows are not told (a line per few
+// hundred rows would bury the messages).
+class ProgressoConsole : public TProgresso {
+public:
+    void etapa(const QString& texto) override { escreverErro(texto + QLatin1Char('\n')); }
+    void mensagem(const QString& texto) override { escreverErro(texto + QLatin1Char('\n')); }
+};
+
+}  // namespace
+
 // transmuta-cli sibling: one product-to-product conversion between two Firebird databases, the
 // way the wizard runs it, with the report and a summary per table on stderr.
 
@@ -92,17 +104,8 @@ int runSibling(const QStringList& args) {
     motor.setQueryDestino(&queryDestino);
     motor.setProcessorOrigem(&processorOrigem);
     motor.setProcessorDestino(&processorDestino);
-    bool interrompida = false;
-    motor.aoIniciarTabela = [](const QString& tabela, int posicao, int total) {
-        escreverErro(QStringLiteral("Copiando %1 (%2 de %3)\n").arg(tabela).arg(posicao + 1).arg(total));
-    };
-    motor.aoIniciarEtapa = [](const QString& etapa) { escreverErro(etapa + QLatin1Char('\n')); };
-    motor.aoMostrarMensagem = [&](const QString& mensagem) {
-        escreverErro(mensagem + QLatin1Char('\n'));
-        interrompida = true;
-    };
-    // What the run repaired at its start (left by an interrupted run) is said, and the run goes on.
-    motor.aoInformar = [](const QString& mensagem) { escreverErro(mensagem + QLatin1Char('\n')); };
+    ProgressoConsole progresso;
+    motor.definirProgresso(&progresso);
 
     // A rehearsal runs everything inside transactions of both databases that are rolled back at
     // the end (the Varejo R7 -> Balcao R7 direction also writes into its source).
@@ -155,7 +158,7 @@ int runSibling(const QStringList& args) {
             return 2;
         }
     }
-    if (codigo == 0 && interrompida) codigo = 2;
+    if (codigo == 0 && motor.interrompida()) codigo = 2;
     if (codigo == 0 && !erros.trimmed().isEmpty()) codigo = 3;
     return codigo;
 }

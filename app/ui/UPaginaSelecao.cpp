@@ -183,7 +183,7 @@ TPaginaSelecaoFormatacao::TPaginaSelecaoFormatacao(TPrincipal& principal, QWidge
 
     btnImportar = botao(this, QStringLiteral("&Importar"), 9, 308, 75, 25);
     btnSalvar = botao(this, QStringLiteral("&Salvar"), 95, 308, 75, 25);
-    btnSugerir = botao(this, QStringLiteral("&Sugerir"), 200, 308, 75, 25);
+    btnSugerir = botao(this, QStringLiteral("Su&gerir"), 200, 308, 75, 25);
     btnPrevia = botao(this, QStringLiteral("Pré&via"), 286, 308, 75, 25);
     dlgPrevia = new TDialogoPrevia(this);
 

@@ -9,12 +9,15 @@
 #include <QTabWidget>
 #include <QWidget>
 
-#include <exception>
 #include <functional>
 #include <memory>
 
+class DbConnection;
+class DbQuery;
 class TDM;
 class TTarefa;
+struct TDesfecho;
+struct TFonteDaPassagem;
 class TPrototipos;
 class TMensagens;
 class TPaginaSistema;
@@ -24,6 +27,9 @@ class TPaginaSelecaoFormatacao;
 class TPaginaProgresso;
 class TPaginaCriticas;
 class TPaginaResultado;
+namespace controles {
+class TAncoras;
+}
 
 // The wizard window: a header, seven pages without tabs and the two buttons that walk them.
 class TPrincipal : public QWidget {
@@ -123,7 +129,15 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
+public:
+    // The size the window opens at (and cannot be made smaller than).
+    static constexpr int larguraInicial = 777;
+    static constexpr int alturaInicial = 429;
+
 private:
+    void ancorarControles();
+    // The two paths of the connection page, as one text.
+    QString caminhosAtuais() const;
     void paginaMostrada(int indice);
     void tsconfigurabaseShow();
     void tsCriticasShow();
@@ -132,6 +146,21 @@ private:
     enum class Passagem { Nova, Repetida };
     // `depois` receives false when an error (not a message) or a cancel ended the pass.
     void passarImportacao(Passagem tipo, std::function<void(bool semErro)> depois = {}, bool ensaio = false);
+    // The steps of an import pass: the source query of the source kind, the pass's state, the
+    // work on the run's thread, the window after it.
+    struct TEstadoImportacao;
+    DbQuery* escolherOrigemImportacao();
+    std::shared_ptr<TEstadoImportacao> prepararImportacao(Passagem tipo, DbQuery& origem);
+    static void importarNaPassagem(TEstadoImportacao& e, Passagem tipo, DbConnection& destino,
+                                   const TFonteDaPassagem& fonte, bool ensaio);
+    void terminarImportacao(TEstadoImportacao& e, const TDesfecho& desfecho, Passagem tipo, bool ensaio,
+                            const std::function<void(bool)>& depois);
+    // The steps of a product-to-product run, likewise.
+    struct TEstadoConversao;
+    std::shared_ptr<TEstadoConversao> prepararConversao(bool ensaio);
+    static void converterNaPassagem(TEstadoConversao& e, TDM& dm, int tipo, int modo, const TFonteDaPassagem& fonte);
+    void terminarConversao(TEstadoConversao& e, const TDesfecho& desfecho, bool ensaio,
+                           const std::function<void(bool)>& depois);
     void iniciarExecucao(bool ensaio);
     // The conference of the run that just ended goes to the result page.
     void definirResultado(TResultadoExecucao resultado);
@@ -141,15 +170,16 @@ private:
     void comecarPassagem();
     void terminarPassagem();
     void definirFim(TFim fim, const QString& aviso);
-    // What the run threw, told to the user; answers false for an error or a cancel.
+    // How the run ended, told to the user; answers false for an error or a cancel.
     // A rehearsal's cancel also says that nothing was written (the tables the message names as
     // completed were undone with the rest).
-    bool tratarFimComErro(std::exception_ptr erro, const QString& onde, bool ensaio = false);
+    bool tratarFim(const TDesfecho& desfecho, const QString& onde, bool ensaio = false);
     void concluirPassagem();
 
     std::unique_ptr<TMensagens> mensagensProprias_;
     std::unique_ptr<TPrototipos> prototipos_;
     TTarefa* tarefa_;
+    controles::TAncoras* ancoras_ = nullptr;
     bool voltarAntes_ = false;
     bool proximoAntes_ = false;
     bool fecharAoTerminar_ = false;
@@ -158,6 +188,8 @@ private:
     // What the passes of the import run under way told per table ("&Iniciar" and its retries).
     TContagensImportacao contagens_;
     TResultadoExecucao resultado_;
+    // The paths the conference above was made on.
+    QString caminhosDoResultado_;
     TFim fim_ = TFim::Normal;
     QString avisoFim_;
     // What the end of the run has to tell, shown when the window is set up for after it.

@@ -3,8 +3,12 @@
 #include "tests/app/JanelaTeste.h"
 
 #include "app/ui/UPaginaConfiguraBase.h"
+#include "app/ui/UPaginaProgresso.h"
+#include "app/ui/UPaginaResultado.h"
+#include "app/ui/UPaginaSelecao.h"
 #include "app/ui/UPaginaSistema.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -28,9 +32,11 @@ TEST(Principal, JanelaAoAbrir) {
     TPrincipal& j = t.janela();
 
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Quorvix Zoridevuro - Transmuta 1.3"));
+    // It opens at the size its pages are drawn for, no smaller, and can grow and be maximised.
     EXPECT_EQ(j.size(), QSize(777, 429));
-    EXPECT_EQ(j.minimumSize(), j.maximumSize()) << "the window cannot be resized or maximised";
-    EXPECT_FALSE(j.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(j.minimumSize(), QSize(777, 429));
+    EXPECT_GT(j.maximumSize().width(), 777);
+    EXPECT_TRUE(j.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(j.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(j.font().pointSize(), 8);
 
@@ -217,4 +223,44 @@ TEST(Principal, ConfigSemPastaDoProgramaGravavel) {
     t.fechar();
     ASSERT_EQ(t.mensagens().erros.size(), 1);
     EXPECT_TRUE(t.mensagens().erros.first().contains(QStringLiteral("config.xml")));
+}
+
+// Grown, the window gives the room to its grids, its result table and its association lists;
+// the buttons keep their distance from the right and bottom edges.
+TEST(Principal, JanelaCresceEOsControlesAcompanham) {
+    JanelaTeste t;
+    t.mostrar();
+    TPrincipal& j = t.janela();
+    const auto antes = [&](QWidget* w) { return w->geometry(); };
+    QWidget* controles[] = {j.PageAssistente,
+                            j.btnProximo,
+                            j.tsCriticas->gridCriticas,
+                            j.tsCriticas->btnTentarNovamente,
+                            j.tsResultado->gridResultado,
+                            j.tsResultado->btnSalvar,
+                            j.tsProgresso->pbProgresso,
+                            j.tsProgresso->btnIniciar,
+                            j.tsSelecaoFormatacao->listaOrigemCampos,
+                            j.tsSelecaoFormatacao->listaConferencia};
+    QList<QRect> inicio;
+    for (QWidget* w : controles) inicio << antes(w);
+
+    j.resize(1200, 800);
+    QApplication::processEvents();
+    const int dl = 1200 - 777, da = 800 - 429;
+    EXPECT_EQ(j.PageAssistente->size(), inicio[0].size() + QSize(dl, da));
+    EXPECT_EQ(j.btnProximo->pos(), inicio[1].topLeft() + QPoint(dl, da));
+    EXPECT_EQ(j.tsCriticas->gridCriticas->size(), inicio[2].size() + QSize(dl, da));
+    EXPECT_EQ(j.tsCriticas->btnTentarNovamente->pos(), inicio[3].topLeft() + QPoint(dl, da));
+    EXPECT_EQ(j.tsResultado->gridResultado->size(), inicio[4].size() + QSize(dl, da));
+    EXPECT_EQ(j.tsResultado->btnSalvar->pos(), inicio[5].topLeft() + QPoint(dl, da));
+    EXPECT_EQ(j.tsProgresso->pbProgresso->width(), inicio[6].width() + dl);
+    EXPECT_EQ(j.tsProgresso->btnIniciar->pos(), inicio[7].topLeft() + QPoint(dl, da));
+    EXPECT_EQ(j.tsSelecaoFormatacao->listaOrigemCampos->height(), inicio[8].height() + da);
+    EXPECT_EQ(j.tsSelecaoFormatacao->listaConferencia->size(), inicio[9].size() + QSize(dl, da));
+
+    // Back to its first size, everything is where it started.
+    j.resize(777, 429);
+    QApplication::processEvents();
+    for (size_t i = 0; i < std::size(controles); ++i) EXPECT_EQ(controles[i]->geometry(), inicio[int(i)]) << i;
 }
