@@ -36,6 +36,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 #include <csignal>
@@ -312,6 +314,7 @@ private:
 };
 
 int executar(const TOpcoes& opcoes) {
+    const QDateTime inicio = QDateTime::currentDateTime();
     DbConnection destino;
     destino.setProtocol(QStringLiteral("firebird-2.0"));
     destino.setDatabase(opcoes.valor(QStringLiteral("dest")));
@@ -417,9 +420,29 @@ int executar(const TOpcoes& opcoes) {
                                      : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
         if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
-    if (opcoes.tem(QStringLiteral("report")))
+    if (opcoes.tem(QStringLiteral("report"))) {
+        const QDateTime fim = QDateTime::currentDateTime();
+        const auto base = [](const DbConnection& c) {
+            const DbParams& p = c.params();
+            return TRelatorio::descreverBase(p.protocol, p.host, p.port, p.database);
+        };
+        relatorio.definirDescricao({
+            {QStringLiteral("Tipo"), QStringLiteral("Importação por associações")},
+            {QStringLiteral("Ensaio"), ensaio ? QStringLiteral("sim: nada foi gravado") : QStringLiteral("não")},
+            {QStringLiteral("Origem"), base(origem)},
+            {QStringLiteral("Destino"), base(destino)},
+            {QStringLiteral("Início"), inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+            {QStringLiteral("Fim"), fim.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+            {QStringLiteral("Duração"), TRelatorio::descreverDuracao(inicio.secsTo(fim))},
+            {QStringLiteral("Versão do programa"), QCoreApplication::applicationVersion()},
+            {QStringLiteral("Término"), resultado == TResultadoPassagem::Erro ? QStringLiteral("terminou com erro")
+                                        : resultado == TResultadoPassagem::ComCriticas
+                                            ? QStringLiteral("com rejeitados pendentes")
+                                            : QStringLiteral("concluída")},
+        });
         relatorio.gravar(opcoes.valor(QStringLiteral("report")),
                          ensaio ? QStringLiteral("Ensaio da importação") : QStringLiteral("Importação"));
+    }
     if (ensaio) {
         // Nothing was written, so there is nothing for a retry to continue: no state file.
         if (resultado == TResultadoPassagem::ComCriticas) {

@@ -10,6 +10,8 @@
 #include "sibling/UConverterQuorvix.h"
 #include "sibling/UReconciliacao.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 #include <memory>
@@ -114,6 +116,7 @@ int runSibling(const QStringList& args) {
     QString erros;
     int codigo = 0;
     TRelatorio relatorio;
+    const QDateTime inicio = QDateTime::currentDateTime();
     try {
         if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&conexaoOrigem, &conexaoDestino});
         try {
@@ -149,6 +152,29 @@ int runSibling(const QStringList& args) {
         if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report"))) {
+        static const QString modos[] = {QStringLiteral("cadastros"), QStringLiteral("cadastros e movimentação"),
+                                        QStringLiteral("cadastros, movimentação e financeiro")};
+        const QDateTime fim = QDateTime::currentDateTime();
+        const auto base = [](const DbConnection& c) {
+            const DbParams& p = c.params();
+            return TRelatorio::descreverBase(p.protocol, p.host, p.port, p.database);
+        };
+        relatorio.definirDescricao({
+            {QStringLiteral("Tipo"), QStringLiteral("Conversão entre produtos")},
+            {QStringLiteral("Direção"),
+             nDirecao == 0 ? QStringLiteral("Varejo R7 → Balcao R7") : QStringLiteral("Balcao R7 → Varejo R7")},
+            {QStringLiteral("Modo"), modos[nModo]},
+            {QStringLiteral("Ensaio"), ensaio ? QStringLiteral("sim: nada foi gravado") : QStringLiteral("não")},
+            {QStringLiteral("Origem"), base(conexaoOrigem)},
+            {QStringLiteral("Destino"), base(conexaoDestino)},
+            {QStringLiteral("Início"), inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+            {QStringLiteral("Fim"), fim.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+            {QStringLiteral("Duração"), TRelatorio::descreverDuracao(inicio.secsTo(fim))},
+            {QStringLiteral("Versão do programa"), QCoreApplication::applicationVersion()},
+            {QStringLiteral("Término"), codigo != 0 || motor.interrompida() ? QStringLiteral("terminou com erro")
+                                        : erros.trimmed().isEmpty()         ? QStringLiteral("concluída")
+                                                                            : QStringLiteral("concluída com recusas")},
+        });
         try {
             relatorio.gravar(opcoes.valor(QStringLiteral("report")),
                              ensaio ? QStringLiteral("Ensaio da conversão entre produtos")

@@ -210,10 +210,11 @@ void TConverterQuorvix::converter(QString& erros) {
 
 void TConverterQuorvix::converterInterno(QString& erros) {
     const QStringList tabelas = linhasDe(sql_.retornarTabelas());
-    if (progresso_) progresso_->posicao(0);
+    iniciarEtapa(QStringLiteral("Esvaziando o destino"), 0);
     repararDestino();
     limparDestino(erros);
     if (sistema_ == 0) converterClassificacoes(erros);
+    iniciarEtapa(QStringLiteral("Contando as linhas da origem"), kInicioTabelas / 2);
     contarOrigem(tabelas);
 
     for (int i = 0; i < tabelas.size(); ++i) {

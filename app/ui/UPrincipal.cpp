@@ -9,6 +9,7 @@
 #include "mapped/UImportacao.h"
 #include "platform/Ensaio.h"
 #include "platform/TravaDestino.h"
+#include "platform/UConfiguracoes.h"
 #include "platform/Relatorio.h"
 #include "app/core/UMensagens.h"
 #include "app/core/UNavegacao.h"
@@ -33,6 +34,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QRegularExpression>
@@ -238,7 +241,7 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
             [this] { protegido([this] { btnResultadoClick(); }); });
     connect(tsResultado->btnSalvar, &QPushButton::clicked, this,
             [this] { protegido([this] { btnSalvarRelatorioClick(); }); });
-    connect(tsProgresso->btnCancelar, &QPushButton::clicked, this, [this] { cancelarPassagem(); });
+    connect(tsProgresso->btnCancelar, &QPushButton::clicked, this, [this] { pedirCancelamento(); });
 }
 
 void TPrincipal::ancorarControles() {
@@ -297,6 +300,16 @@ void TPrincipal::cancelarPassagem() {
     tsProgresso->lblAndamento->show();
 }
 
+void TPrincipal::pedirCancelamento() {
+    if (!tarefa_->emAndamento() || tarefa_->cancelada()) return;
+    if (!mensagens_->perguntarSimNao(QStringLiteral("Confirmação"),
+                                     QStringLiteral("Deseja cancelar a conversão? A tabela em andamento volta a ficar "
+                                                    "como estava antes de começar.")))
+        return;
+    // The run may have ended while the question was open.
+    cancelarPassagem();
+}
+
 void TPrincipal::encerrarPassagem() { tarefa_->encerrar(); }
 
 void TPrincipal::fecharAposCancelar() {
@@ -310,7 +323,7 @@ void TPrincipal::fecharAposCancelar() {
 
 void TPrincipal::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape && tarefa_->emAndamento()) {
-        cancelarPassagem();
+        pedirCancelamento();
         evento->accept();
         return;
     }
@@ -323,6 +336,7 @@ void TPrincipal::comecarPassagem() {
     btnVoltar->setEnabled(false);
     btnProximo->setEnabled(false);
     definirFim(TFim::Normal, QString());
+    inicioPassagem_ = QDateTime::currentDateTime();
     // The bar keeps the last run's end until the next one starts.
     tsProgresso->pbProgresso->setValue(0);
     tsProgresso->btnSimular->hide();
@@ -404,6 +418,32 @@ void TPrincipal::FormShow() {
     const TCaminhosConfig caminhos = config_.ler();
     tsconfigurabase->edlDiretorioOrigem->setText(caminhos.origem);
     tsconfigurabase->edlDiretorioDestino->setText(caminhos.destino);
+    restaurarEstado();
+}
+
+void TPrincipal::restaurarEstado() {
+    const TEstadoAssistente estadoSalvo = TEstadoAssistente::carregar();
+    if (estadoSalvo.tipoOrigem >= 0 && estadoSalvo.tipoOrigem < tsconfigurabase->rgTipoOrigem->contar()) {
+        tsconfigurabase->rgTipoOrigem->definirItemIndex(estadoSalvo.tipoOrigem);
+        tsconfigurabase->rgTipoOrigemClick();
+    }
+    if (!estadoSalvo.protocolo.isEmpty()) {
+        const int indice = tsconfigurabase->cbbProtocolo->findText(estadoSalvo.protocolo);
+        if (indice >= 0)
+            tsconfigurabase->cbbProtocolo->setCurrentIndex(indice);
+        else
+            tsconfigurabase->cbbProtocolo->setCurrentText(estadoSalvo.protocolo);
+    }
+    if (!estadoSalvo.pastaAssociacoes.isEmpty())
+        tsSelecaoFormatacao->definirPastaAssociacoes(estadoSalvo.pastaAssociacoes);
+}
+
+void TPrincipal::guardarEstado() {
+    TEstadoAssistente e;
+    e.tipoOrigem = tsconfigurabase->tipoOrigem();
+    e.protocolo = tsconfigurabase->cbbProtocolo->currentText().trimmed();
+    e.pastaAssociacoes = tsSelecaoFormatacao->pastaAssociacoes();
+    e.salvar();
 }
 
 void TPrincipal::FormClose() {
@@ -413,6 +453,11 @@ void TPrincipal::FormClose() {
     // A path that cannot be kept is said out loud; the window closes all the same.
     try {
         config_.gravar(caminhos);
+    } catch (const std::exception& erro) {
+        mensagens_->mostrarErro(mensagemDoErro(erro));
+    }
+    try {
+        guardarEstado();
     } catch (const std::exception& erro) {
         mensagens_->mostrarErro(mensagemDoErro(erro));
     }
@@ -547,7 +592,44 @@ void TPrincipal::definirResultado(TResultadoExecucao resultado) {
     tsProgresso->btnResultado->setVisible(!resultado_.vazio());
 }
 
+std::vector<std::pair<QString, QString>> TPrincipal::descricaoExecucao(bool importacao, bool ensaio) const {
+    static const QString modos[] = {QStringLiteral("cadastros"), QStringLiteral("cadastros e movimentação"),
+                                    QStringLiteral("cadastros, movimentação e financeiro")};
+    const QDateTime fim = QDateTime::currentDateTime();
+    const auto base = [](const DbConnection& c) {
+        const DbParams& p = c.params();
+        return TRelatorio::descreverBase(p.protocol, p.host, p.port, p.database);
+    };
+    std::vector<std::pair<QString, QString>> d;
+    d.emplace_back(QStringLiteral("Tipo"), importacao ? QStringLiteral("Importação por associações")
+                                                      : QStringLiteral("Conversão entre produtos"));
+    if (!importacao) {
+        d.emplace_back(QStringLiteral("Direção"), tipoConversao() == 0 ? QStringLiteral("Varejo R7 → Balcao R7")
+                                                                       : QStringLiteral("Balcao R7 → Varejo R7"));
+        const int modo = tsModoConversao->modo();
+        d.emplace_back(QStringLiteral("Modo"), modo >= 0 && modo < 3 ? modos[modo] : QString::number(modo));
+    }
+    d.emplace_back(QStringLiteral("Ensaio"), ensaio ? QStringLiteral("sim: nada foi gravado") : QStringLiteral("não"));
+    if (dm_) {
+        const bool dbase = importacao && tsconfigurabase->tipoOrigem() == toDBase;
+        d.emplace_back(QStringLiteral("Origem"),
+                       dbase ? TRelatorio::descreverBase(QStringLiteral("dbase"), {}, 0,
+                                                         tsconfigurabase->edlDiretorioOrigem->text())
+                             : base(dm_->ZConexaoOrigem));
+        d.emplace_back(QStringLiteral("Destino"), base(dm_->ZConexaoDestino));
+    }
+    d.emplace_back(QStringLiteral("Início"), inicioPassagem_.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    d.emplace_back(QStringLiteral("Fim"), fim.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    d.emplace_back(QStringLiteral("Duração"), TRelatorio::descreverDuracao(inicioPassagem_.secsTo(fim)));
+    d.emplace_back(QStringLiteral("Versão do programa"), QCoreApplication::applicationVersion());
+    d.emplace_back(QStringLiteral("Término"), fim_ == TFim::Normal      ? QStringLiteral("concluída")
+                                              : fim_ == TFim::Cancelada ? QStringLiteral("cancelada")
+                                                                        : avisoFim_);
+    return d;
+}
+
 TResultadoExecucao TPrincipal::conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const {
+    relatorio.definirDescricao(descricaoExecucao(importacao, ensaio));
     TResultadoExecucao resultado(std::move(relatorio), importacao, ensaio);
     if (fim_ != TFim::Normal) resultado.definirAvisoFim(avisoFim_);
     return resultado;

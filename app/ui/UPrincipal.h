@@ -4,6 +4,7 @@
 #include "app/core/UResultadoExecucao.h"
 #include "app/ui/UEstadoFormulario.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -84,8 +85,10 @@ public:
 
     // A run is going on (started and not yet ended on this thread).
     bool passagemEmCurso() const;
-    // "Cancelar", Escape: the run stops at its next safe point.
+    // The run stops at its next safe point.
     void cancelarPassagem();
+    // "Cancelar", Escape: asks first, then cancelarPassagem().
+    void pedirCancelamento();
     // Stops a run still going and waits for it (the program's end).
     void encerrarPassagem();
     // Closes without asking: a run going on is cancelled first and the window closes once it
@@ -136,6 +139,10 @@ public:
 
 private:
     void ancorarControles();
+    // The source kind, the protocol and the association folder of the last session, back; and
+    // kept for the next one.
+    void restaurarEstado();
+    void guardarEstado();
     // The two paths of the connection page, as one text.
     QString caminhosAtuais() const;
     void paginaMostrada(int indice);
@@ -166,6 +173,8 @@ private:
     void definirResultado(TResultadoExecucao resultado);
     // The conference of the run that just ended, with how it ended when not by itself.
     TResultadoExecucao conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const;
+    // What the run was, for the report's opening lines.
+    std::vector<std::pair<QString, QString>> descricaoExecucao(bool importacao, bool ensaio) const;
     // The frame during a run: navigation off, "Cancelar" shown; afterwards as it was.
     void comecarPassagem();
     void terminarPassagem();
@@ -191,6 +200,7 @@ private:
     // The paths the conference above was made on.
     QString caminhosDoResultado_;
     TFim fim_ = TFim::Normal;
+    QDateTime inicioPassagem_;
     QString avisoFim_;
     // What the end of the run has to tell, shown when the window is set up for after it.
     QString mensagemFinal_;

@@ -2,6 +2,8 @@
 
 #include "tests/app/JanelaTeste.h"
 
+#include "app/core/UConexao.h"
+#include "app/ui/UGrupoOpcoes.h"
 #include "app/ui/UPaginaConfiguraBase.h"
 #include "app/ui/UPaginaProgresso.h"
 #include "app/ui/UPaginaResultado.h"
@@ -263,4 +265,30 @@ TEST(Principal, JanelaCresceEOsControlesAcompanham) {
     j.resize(777, 429);
     QApplication::processEvents();
     for (size_t i = 0; i < std::size(controles); ++i) EXPECT_EQ(controles[i]->geometry(), inicio[int(i)]) << i;
+}
+
+// The source kind, the protocol and the association folder of one session come back at the next
+// start, through the settings file, which gains no password by it.
+TEST(Principal, OEstadoDaSessaoVoltaNoProximoInicio) {
+    JanelaTeste primeira;
+    const QString arquivo = QString::fromUtf8(qgetenv("TRANSMUTA_SETTINGS"));
+    primeira.mostrar();
+    TPrincipal& j = primeira.janela();
+    j.tsconfigurabase->rgTipoOrigem->definirItemIndex(toDBase);
+    j.tsconfigurabase->cbbProtocolo->setCurrentText(QStringLiteral("postgresql"));
+    j.tsSelecaoFormatacao->definirPastaAssociacoes(QStringLiteral("/srv/associacoes"));
+    primeira.fechar();
+    ASSERT_TRUE(QFile::exists(arquivo));
+    QFile lido(arquivo);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(lido.readAll().contains("senha"));
+
+    JanelaTeste segunda;
+    qputenv("TRANSMUTA_SETTINGS", arquivo.toUtf8());
+    segunda.mostrar();
+    TPrincipal& k = segunda.janela();
+    EXPECT_EQ(k.tsconfigurabase->tipoOrigem(), toDBase);
+    EXPECT_FALSE(k.tsconfigurabase->grpConfiguraBase->isVisibleTo(k.tsconfigurabase));
+    EXPECT_EQ(k.tsconfigurabase->cbbProtocolo->currentText(), QStringLiteral("postgresql"));
+    EXPECT_EQ(k.tsSelecaoFormatacao->pastaAssociacoes(), QStringLiteral("/srv/associacoes"));
 }
