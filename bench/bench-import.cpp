@@ -128,12 +128,10 @@ void associarClientes(TAssocia& conjunto, const QString& tabela) {
     laco("NUMERO", "NUM");
 }
 
-class Silencioso : public TAcompanhamentoImportacao {
+class Silencioso : public TProgresso {
 public:
-    void exibirAndamento(const QString&) override {}
-    void definirProgresso(int) override {}
-    void mostrarMensagem(const QString& t) override { saida << "mensagem: " << t << Qt::endl; }
-    void mostrarErro(const QString& t) override { saida << "erro: " << t << Qt::endl; }
+    void etapa(const QString&) override {}
+    void mensagem(const QString& t) override { saida << "mensagem: " << t << Qt::endl; }
 };
 
 struct Medida {
@@ -218,7 +216,7 @@ Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, con
     m.segundos = relogio.nsecsElapsed() / 1e9;
     m.rejeitados = resultado == TResultadoPassagem::ComCriticas ? grade.contarLinhas() - 1 : 0;
     if (resultado == TResultadoPassagem::Erro)
-        throw DbError(QStringLiteral("a passagem terminou com erro (a mensagem está acima)"));
+        throw DbError(QStringLiteral("a passagem terminou com erro: ") + importacao.erro());
     return m;
 }
 

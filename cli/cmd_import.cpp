@@ -36,6 +36,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 #include <csignal>
@@ -274,15 +276,14 @@ int carregarAssociacoes(const QString& pasta, TPrototipos& p) {
     return carregados;
 }
 
-class AcompanhamentoConsole : public TAcompanhamentoImportacao {
+class AcompanhamentoConsole : public TProgresso {
 public:
     // Called with each table the pass has committed without refusals (the stock items and the
     // serials only once their units of measure are rebuilt too).
     std::function<void(const QString& legenda)> aoConcluirTabela;
 
-    void exibirAndamento(const QString&) override {}
-    void definirProgresso(int) override {}
-    void informarTabela(const QString& legenda, int registros, int rejeitados) override {
+    void etapa(const QString&) override {}
+    void informarTabela(const QString& legenda, int registros, int rejeitados) {
         contagens.push_back({legenda, registros, rejeitados, legenda == reenviada});
         QTextStream saida(stdout);
         if (legenda == TImportacao::legendaUnidades)
@@ -306,14 +307,14 @@ public:
     // writes the corrected rejects into.
     std::vector<TContagemTabela> contagens;
     QString reenviada;
-    void mostrarMensagem(const QString& texto) override { QTextStream(stderr) << texto.simplified() << '\n'; }
-    void mostrarErro(const QString& texto) override { QTextStream(stderr) << texto.simplified() << '\n'; }
+    void mensagem(const QString& texto) override { QTextStream(stderr) << texto.simplified() << '\n'; }
 
 private:
     QString pendente_;
 };
 
 int executar(const TOpcoes& opcoes) {
+    const QDateTime inicio = QDateTime::currentDateTime();
     DbConnection destino;
     destino.setProtocol(QStringLiteral("firebird-2.0"));
     destino.setDatabase(opcoes.valor(QStringLiteral("dest")));
@@ -345,6 +346,9 @@ int executar(const TOpcoes& opcoes) {
     TImportacao importacao(consultaOrigem, consultaDestino, processador, grade, acompanhamento);
     importacao.definirTabelas(TImportacao::tabelasPadrao(p));
     importacao.definirCancelamento(&cancelamentoDoProcesso());
+    importacao.aoInformarTabela = [&acompanhamento](const QString& legenda, int registros, int rejeitados) {
+        acompanhamento.informarTabela(legenda, registros, rejeitados);
+    };
 
     const QString retry = opcoes.valor(QStringLiteral("retry"));
     const QString rejects = opcoes.tem(QStringLiteral("rejects")) ? opcoes.valor(QStringLiteral("rejects")) : retry;
@@ -397,6 +401,8 @@ int executar(const TOpcoes& opcoes) {
     else
         resultado = importacao.iniciar();
 
+    if (!importacao.erro().isEmpty()) QTextStream(stderr) << importacao.erro().simplified() << '\n';
+
     TRelatorio relatorio;
     QStringList sqlCriticas = importacao.sqlCriticas();
     if (ensaio) {
@@ -414,9 +420,29 @@ int executar(const TOpcoes& opcoes) {
                                      : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
         if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
-    if (opcoes.tem(QStringLiteral("report")))
+    if (opcoes.tem(QStringLiteral("report"))) {
+        const QDateTime fim = QDateTime::currentDateTime();
+        const auto base = [](const DbConnection& c) {
+            const DbParams& p = c.params();
+            return TRelatorio::descreverBase(p.protocol, p.host, p.port, p.database);
+        };
+        relatorio.definirDescricao({
+            {QStringLiteral("Tipo"), QStringLiteral("Importação por associações")},
+            {QStringLiteral("Ensaio"), ensaio ? QStringLiteral("sim: nada foi gravado") : QStringLiteral("não")},
+            {QStringLiteral("Origem"), base(origem)},
+            {QStringLiteral("Destino"), base(destino)},
+            {QStringLiteral("Início"), inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+            {QStringLiteral("Fim"), fim.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+            {QStringLiteral("Duração"), TRelatorio::descreverDuracao(inicio.secsTo(fim))},
+            {QStringLiteral("Versão do programa"), QCoreApplication::applicationVersion()},
+            {QStringLiteral("Término"), resultado == TResultadoPassagem::Erro ? QStringLiteral("terminou com erro")
+                                        : resultado == TResultadoPassagem::ComCriticas
+                                            ? QStringLiteral("com rejeitados pendentes")
+                                            : QStringLiteral("concluída")},
+        });
         relatorio.gravar(opcoes.valor(QStringLiteral("report")),
                          ensaio ? QStringLiteral("Ensaio da importação") : QStringLiteral("Importação"));
+    }
     if (ensaio) {
         // Nothing was written, so there is nothing for a retry to continue: no state file.
         if (resultado == TResultadoPassagem::ComCriticas) {

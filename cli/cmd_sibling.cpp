@@ -10,11 +10,25 @@
 #include "sibling/UConverterQuorvix.h"
 #include "sibling/UReconciliacao.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QTextStream>
 
 #include <memory>
 #include <optional>
 #include <vector>
+
+namespace {
+
+// The run's steps and messages on stderr, one line each; rows are not told (a line per few
+// hundred rows would bury the messages).
+class ProgressoConsole : public TProgresso {
+public:
+    void etapa(const QString& texto) override { escreverErro(texto + QLatin1Char('\n')); }
+    void mensagem(const QString& texto) override { escreverErro(texto + QLatin1Char('\n')); }
+};
+
+}  // namespace
 
 // transmuta-cli sibling: one product-to-product conversion between two Firebird databases, the
 // way the wizard runs it, with the report and a summary per table on stderr.
@@ -92,17 +106,8 @@ int runSibling(const QStringList& args) {
     motor.setQueryDestino(&queryDestino);
     motor.setProcessorOrigem(&processorOrigem);
     motor.setProcessorDestino(&processorDestino);
-    bool interrompida = false;
-    motor.aoIniciarTabela = [](const QString& tabela, int posicao, int total) {
-        escreverErro(QStringLiteral("Copiando %1 (%2 de %3)\n").arg(tabela).arg(posicao + 1).arg(total));
-    };
-    motor.aoIniciarEtapa = [](const QString& etapa) { escreverErro(etapa + QLatin1Char('\n')); };
-    motor.aoMostrarMensagem = [&](const QString& mensagem) {
-        escreverErro(mensagem + QLatin1Char('\n'));
-        interrompida = true;
-    };
-    // What the run repaired at its start (left by an interrupted run) is said, and the run goes on.
-    motor.aoInformar = [](const QString& mensagem) { escreverErro(mensagem + QLatin1Char('\n')); };
+    ProgressoConsole progresso;
+    motor.definirProgresso(&progresso);
 
     // A rehearsal runs everything inside transactions of both databases that are rolled back at
     // the end (the Varejo R7 -> Balcao R7 direction also writes into its source).
@@ -111,6 +116,7 @@ int runSibling(const QStringList& args) {
     QString erros;
     int codigo = 0;
     TRelatorio relatorio;
+    const QDateTime inicio = QDateTime::currentDateTime();
     try {
         if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&conexaoOrigem, &conexaoDestino});
         try {
@@ -146,6 +152,29 @@ int runSibling(const QStringList& args) {
         if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report"))) {
+        static const QString modos[] = {QStringLiteral("cadastros"), QStringLiteral("cadastros e movimentação"),
+                                        QStringLiteral("cadastros, movimentação e financeiro")};
+        const QDateTime fim = QDateTime::currentDateTime();
+        const auto base = [](const DbConnection& c) {
+            const DbParams& p = c.params();
+            return TRelatorio::descreverBase(p.protocol, p.host, p.port, p.database);
+        };
+        relatorio.definirDescricao({
+            {QStringLiteral("Tipo"), QStringLiteral("Conversão entre produtos")},
+            {QStringLiteral("Direção"),
+             nDirecao == 0 ? QStringLiteral("Varejo R7 → Balcao R7") : QStringLiteral("Balcao R7 → Varejo R7")},
+            {QStringLiteral("Modo"), modos[nModo]},
+            {QStringLiteral("Ensaio"), ensaio ? QStringLiteral("sim: nada foi gravado") : QStringLiteral("não")},
+            {QStringLiteral("Origem"), base(conexaoOrigem)},
+            {QStringLiteral("Destino"), base(conexaoDestino)},
+            {QStringLiteral("Início"), inicio.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+            {QStringLiteral("Fim"), fim.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))},
+            {QStringLiteral("Duração"), TRelatorio::descreverDuracao(inicio.secsTo(fim))},
+            {QStringLiteral("Versão do programa"), QCoreApplication::applicationVersion()},
+            {QStringLiteral("Término"), codigo != 0 || motor.interrompida() ? QStringLiteral("terminou com erro")
+                                        : erros.trimmed().isEmpty()         ? QStringLiteral("concluída")
+                                                                            : QStringLiteral("concluída com recusas")},
+        });
         try {
             relatorio.gravar(opcoes.valor(QStringLiteral("report")),
                              ensaio ? QStringLiteral("Ensaio da conversão entre produtos")
@@ -155,7 +184,7 @@ int runSibling(const QStringList& args) {
             return 2;
         }
     }
-    if (codigo == 0 && interrompida) codigo = 2;
+    if (codigo == 0 && motor.interrompida()) codigo = 2;
     if (codigo == 0 && !erros.trimmed().isEmpty()) codigo = 3;
     return codigo;
 }

@@ -12,7 +12,7 @@
 
 class DbConnection;
 
-// What the pass told of one table (TAcompanhamentoImportacao::informarTabela).
+// What the pass told of one table (TImportacao::aoInformarTabela).
 struct TContagemTabela {
     QString legenda;
     qint64 gravados = 0;

@@ -46,12 +46,12 @@ private:
 TAssocia* TTabelaImportacao::conjunto() const { return prototipo ? prototipo->associacoes() : nullptr; }
 
 TImportacao::TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino, DbScript& processadorDestino, TGrade& grade,
-                         TAcompanhamentoImportacao& acompanhamento, TCancelamento* cancelamento)
+                         TProgresso& progresso, TCancelamento* cancelamento)
     : origem_(consultaOrigem),
       destino_(consultaDestino),
       processador_(processadorDestino),
       grade_(grade),
-      acompanhamento_(acompanhamento),
+      progresso_(progresso),
       cancelamento_(cancelamento) {}
 
 std::vector<TTabelaImportacao> TImportacao::tabelasPadrao(const TPrototipos& p) {
@@ -76,15 +76,9 @@ void TImportacao::limparGridErros(TGrade& grade) {
     grade.definirColunas(1);
 }
 
-void TImportacao::andamento(const QString& texto) {
-    acompanhamento_.exibirAndamento(texto);
-    acompanhamento_.processarMensagens();
-}
+void TImportacao::andamento(const QString& texto) { progresso_.etapa(texto); }
 
-void TImportacao::progresso(int posicao) {
-    acompanhamento_.definirProgresso(posicao);
-    acompanhamento_.processarMensagens();
-}
+void TImportacao::progresso(int posicao) { progresso_.posicao(posicao); }
 
 TResultadoPassagem TImportacao::iniciar() {
     limparGridErros(grade_);
@@ -98,9 +92,8 @@ TResultadoPassagem TImportacao::executarImportacao() {
     mensagemErro_.clear();
     sqlCriticas_.clear();
     reparos_.clear();
-    acompanhamento_.exibirCriticas();
-    acompanhamento_.definirProgresso(0);
-    acompanhamento_.iniciarPassagem();
+    erro_.clear();
+    progresso(0);
 
     TResultadoPassagem resultado = TResultadoPassagem::SemCriticas;
     try {
@@ -114,19 +107,15 @@ TResultadoPassagem TImportacao::executarImportacao() {
             }
         }
     } catch (const ECancelado&) {
-        acompanhamento_.encerrarPassagem();
-        acompanhamento_.exibirCriticas();
-        acompanhamento_.definirProgresso(0);
+        progresso(0);
         throw;
     } catch (const std::exception& e) {
         mensagemErro_ = mensagemDoErro(e);
-        acompanhamento_.mostrarErro(mensagemErro_);
+        erro_ = mensagemErro_;
         resultado = TResultadoPassagem::Erro;
     }
 
-    acompanhamento_.encerrarPassagem();
-    acompanhamento_.exibirCriticas();
-    acompanhamento_.definirProgresso(0);
+    progresso(0);
     return resultado;
 }
 
@@ -182,7 +171,7 @@ void TImportacao::repararDestino() {
                                      "importação real os reparará (no ensaio nada fica gravado): ")
                                : QStringLiteral("O destino guardava restos de uma importação interrompida; reparado: ");
     reparos_ = feitos;
-    acompanhamento_.mostrarMensagem(inicio + feitos.join(QStringLiteral("; ")) + QLatin1Char('.'));
+    progresso_.mensagem(inicio + feitos.join(QStringLiteral("; ")) + QLatin1Char('.'));
 }
 
 TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela, TConverter& conversor) {
@@ -195,7 +184,7 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela, 
     int lidos = 0;
     std::unique_ptr<TListas> rejeitados;
     if (!criticasPendentes()) {
-        acompanhamento_.ativarPaginaProgresso();
+        if (aoImportarDaOrigem) aoImportarDaOrigem(tabela.legenda);
         conversor.definirTipo(tabela.tipo);
         // Counted before the source is opened: some drivers keep one result per connection.
         origem_.close();
@@ -206,7 +195,7 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela, 
         } catch (const std::exception& e) {
             mensagemErro_ = QStringLiteral("Erro ao abrir tabela origem, verifique: %1")
                                 .arg(QStringLiteral("\r\n\r\n") + mensagemDoErro(e));
-            acompanhamento_.mostrarMensagem(mensagemErro_);
+            progresso_.mensagem(mensagemErro_);
             return Passo::Parar;
         }
         conversor.definirFonte(&origem_);
@@ -216,7 +205,7 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela, 
         lidos = escritaPorTexto_ ? importarPorTexto(tabela, conversor, rejeitados)
                                  : importarDaOrigem(tabela, conversor, rejeitados, total);
         if (rejeitados->contar() == 0)
-            acompanhamento_.exibirAndamento(textoConcluido + tabela.legenda);
+            andamento(textoConcluido + tabela.legenda);
         else
             progresso(80);
     } else {
@@ -241,7 +230,7 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela, 
     destino_.setSql(prototipo.montarReinicioSequencia() + QString::number(maior));
     destino_.execSql();
 
-    acompanhamento_.informarTabela(tabela.legenda, lidos - rejeitados->contar(), rejeitados->contar());
+    if (aoInformarTabela) aoInformarTabela(tabela.legenda, lidos - rejeitados->contar(), rejeitados->contar());
     if (rejeitados->contar() > 0) {
         preencherGridErros(rejeitados->obterLista(), grade_);
         for (const auto& registro : rejeitados->obterLista())
@@ -283,15 +272,13 @@ int TImportacao::importarDaOrigem(const TTabelaImportacao& tabela, TConverter& c
     int ultimaPosicao = 10;
     rejeitados = conversor.importarFonte(
         [&](int gravados) {
-            acompanhamento_.informarGravados(tabela.legenda, gravados);
+            progresso_.linhas(gravados, total);
             const double fracao = total > 0 ? std::min(1.0, double(gravados) / total)
                                             : 1.0 - 1.0 / (1.0 + std::log1p(gravados / 500.0) / 3.0);
             const int posicao = 10 + std::min(39, int(40 * fracao));
             if (posicao != ultimaPosicao) {
                 ultimaPosicao = posicao;
                 progresso(posicao);
-            } else {
-                acompanhamento_.processarMensagens();
             }
             verificarCancelamento();
         },
@@ -331,7 +318,7 @@ int TImportacao::contarOrigem(const QString& select) {
 }
 
 void TImportacao::verificarCancelamento() {
-    if (!cancelamento_ || !cancelamento_->solicitado()) return;
+    if (!(cancelamento_ && cancelamento_->solicitado()) && !progresso_.cancelamentoSolicitado()) return;
     QStringList concluidas;
     for (const auto& tabela : tabelas_)
         if (TAssocia* conjunto = tabela.conjunto(); conjunto && conjunto->contar() > 0 && conjunto->convertida())
@@ -353,11 +340,11 @@ void TImportacao::cadastrarUnidades() {
         processador_.setScript(unidades.montarScriptUnidades());
         progresso(50);
         processador_.execute();
-        acompanhamento_.exibirAndamento(textoConcluido + legendaUnidades);
+        andamento(textoConcluido + legendaUnidades);
     } catch (const std::exception& e) {
         throw ErroPassagem(QStringLiteral("Erro ao cadastrar unidades de medida: ") + mensagemDoErro(e));
     }
-    acompanhamento_.informarTabela(legendaUnidades, 0, 0);
+    if (aoInformarTabela) aoInformarTabela(legendaUnidades, 0, 0);
 }
 
 void TImportacao::avisarValoresIlegiveis() {
@@ -370,5 +357,5 @@ void TImportacao::avisarValoresIlegiveis() {
     QString texto = QStringLiteral("Valores ilegíveis na origem ficaram vazios:\r\n") +
                     avisos.mid(0, limite).join(QStringLiteral("\r\n"));
     if (avisos.size() > limite) texto += QStringLiteral("\r\n... e mais %1.").arg(avisos.size() - limite);
-    acompanhamento_.mostrarMensagem(texto);
+    progresso_.mensagem(texto);
 }

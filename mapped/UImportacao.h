@@ -5,18 +5,20 @@
 // pass and fills the rejects grid; the next pass writes the grid's corrected rows and goes on
 // with the tables not yet converted.
 //
-// The pass touches no widget: it tells its progress (label texts and bar positions) and its
-// messages to a TAcompanhamentoImportacao, which the wizard and the command line implement.
+// The pass touches no widget: it tells its progress (label texts, bar positions, rows written)
+// and its messages to a TProgresso, which the wizard and the command line implement.
+
+#include "platform/Progresso.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class DbQuery;
 class DbScript;
-class TCancelamento;
 class TAssocia;
 class TBaseClass;
 class TCancelamento;
@@ -29,45 +31,6 @@ class TGrupos;
 class TSeriais;
 class TTransportadora;
 class TVendedor;
-
-// What the pass tells its caller while it runs. Everything but the label, the bar and the two
-// message kinds has an empty default.
-class TAcompanhamentoImportacao {
-public:
-    virtual ~TAcompanhamentoImportacao() = default;
-
-    // Text of the progress label ("Convertendo Clientes", "Concluído Clientes", ...).
-    virtual void exibirAndamento(const QString& texto) = 0;
-    // Position of the progress bar, 0 to 100.
-    virtual void definirProgresso(int posicao) = 0;
-    // Let the window repaint (the pass runs on the user-interface thread).
-    virtual void processarMensagens() {}
-    // Start of a pass: show the label, disable "&Iniciar" and "&Executar Novamente".
-    virtual void iniciarPassagem() {}
-    // End of a pass, whatever happened: enable both buttons again.
-    virtual void encerrarPassagem() {}
-    // Set up the rejects page from the grid as it is now (start and end of every pass).
-    virtual void exibirCriticas() {}
-    // A table is imported afresh: the page "Progresso" becomes active.
-    virtual void ativarPaginaProgresso() {}
-    // One table (or the unit-of-measure step) is done: how many records were written, how many
-    // refused.
-    virtual void informarTabela(const QString& legenda, int registros, int rejeitados) {
-        (void)legenda;
-        (void)registros;
-        (void)rejeitados;
-    }
-    // Rows of the table being imported that were written (or refused) so far; told after every
-    // batch, between the bar's fixed positions.
-    virtual void informarGravados(const QString& legenda, int registros) {
-        (void)legenda;
-        (void)registros;
-    }
-    // A simple message box with an OK button.
-    virtual void mostrarMensagem(const QString& texto) = 0;
-    // An error message box: an error ended the pass and the run.
-    virtual void mostrarErro(const QString& texto) = 0;
-};
 
 // One destination table of the pass.
 struct TTabelaImportacao {
@@ -97,7 +60,14 @@ public:
     // imported is rolled back whole (emptying included), the tables completed before stay, and
     // the pass throws ECancelado after its end step.
     TImportacao(DbQuery& consultaOrigem, DbQuery& consultaDestino, DbScript& processadorDestino, TGrade& grade,
-                TAcompanhamentoImportacao& acompanhamento, TCancelamento* cancelamento = nullptr);
+                TProgresso& progresso, TCancelamento* cancelamento = nullptr);
+
+    // Told when a table (or the unit-of-measure step) is done: how many records were written,
+    // how many refused. Called on the pass's thread.
+    std::function<void(const QString& legenda, int registros, int rejeitados)> aoInformarTabela;
+    // Told when a table is imported afresh from the source (not the corrected rejects of an
+    // earlier pass): the wizard shows its page "Progresso" then.
+    std::function<void(const QString& legenda)> aoImportarDaOrigem;
 
     // The seven tables in their order: customers, carriers, sellers, groups, suppliers, stock
     // items, serials.
@@ -117,6 +87,9 @@ public:
     void definirCancelamento(TCancelamento* cancelamento) { cancelamento_ = cancelamento; }
 
     bool criticasPendentes() const;
+    // The error that ended the last pass (its result Erro), in the technician's words; empty
+    // when a message the pass showed, or nothing, ended it.
+    const QString& erro() const { return erro_; }
     // The statement each reject of the last pass failed on, as its record renders it, in the
     // order of the grid's rows (empty when the pass left no rejects).
     const QStringList& sqlCriticas() const { return sqlCriticas_; }
@@ -151,12 +124,13 @@ private:
     DbQuery& destino_;
     DbScript& processador_;
     TGrade& grade_;
-    TAcompanhamentoImportacao& acompanhamento_;
+    TProgresso& progresso_;
     TCancelamento* cancelamento_;
     bool escritaPorTexto_ = false;
     std::vector<TTabelaImportacao> tabelas_;
     QString tabelaAtual_;
     QString mensagemErro_;
+    QString erro_;
     QStringList sqlCriticas_;
     QStringList reparos_;
 };

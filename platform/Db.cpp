@@ -1,6 +1,7 @@
 #include "platform/Db.h"
 
 #include "platform/DbBackend.h"
+#include "platform/ErrosMotor.h"
 
 #include <QRegularExpression>
 
@@ -39,7 +40,12 @@ bool DbError::isResourceFailure() const {
     return false;
 }
 
-QString mensagemDoErro(const std::exception& erro) { return QString::fromUtf8(erro.what()); }
+QString mensagemDoErro(const std::exception& erro) {
+    const QString texto = QString::fromUtf8(erro.what());
+    // The engine speaks English; the technician reads the program's sentence first.
+    if (dynamic_cast<const DbError*>(&erro)) return traduzirErroMotor(texto);
+    return texto;
+}
 
 namespace db_detail {
 

@@ -91,6 +91,8 @@ QString mensagemDeAbertura(const DbParams& params, const DbError& erro) {
     case 335544344:  // isc_io_error
         if (motor.contains(QLatin1String("No such file"), Qt::CaseInsensitive))
             motivo = QStringLiteral("o arquivo não existe");
+        else if (motor.contains(QLatin1String("Is a directory"), Qt::CaseInsensitive))
+            motivo = QStringLiteral("o caminho é uma pasta, não um arquivo de base");
         else if (motor.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))
             motivo = QStringLiteral("sem permissão para abrir o arquivo");
         else if (motor.contains(QLatin1String("less than expected"), Qt::CaseInsensitive))

@@ -69,10 +69,65 @@ QString TRelatorio::textoConsole() const {
     return texto;
 }
 
+namespace {
+
+// An amount that says nothing: empty, or zero however it is written.
+bool vazioOuZero(const QString& valor) {
+    const QString t = valor.trimmed();
+    if (t.isEmpty()) return true;
+    for (const QChar c : t)
+        if (c != QLatin1Char('0') && c != QLatin1Char('.') && c != QLatin1Char(',') && c != QLatin1Char('-'))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+QString TRelatorio::descreverBase(const QString& protocolo, const QString& host, int porta, const QString& base) {
+    QString texto = base;
+    if (!protocolo.isEmpty() && !protocolo.startsWith(QLatin1String("firebird"), Qt::CaseInsensitive))
+        texto += QStringLiteral(" (%1)").arg(protocolo);
+    if (protocolo.compare(QLatin1String("dbase"), Qt::CaseInsensitive) == 0) return texto;
+    texto += host.trimmed().isEmpty() ? QStringLiteral(" (motor embutido)")
+                                      : QStringLiteral(" em %1:%2").arg(host.trimmed()).arg(porta);
+    return texto;
+}
+
+QString TRelatorio::descreverDuracao(qint64 segundos) {
+    if (segundos < 60) return QStringLiteral("%1 s").arg(segundos);
+    if (segundos < 3600)
+        return QStringLiteral("%1 min %2 s").arg(segundos / 60).arg(segundos % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1 h %2 min").arg(segundos / 3600).arg((segundos % 3600) / 60, 2, 10, QLatin1Char('0'));
+}
+
+std::vector<TLinhaRelatorio> TRelatorio::linhasParaGravar() const {
+    std::vector<TLinhaRelatorio> saida;
+    for (const auto& [nome, valor] : descricao_)
+        saida.push_back({QStringLiteral("Execução"), {}, nome, valor, {}, {}, {}});
+    int dobradas = 0;
+    for (const auto& l : linhas_) {
+        if (l.secao == QLatin1String("Valores") && l.diferenca.isEmpty() && l.detalhe.isEmpty() &&
+            vazioOuZero(l.origem) && vazioOuZero(l.destino)) {
+            ++dobradas;
+            continue;
+        }
+        saida.push_back(l);
+    }
+    if (dobradas > 0)
+        saida.push_back({QStringLiteral("Valores"),
+                         {},
+                         QStringLiteral("colunas sem valor"),
+                         {},
+                         {},
+                         {},
+                         QStringLiteral("%1 coluna(s) vazias ou zeradas nos dois lados, omitidas").arg(dobradas)});
+    return saida;
+}
+
 QByteArray TRelatorio::textoCsv() const {
     QString texto;
     texto += linhaCsv(cabecalho);
-    for (const auto& l : linhas_) texto += linhaCsv(camposDe(l));
+    for (const auto& l : linhasParaGravar()) texto += linhaCsv(camposDe(l));
     return texto.toUtf8();
 }
 
@@ -89,7 +144,7 @@ QByteArray TRelatorio::textoHtml(const QString& titulo) const {
     h += QStringLiteral("<table>\n<tr>");
     for (const QString& c : cabecalho) h += QStringLiteral("<th>%1</th>").arg(c.toHtmlEscaped());
     h += QStringLiteral("</tr>\n");
-    for (const auto& l : linhas_) {
+    for (const auto& l : linhasParaGravar()) {
         h += l.diferenca.isEmpty() ? QStringLiteral("<tr>") : QStringLiteral("<tr class=\"dif\">");
         for (const QString& c : camposDe(l)) h += QStringLiteral("<td>%1</td>").arg(c.toHtmlEscaped());
         h += QStringLiteral("</tr>\n");

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 struct TLinhaRelatorio {
@@ -30,6 +31,20 @@ public:
                          const QString& destino);
 
     const std::vector<TLinhaRelatorio>& linhas() const { return linhas_; }
+
+    // What the run was, opening the saved report: (name, value) pairs such as ("Tipo",
+    // "Importação"), ("Origem", a path and host, never a password), ("Início", ...), ("Versão
+    // do programa", ...), ("Término", "concluída"). Written as lines of section "Execução".
+    void definirDescricao(std::vector<std::pair<QString, QString>> descricao) { descricao_ = std::move(descricao); }
+    const std::vector<std::pair<QString, QString>>& descricao() const { return descricao_; }
+    // The lines as the saved report shows them: the description first; the money lines whose
+    // two sides are both empty or zero folded into one line that counts them.
+    std::vector<TLinhaRelatorio> linhasParaGravar() const;
+    // A database as the description names it: its path, its protocol unless Firebird, and its
+    // host and port, or "motor embutido" without a host. User and password are never named.
+    static QString descreverBase(const QString& protocolo, const QString& host, int porta, const QString& base);
+    // "2 min 05 s", "1 h 03 min", "12 s".
+    static QString descreverDuracao(qint64 segundos);
     std::vector<TLinhaRelatorio> diferencas() const;
     bool vazio() const { return linhas_.empty(); }
 
@@ -46,4 +61,5 @@ public:
 
 private:
     std::vector<TLinhaRelatorio> linhas_;
+    std::vector<std::pair<QString, QString>> descricao_;
 };

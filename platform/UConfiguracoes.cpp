@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+
+#include <functional>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -38,10 +40,12 @@ TConfiguracoes TConfiguracoes::carregar(const QString& arquivo) {
     return c;
 }
 
-void TConfiguracoes::salvar(const QString& arquivo) const {
-    // The settings writer writes in place without telling of a failure; it writes into a private
-    // folder here instead, and the bytes reach the real file through the checked, all-or-nothing
-    // write, made readable by its owner only (the file holds passwords).
+namespace {
+
+// The settings writer writes in place without telling of a failure; it writes into a private
+// folder here instead, and the bytes reach the real file through the checked, all-or-nothing
+// write, made readable by its owner only (the file holds passwords).
+void gravarComposto(const QString& arquivo, const std::function<void(QSettings&)>& escrever) {
     QTemporaryDir rascunho;
     if (!rascunho.isValid())
         throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
@@ -50,6 +54,28 @@ void TConfiguracoes::salvar(const QString& arquivo) const {
     if (QFile::exists(arquivo)) QFile::copy(arquivo, temporario);  // keeps what this version does not know of
     {
         QSettings s(temporario, QSettings::IniFormat);
+        escrever(s);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: o texto das "
+                                          "configurações não pôde ser composto")
+                               .arg(QDir::toNativeSeparators(arquivo)));
+    }
+    QFile composto(temporario);
+    if (!composto.open(QIODevice::ReadOnly))
+        throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
+                           .arg(QDir::toNativeSeparators(arquivo), composto.errorString()));
+    const QByteArray conteudo = composto.readAll();
+    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
+        throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não pôde ser criada")
+                           .arg(QDir::toNativeSeparators(arquivo)));
+    gravarArquivo(arquivo, conteudo, Visibilidade::Privado);
+}
+
+}  // namespace
+
+void TConfiguracoes::salvar(const QString& arquivo) const {
+    gravarComposto(arquivo, [this](QSettings& s) {
         s.setValue(QStringLiteral("destino/usuario"), usuarioDestino);
         s.setValue(QStringLiteral("destino/senha"), senhaDestino);
         s.setValue(QStringLiteral("destino/host"), hostDestino);
@@ -68,21 +94,25 @@ void TConfiguracoes::salvar(const QString& arquivo) const {
             s.setValue(QStringLiteral("pagina"), it.value());
         }
         s.endArray();
-        s.sync();
-        if (s.status() != QSettings::NoError)
-            throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: o texto das "
-                                          "configurações não pôde ser composto")
-                               .arg(QDir::toNativeSeparators(arquivo)));
-    }
-    QFile composto(temporario);
-    if (!composto.open(QIODevice::ReadOnly))
-        throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: %2")
-                           .arg(QDir::toNativeSeparators(arquivo), composto.errorString()));
-    const QByteArray conteudo = composto.readAll();
-    if (!QDir().mkpath(QFileInfo(arquivo).absolutePath()))
-        throw EArquivo(QStringLiteral("Não foi possível gravar o arquivo %1: a pasta não pôde ser criada")
-                           .arg(QDir::toNativeSeparators(arquivo)));
-    gravarArquivo(arquivo, conteudo, Visibilidade::Privado);
+    });
+}
+
+TEstadoAssistente TEstadoAssistente::carregar(const QString& arquivo) {
+    TEstadoAssistente e;
+    if (!QFile::exists(arquivo)) return e;
+    QSettings s(arquivo, QSettings::IniFormat);
+    e.tipoOrigem = s.value(QStringLiteral("assistente/tipo_origem"), e.tipoOrigem).toInt();
+    e.protocolo = s.value(QStringLiteral("assistente/protocolo")).toString();
+    e.pastaAssociacoes = s.value(QStringLiteral("assistente/pasta_associacoes")).toString();
+    return e;
+}
+
+void TEstadoAssistente::salvar(const QString& arquivo) const {
+    gravarComposto(arquivo, [this](QSettings& s) {
+        s.setValue(QStringLiteral("assistente/tipo_origem"), tipoOrigem);
+        s.setValue(QStringLiteral("assistente/protocolo"), protocolo);
+        s.setValue(QStringLiteral("assistente/pasta_associacoes"), pastaAssociacoes);
+    });
 }
 
 QString TConfiguracoes::avisoPermissoes(const QString& arquivo) {

@@ -40,3 +40,16 @@ public:
     // otherwise.
     static QString avisoPermissoes(const QString& arquivo = arquivoPadrao());
 };
+
+// What the wizard was left with, brought back at its next start: the source kind, the source's
+// protocol and the folder the associations were last saved to or loaded from. Kept in the same
+// file as the settings, whose other keys it leaves alone.
+struct TEstadoAssistente {
+    int tipoOrigem = -1;  // -1: never chosen
+    QString protocolo;
+    QString pastaAssociacoes;
+
+    static TEstadoAssistente carregar(const QString& arquivo = TConfiguracoes::arquivoPadrao());
+    // The checked, all-or-nothing write of the settings file. Throws EArquivo.
+    void salvar(const QString& arquivo = TConfiguracoes::arquivoPadrao()) const;
+};

@@ -1,5 +1,7 @@
 #include "records/UBaseClass.h"
 
+#include "platform/ErrosMotor.h"
+
 #include <QRegularExpression>
 
 #include "platform/SqlTexto.h"
@@ -380,6 +382,8 @@ void preencherGridErros(std::span<TBaseClass* const> registros, TGrade& grade) {
             valores.removeLast();
             valores << dividirItens(dados);
         }
+        // The engine's refusal in the program's words, its own text kept after them.
+        if (!valores.isEmpty()) valores[0] = traduzirErroMotor(valores[0]);
         for (int i = 0; i < valores.size(); ++i) grade.definirCelula(i, static_cast<int>(r) + 1, valores[i]);
     }
     grade.definirLarguraColuna(0, 700);

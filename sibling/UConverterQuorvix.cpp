@@ -111,7 +111,8 @@ void TConverterQuorvix::executarTolerando(const QString& texto) {
 }
 
 void TConverterQuorvix::verificarCancelamento() const {
-    if (!cancelamento_ || !cancelamento_->solicitado()) return;
+    if (!(cancelamento_ && cancelamento_->solicitado()) && !(progresso_ && progresso_->cancelamentoSolicitado()))
+        return;
     QStringList concluidas;
     for (const TResumoTabela& t : resumo_)
         if (t.concluida) concluidas << t.tabela;
@@ -126,14 +127,72 @@ void TConverterQuorvix::verificarCancelamento() const {
 }
 
 void TConverterQuorvix::informar(const QString& texto) {
-    if (aoInformar)
-        aoInformar(texto);
-    else if (aoMostrarMensagem)
-        aoMostrarMensagem(texto);
+    if (progresso_) progresso_->mensagem(texto);
 }
 
-void TConverterQuorvix::iniciarEtapa(const QString& etapa) {
-    if (aoIniciarEtapa) aoIniciarEtapa(etapa);
+void TConverterQuorvix::iniciarEtapa(const QString& etapa, int posicao) {
+    if (!progresso_) return;
+    progresso_->etapa(etapa);
+    progresso_->posicao(posicao);
+}
+
+namespace {
+
+// The run's position: the emptying and the counting take the first steps, the tables share
+// what lies between by their rows, the final script and the generators the last ones.
+constexpr int kInicioTabelas = 5;
+constexpr int kFimTabelas = 90;
+constexpr int kPosicaoScriptFinal = 90;
+constexpr int kPosicaoGeradores = 95;
+// A table's fixed cost (its script, its indexes, its commit) in rows: an empty table still
+// moves the bar a little.
+constexpr qint64 kPesoFixoTabela = 200;
+// How often the rows of a big table are told.
+constexpr qint64 kIntervaloAvisoMs = 200;
+
+}  // namespace
+
+void TConverterQuorvix::contarOrigem(const QStringList& tabelas) {
+    linhasOrigem_.assign(size_t(tabelas.size()), -1);
+    pesoTotal_ = 0;
+    DbConnection* origem = queryOrigem_ ? queryOrigem_->connection() : nullptr;
+    for (int i = 0; i < tabelas.size(); ++i) {
+        if (origem && progresso_) {
+            try {
+                DbQuery contagem(origem);
+                contagem.setSql(QStringLiteral("SELECT COUNT(*) FROM (") + sql_.retornarSqlTabela(i) +
+                                QStringLiteral(") TRANSMUTA_CONTAGEM"));
+                contagem.open();
+                if (!contagem.eof()) linhasOrigem_[size_t(i)] = contagem.field(0).asString().toLongLong();
+                contagem.close();
+            } catch (const DbError& e) {
+                relancarSeFalhaDeRecurso(e);
+            }
+        }
+        pesoTotal_ += std::max<qint64>(linhasOrigem_[size_t(i)], 0) + kPesoFixoTabela;
+        verificarCancelamento();
+    }
+}
+
+int TConverterQuorvix::posicaoDaTabela(int i, qint64 feitas) const {
+    if (pesoTotal_ <= 0 || i < 0) return kInicioTabelas;
+    if (size_t(i) >= linhasOrigem_.size()) return kFimTabelas;
+    qint64 antes = 0;
+    for (int k = 0; k < i; ++k) antes += std::max<qint64>(linhasOrigem_[size_t(k)], 0) + kPesoFixoTabela;
+    const qint64 esperadas = std::max<qint64>(linhasOrigem_[size_t(i)], 0);
+    const qint64 desta = std::min(feitas, esperadas);
+    const double fracao = double(antes + desta) / double(pesoTotal_);
+    return kInicioTabelas + int(fracao * (kFimTabelas - kInicioTabelas));
+}
+
+void TConverterQuorvix::informarLinhas(qint64 feitas, bool agora) {
+    if (!progresso_) return;
+    if (!agora && ultimoAviso_.isValid() && ultimoAviso_.elapsed() < kIntervaloAvisoMs) return;
+    ultimoAviso_.start();
+    const qint64 esperadas =
+        indiceAberto_ >= 0 && size_t(indiceAberto_) < linhasOrigem_.size() ? linhasOrigem_[size_t(indiceAberto_)] : -1;
+    progresso_->linhas(feitas, esperadas);
+    progresso_->posicao(posicaoDaTabela(indiceAberto_, feitas));
 }
 
 void TConverterQuorvix::converter(QString& erros) {
@@ -142,19 +201,30 @@ void TConverterQuorvix::converter(QString& erros) {
     naoEsvaziadas_.clear();
     reparos_.clear();
     tabelaAberta_.clear();
+    interrompida_ = false;
+    linhasOrigem_.clear();
+    pesoTotal_ = 0;
+    indiceAberto_ = -1;
     converterInterno(erros);
 }
 
 void TConverterQuorvix::converterInterno(QString& erros) {
     const QStringList tabelas = linhasDe(sql_.retornarTabelas());
+    iniciarEtapa(QStringLiteral("Esvaziando o destino"), 0);
     repararDestino();
     limparDestino(erros);
     if (sistema_ == 0) converterClassificacoes(erros);
+    iniciarEtapa(QStringLiteral("Contando as linhas da origem"), kInicioTabelas / 2);
+    contarOrigem(tabelas);
 
     for (int i = 0; i < tabelas.size(); ++i) {
         const QString& tabela = tabelas[i];
         verificarCancelamento();
-        if (aoIniciarTabela) aoIniciarTabela(tabela, i, int(tabelas.size()));
+        indiceAberto_ = i;
+        if (progresso_) {
+            progresso_->etapa(QStringLiteral("Convertendo %1 (%2 de %3)").arg(tabela).arg(i + 1).arg(tabelas.size()));
+            informarLinhas(0, true);
+        }
         tabelaAberta_ = tabela;
         verificarCancelamento();
         queryOrigem_->close();
@@ -170,9 +240,9 @@ void TConverterQuorvix::converterInterno(QString& erros) {
                 return true;
             } catch (const DbError& e) {
                 relancarSeFalhaDeRecurso(e);
-                if (aoMostrarMensagem)
-                    aoMostrarMensagem(QStringLiteral("Erro ao abrir tabela \"%1\" de origem: %2")
-                                          .arg(tabela, kCrLf + mensagemDoErro(e)));
+                interrompida_ = true;
+                informar(
+                    QStringLiteral("Erro ao abrir tabela \"%1\" de origem: %2").arg(tabela, kCrLf + mensagemDoErro(e)));
                 return false;
             }
         };
@@ -222,13 +292,19 @@ void TConverterQuorvix::converterInterno(QString& erros) {
         }
         if (transacao) transacao->commit();
         tabelaAberta_.clear();
-        if (!resumo_.empty()) resumo_.back().concluida = true;
+        if (!resumo_.empty()) {
+            resumo_.back().concluida = true;
+            informarLinhas(resumo_.back().lidas, true);
+        }
+        if (progresso_) progresso_->posicao(posicaoDaTabela(i + 1, 0));
     }
+    indiceAberto_ = -1;
 
-    iniciarEtapa(QStringLiteral("Executando o script final"));
+    iniciarEtapa(QStringLiteral("Executando o script final"), kPosicaoScriptFinal);
     executarScriptFinal();
-    iniciarEtapa(QStringLiteral("Ajustando os geradores"));
+    iniciarEtapa(QStringLiteral("Ajustando os geradores"), kPosicaoGeradores);
     executarTolerando(montarScriptGeradores());
+    if (progresso_) progresso_->posicao(100);
 }
 
 // ---- the destination after an interrupted run ----
@@ -643,7 +719,10 @@ QString TConverterQuorvix::copiarTabela(const QString& tabela) {
                 linhas += linha + kCrLf;
             }
             queryOrigem_->next();
-            if (resumo.lidas % kLinhasPorLote == 0) verificarCancelamento();
+            if (resumo.lidas % kLinhasPorLote == 0) {
+                verificarCancelamento();
+                informarLinhas(resumo.lidas);
+            }
         }
     } catch (...) {
         resumo_.push_back(resumo);
@@ -699,7 +778,11 @@ bool TConverterQuorvix::copiarDireto(const QString& tabela, DbTableCopy& copia, 
                              QStringLiteral(" -> Erro: ") + mensagem;
                 linhas += linha + kCrLf;
             },
-            [this](qint64) { verificarCancelamento(); }, kLinhasPorLote);
+            [this](qint64 linhas) {
+                verificarCancelamento();
+                informarLinhas(linhas);
+            },
+            kLinhasPorLote);
     } catch (...) {
         resumo_.push_back(resumo);
         throw;

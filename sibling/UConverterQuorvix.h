@@ -12,11 +12,14 @@
 
 #include "platform/Cancelamento.h"
 #include "platform/Db.h"
+#include "platform/Progresso.h"
 #include "sibling/USql.h"
 #include "sibling/UTiposProprios.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <QElapsedTimer>
 
 #include <functional>
 #include <vector>
@@ -47,18 +50,13 @@ public:
     void setProcessorOrigem(DbScript* s) { processorOrigem_ = s; }
     void setProcessorDestino(DbScript* s) { processorDestino_ = s; }
 
-    // A message the user must read before the run goes on or stops ("Erro ao abrir tabela ...").
-    // The wizard shows it in a message box, the command line prints it. Unset: ignored.
-    std::function<void(const QString& mensagem)> aoMostrarMensagem;
-    // Told before each table of the list is opened: its name, its position and the list's size.
-    std::function<void(const QString& tabela, int posicao, int total)> aoIniciarTabela;
-    // Told when the work after the last table starts a step of its own, which on a large shop
-    // takes a while without a table to show: the final script ("Executando o script final"),
-    // then the generators ("Ajustando os geradores").
-    std::function<void(const QString& etapa)> aoIniciarEtapa;
-    // A note the run goes on after (what it repaired in the destination at its start). Unset:
-    // told through aoMostrarMensagem.
-    std::function<void(const QString& mensagem)> aoInformar;
+    // Where the run tells its steps ("Convertendo CLIENTES (5 de 27)", then the final script
+    // and the generators), the rows of the table being copied against the source's count, the
+    // whole run's position weighted by those counts, and the messages the user must read (a
+    // source table that cannot be opened, what the run repaired at its start). Unset: silent.
+    void definirProgresso(TProgresso* progresso) { progresso_ = progresso; }
+    // A message (a source table that could not be opened) stopped the last run before its end.
+    bool interrompida() const { return interrompida_; }
 
     // Between two Firebird databases the rows travel from message to message, the source read
     // on a thread of its own (on by default). Off, every table goes value by value through the
@@ -129,7 +127,14 @@ private:
     static bool indiceCobre(DbConnection& destino, const QString& tabela, const QStringList& colunas);
     void verificarCancelamento() const;
     void informar(const QString& texto);
-    void iniciarEtapa(const QString& etapa);
+    void iniciarEtapa(const QString& etapa, int posicao);
+    // The source's rows of every table of the list, counted before the first is copied: the
+    // weights of the run's position. A table that cannot be counted weighs as an empty one.
+    void contarOrigem(const QStringList& tabelas);
+    // Rows of the open table done so far: told at most a few times a second.
+    void informarLinhas(qint64 feitas, bool agora = false);
+    // The run's position for `feitas` rows of table `i`, between the emptying and the final steps.
+    int posicaoDaTabela(int i, qint64 feitas) const;
 
     // The ordinary indexes of a table made inactive for its copy, active again when it ends.
     class TIndicesSuspensos {
@@ -158,4 +163,10 @@ private:
     bool copiaDireta_ = true;
     // The table being copied, whose transaction a cancel rolls back; empty between tables.
     QString tabelaAberta_;
+    TProgresso* progresso_ = nullptr;
+    bool interrompida_ = false;
+    std::vector<qint64> linhasOrigem_;
+    qint64 pesoTotal_ = 0;
+    int indiceAberto_ = -1;
+    QElapsedTimer ultimoAviso_;
 };

@@ -15,11 +15,31 @@
 #include <optional>
 #include <vector>
 
+namespace {
+
+// The engine's progress with its positions scaled into the share of the bar it owns.
+class TProgressoDoMotor : public TProgresso {
+public:
+    TProgressoDoMotor(TProgresso& destino, int fim) : destino_(destino), fim_(fim) {}
+    void etapa(const QString& texto) override { destino_.etapa(texto); }
+    void linhas(qint64 feitas, qint64 esperadas) override { destino_.linhas(feitas, esperadas); }
+    void posicao(int percentual) override { destino_.posicao(percentual * fim_ / 100); }
+    void mensagem(const QString& texto) override { destino_.mensagem(texto); }
+    bool cancelamentoSolicitado() const override { return destino_.cancelamentoSolicitado(); }
+
+private:
+    TProgresso& destino_;
+    int fim_;
+};
+
+}  // namespace
+
 bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
+    interrompida_ = false;
     const auto posicao = [this](int p) {
-        if (progresso) progresso(p);
+        if (progresso) progresso->posicao(p);
     };
-    posicao(10);
+    posicao(0);
     // Two runs writing into one destination would refuse each other's rows; a second one, from
     // this machine or another, is refused here before anything is touched.
     const auto trava = TTravaDestino::tomar(dm.ZConexaoDestino, ensaio);
@@ -30,11 +50,12 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
     motor.setQueryDestino(&dm.ZQueryDestino);
     motor.setProcessorOrigem(&dm.zsqlProcessorOrigem);
     motor.setProcessorDestino(&dm.ZSQLProcessorDestino);
-    if (mensagem) motor.aoMostrarMensagem = mensagem;
-    if (tabela) motor.aoIniciarTabela = tabela;
-    if (etapa) motor.aoIniciarEtapa = etapa;
+    std::optional<TProgressoDoMotor> doMotor;
+    if (progresso) {
+        doMotor.emplace(*progresso, relatorio ? posicaoConferencia : 100);
+        motor.definirProgresso(&*doMotor);
+    }
     motor.definirCancelamento(cancelamento);
-    posicao(50);
     std::optional<TEnsaio> ensaiando;
     if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&dm.ZConexaoOrigem, &dm.ZConexaoDestino});
     QString criticas;
@@ -46,8 +67,12 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
     } catch (...) {
         falha = std::current_exception();
     }
+    interrompida_ = motor.interrompida();
     if (relatorio) {
-        if (etapa) etapa(reconciliacao::textoConferindo);
+        if (progresso) {
+            progresso->etapa(reconciliacao::textoConferindo);
+            progresso->posicao(posicaoConferencia);
+        }
         try {
             reconciliacao::conversao(dm.ZConexaoOrigem, dm.ZConexaoDestino, motor, *relatorio);
         } catch (const DbError& e) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "platform/Progresso.h"
+
 #include <functional>
 
 class TCancelamento;
@@ -16,15 +18,10 @@ class TExecucaoConversao {
 public:
     static inline const QString tituloErros = QStringLiteral("Erros encontrados durante a conversão.");
 
-    // Bar positions (10, 50, 100) go to `progresso`; `tabela` is told each table the engine
-    // starts, with its position in the list and the list's size; `mensagem` receives the
-    // engine's messages for the user. They are called on the thread that runs executar().
-    std::function<void(int posicao)> progresso;
-    std::function<void(const QString& tabela, int posicao, int total)> tabela;
-    std::function<void(const QString& texto)> mensagem;
-    // Told each step after the last table: the engine's own (final script, generators), then
-    // "Conferindo o destino" when a conference is asked for.
-    std::function<void(const QString& etapa)> etapa;
+    // Where the run tells its steps, the rows of each table, the position of the whole run (the
+    // engine's share, then the conference's) and the engine's messages. Called on the thread
+    // that runs executar(). Unset: silent.
+    TProgresso* progresso = nullptr;
     // Given to the engine: a cancel stops it between tables or batches (ECancelado).
     TCancelamento* cancelamento = nullptr;
     // A rehearsal: the run goes inside a transaction of each database (this direction may write
@@ -38,9 +35,17 @@ public:
     // executarConversao: `tipo` 0 or 1, `modo` 0 to 2. Answers true when the report had lines,
     // which are then in `grade`. Errors the engine does not handle itself reach the caller.
     bool executar(TDM& dm, int tipo, int modo, TGrade& grade);
+    // A message of the engine (a source table that could not be opened) stopped the last run.
+    bool interrompida() const { return interrompida_; }
 
     // Puts the report's lines under the header "Críticas" in a two-column grid (the second one
     // pixel wide, so the grid counts as holding rejects). A report of blanks and line breaks
     // leaves the grid alone and answers false.
     static bool preencherGrade(const QString& relatorio, TGrade& grade);
+
+    // The position at which the conference starts: the engine's run takes the bar up to it.
+    static constexpr int posicaoConferencia = 92;
+
+private:
+    bool interrompida_ = false;
 };

@@ -1,5 +1,9 @@
 #include "app/ui/UControles.h"
 
+#include <QEvent>
+
+#include <algorithm>
+
 #include "app/core/UMensagens.h"
 #include "records/UAssociacoes.h"
 #include "platform/Db.h"
@@ -44,6 +48,42 @@ void protegido(TMensagens& mensagens, const std::function<void()>& acao) {
     } catch (const std::exception& erro) {
         mensagens.mostrarErro(mensagemDoErro(erro));
     }
+}
+
+TAncoras::TAncoras(QWidget* pagina, QSize base) : QObject(pagina), pagina_(pagina), base_(base) {
+    pagina->installEventFilter(this);
+}
+
+void TAncoras::ancorar(QWidget* controle, int modos) {
+    if (!base_.isValid()) base_ = pagina_->size();
+    ancoras_.append({controle, modos, controle->geometry()});
+}
+
+void TAncoras::definirBase(QWidget* controle, const QRect& geometria) {
+    for (Ancora& a : ancoras_)
+        if (a.controle == controle) a.base = geometria;
+    controle->setGeometry(geometria);
+    aplicar();
+}
+
+void TAncoras::aplicar() {
+    if (!base_.isValid()) return;
+    const int dl = std::max(0, pagina_->width() - base_.width());
+    const int da = std::max(0, pagina_->height() - base_.height());
+    for (const Ancora& a : ancoras_) {
+        if (!a.controle) continue;
+        QRect g = a.controle->geometry();
+        if (a.modos & Largura) g.setWidth(a.base.width() + dl);
+        if (a.modos & Altura) g.setHeight(a.base.height() + da);
+        if (a.modos & Direita) g.moveLeft(a.base.x() + dl);
+        if (a.modos & Abaixo) g.moveTop(a.base.y() + da);
+        a.controle->setGeometry(g);
+    }
+}
+
+bool TAncoras::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == pagina_ && evento->type() == QEvent::Resize) aplicar();
+    return QObject::eventFilter(objeto, evento);
 }
 
 }  // namespace controles

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QLabel>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
@@ -24,5 +29,33 @@ void fonteTitulo(QLabel* rotulo, int pontos = 12);
 // Runs an event handler; an error that leaves it is shown in an error box, and the window goes
 // on working.
 void protegido(TMensagens& mensagens, const std::function<void()>& acao);
+
+// Controls placed by pixel that follow their page when it grows: a grid takes the new room, a
+// button keeps its distance from the right and bottom edges. The page's size when the first
+// control is tied is its starting size; each control keeps, for what it is tied by, the
+// position or size it had then (or was last given through definirBase).
+class TAncoras : public QObject {
+public:
+    enum Modo { Largura = 1, Altura = 2, Direita = 4, Abaixo = 8 };
+    explicit TAncoras(QWidget* pagina, QSize base = {});
+    void ancorar(QWidget* controle, int modos);
+    // A control moved or resized by its page (the result table when a note shows): the new
+    // place counts for the starting size.
+    void definirBase(QWidget* controle, const QRect& geometria);
+    void aplicar();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    struct Ancora {
+        QPointer<QWidget> controle;
+        int modos = 0;
+        QRect base;
+    };
+    QWidget* pagina_;
+    QSize base_;
+    QList<Ancora> ancoras_;
+};
 
 }  // namespace controles

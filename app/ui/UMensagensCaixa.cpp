@@ -34,7 +34,7 @@ void TMensagensCaixa::mostrarErro(const QString& texto) {
 }
 
 bool TMensagensCaixa::perguntarSimNao(const QString& titulo, const QString& texto) {
-    QMessageBox caixa(QMessageBox::Information, titulo, texto, QMessageBox::Yes | QMessageBox::No, janela_);
+    QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, janela_);
     return caixa.exec() == QMessageBox::Yes;
 }
 

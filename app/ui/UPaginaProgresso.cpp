@@ -4,6 +4,12 @@
 
 #include "platform/Ensaio.h"
 
+#include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QAbstractItemView::EditTriggers edicaoDaGrade =
@@ -33,6 +39,8 @@ TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
     pbProgresso->setGeometry(47, 184, 650, 25);
     pbProgresso->setRange(0, 100);
     pbProgresso->setValue(0);
+    // The percentage in the middle, where the bar's edge never cuts it.
+    pbProgresso->setAlignment(Qt::AlignCenter);
     btnPausa = botao(this, QStringLiteral("Pau&sa"), 581, 277, 75, 25);
     btnPausa->hide();
     btnIniciar = botao(this, QStringLiteral("&Iniciar"), 662, 278, 75, 25);
@@ -48,6 +56,32 @@ TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {
     pbTabelas->hide();
     btnResultado = botao(this, QStringLiteral("Ver &resultado"), 47, 278, 125, 25);
     btnResultado->hide();
+}
+
+void TPaginaProgresso::exibirEtapa(const QString& texto) {
+    etapa_ = texto;
+    lblAndamento->setText(texto);
+    lblAndamento->show();
+}
+
+QString TPaginaProgresso::formatarLinhas(qint64 linhas) {
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(linhas);
+}
+
+void TPaginaProgresso::exibirLinhas(qint64 feitas, qint64 esperadas) {
+    static const QRegularExpression copia(QStringLiteral("^Convertendo (\\S+) \\((\\d+ de \\d+)\\)$"));
+    const QString contagem = esperadas >= 0
+                                 ? QStringLiteral("%1 de %2").arg(formatarLinhas(feitas), formatarLinhas(esperadas))
+                                 : QStringLiteral("%1 linhas").arg(formatarLinhas(feitas));
+    if (const auto m = copia.match(etapa_); m.hasMatch())
+        lblAndamento->setText(QStringLiteral("%1: %2 (tabela %3)").arg(m.captured(1), contagem, m.captured(2)));
+    else
+        lblAndamento->setText(QStringLiteral("%1: %2").arg(etapa_, contagem));
+    lblAndamento->show();
+    const qint64 maximo = std::max<qint64>(esperadas >= 0 ? esperadas : feitas, 1);
+    pbTabelas->setRange(0, int(std::min<qint64>(maximo, std::numeric_limits<int>::max())));
+    pbTabelas->setValue(int(std::min(feitas, qint64(pbTabelas->maximum()))));
+    pbTabelas->show();
 }
 
 TPaginaCriticas::TPaginaCriticas(QWidget* pai)
@@ -68,6 +102,24 @@ TPaginaCriticas::TPaginaCriticas(QWidget* pai)
     btnTentarNovamente = botao(this, QStringLiteral("&Executar Novamente"), 581, 264, 156, 25);
     btnResultado = botao(this, QStringLiteral("Ver &resultado"), 440, 264, 125, 25);
     btnResultado->hide();
+}
+
+void TPaginaCriticas::ajustarColunas() {
+    // Each column as wide as its title and values, up to a cap: the error column no longer
+    // pushes the data out of sight; a cut text ends in "..." and shows whole in its tooltip.
+    gridCriticas->setWordWrap(false);
+    gridCriticas->setTextElideMode(Qt::ElideRight);
+    // A product-to-product report is one wide column of lines beside a one-pixel marker.
+    const bool relatorio = gridCriticas->columnCount() == 2 && gridCriticas->columnWidth(1) <= 1;
+    for (int c = 0; c < gridCriticas->columnCount() && !relatorio; ++c) {
+        if (gridCriticas->columnWidth(c) <= 1) continue;  // the product-to-product grid's marker column
+        gridCriticas->resizeColumnToContents(c);
+        gridCriticas->setColumnWidth(
+            c, std::min(gridCriticas->columnWidth(c), c == 0 ? larguraMaximaErro : larguraMaximaColuna));
+    }
+    for (int l = 0; l < gridCriticas->rowCount(); ++l)
+        for (int c = 0; c < gridCriticas->columnCount(); ++c)
+            if (QTableWidgetItem* item = gridCriticas->item(l, c)) item->setToolTip(item->text());
 }
 
 void TPaginaCriticas::definirEnsaio(bool ensaio) {
@@ -95,6 +147,7 @@ void TPaginaCriticas::exibirCriticas(bool importacao, const QString& tabelaAtual
         lblInfo->hide();
     } else {
         btnTentarNovamente->setEnabled(true);
+        ajustarColunas();
         gridCriticas->show();
         lblTabelaCritica->setText(tabelaAtual);
         lblTabelaCritica->move(lblTabelaCritica->x(), 3);

@@ -14,6 +14,14 @@ class TPaginaProgresso : public QWidget {
 public:
     explicit TPaginaProgresso(QWidget* pai = nullptr);
 
+    // A step of a run starts: its text in the label.
+    void exibirEtapa(const QString& texto);
+    // Rows of the step under way: in the label beside the table's name ("VENDAS: 12.000 de
+    // 80.000") and in the thin bar (`esperadas` < 0: not known, the bar follows the rows).
+    void exibirLinhas(qint64 feitas, qint64 esperadas);
+    // "12.000": thousands grouped as the technician reads them.
+    static QString formatarLinhas(qint64 linhas);
+
     QLabel* lbl6;
     QLabel* lblOrigem;
     QLabel* lbl7;
@@ -32,6 +40,9 @@ public:
     // Opens the page "Resultado" once a run has left its conference (also one that an error
     // ended, which stays on this page).
     QPushButton* btnResultado;
+
+private:
+    QString etapa_;
 };
 
 // Page "Críticas": the rows the destination refused, editable, and the retry button.
@@ -59,6 +70,11 @@ public:
     // Built when asked: it starts with a text of another unit, which may not be set up yet
     // while this one's statics are.
     static QString textoInfoEnsaio();
+
+    // Fits the columns to their contents, the error column and the others each up to a cap.
+    void ajustarColunas();
+    static constexpr int larguraMaximaErro = 320;
+    static constexpr int larguraMaximaColuna = 220;
 
     QLabel* lblTabelaCritica;
     QTableWidget* gridCriticas;

@@ -5,6 +5,8 @@
 
 #include <QHeaderView>
 
+#include <algorithm>
+
 TPaginaResultado::TPaginaResultado(QWidget* pai)
     : QWidget(pai),
       lblTitulo(controles::rotulo(this, QString(), 3, 3, 742, 19)),
@@ -40,10 +42,11 @@ void TPaginaResultado::exibir(const TResultadoExecucao& resultado) {
     lblAviso->setStyleSheet(resultado.avisoFim().isEmpty() ? QStringLiteral("color: #1f4e79;")
                                                            : QStringLiteral("color: #a00000;"));
     // The table takes the note's line when there is none.
-    if (resultado.aviso().isEmpty())
-        gridResultado->setGeometry(3, 24, 742, 234);
+    const QRect lugar = resultado.aviso().isEmpty() ? QRect(3, 24, 742, 234) : QRect(3, 44, 742, 214);
+    if (ancoras)
+        ancoras->definirBase(gridResultado, lugar);
     else
-        gridResultado->setGeometry(3, 44, 742, 214);
+        gridResultado->setGeometry(lugar);
     gridResultado->clearContents();
     gridResultado->setRowCount(resultado.contarLinhas());
     QFont negrito = gridResultado->font();
@@ -63,6 +66,11 @@ void TPaginaResultado::exibir(const TResultadoExecucao& resultado) {
         }
     }
     gridResultado->resizeRowsToContents();
+    // Sums and table names whole, up to a cap; the last column takes what is left.
+    for (int c = 0; c + 1 < gridResultado->columnCount(); ++c) {
+        gridResultado->resizeColumnToContents(c);
+        gridResultado->setColumnWidth(c, std::min(gridResultado->columnWidth(c), larguraMaximaColuna));
+    }
     lblResumo->setText(resultado.vazio() ? QString() : resultado.resumo());
     lblResumo->setStyleSheet(resultado.relatorio().diferencas().empty() && !resultado.relatorio().vazio()
                                  ? QString()

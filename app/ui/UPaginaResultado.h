@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class TResultadoExecucao;
+namespace controles {
+class TAncoras;
+}
 
 // Page "Resultado": the conference of the last run as a table, its summary and the button that
 // saves it. Lines whose two figures disagree are painted and in bold.
@@ -25,4 +28,9 @@ public:
     QTableWidget* gridResultado;
     QLabel* lblResumo;
     QPushButton* btnSalvar;
+    // The window's ties of the controls to its size: the table's place changes with the note.
+    controles::TAncoras* ancoras = nullptr;
+
+    // The widest a column grows to fit its contents; the rest shows in the cell's tooltip.
+    static constexpr int larguraMaximaColuna = 260;
 };

@@ -137,6 +137,10 @@ TDialogoPrevia::TDialogoPrevia(QWidget* pai) : QDialog(pai) {
                                         QStringLiteral("Windows-1252")});
     gradeComparacao->verticalHeader()->hide();
     pagina->addWidget(gradeComparacao);
+    // A way out besides the title bar's, which not every window manager draws.
+    btnFechar = new QPushButton(QStringLiteral("&Fechar"), grpPagina);
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::close);
+    pagina->addWidget(btnFechar, 0, Qt::AlignRight);
     layout->addWidget(grpPagina, 2);
     resize(1100, 520);
 }
@@ -183,7 +187,7 @@ TPaginaSelecaoFormatacao::TPaginaSelecaoFormatacao(TPrincipal& principal, QWidge
 
     btnImportar = botao(this, QStringLiteral("&Importar"), 9, 308, 75, 25);
     btnSalvar = botao(this, QStringLiteral("&Salvar"), 95, 308, 75, 25);
-    btnSugerir = botao(this, QStringLiteral("&Sugerir"), 200, 308, 75, 25);
+    btnSugerir = botao(this, QStringLiteral("Su&gerir"), 200, 308, 75, 25);
     btnPrevia = botao(this, QStringLiteral("Pré&via"), 286, 308, 75, 25);
     dlgPrevia = new TDialogoPrevia(this);
 
@@ -454,9 +458,9 @@ void TPaginaSelecaoFormatacao::atualizarPrevia() {
             dlgPrevia->cbPaginaCodigo->setCurrentIndex(dlgPrevia->cbPaginaCodigo->count() - 1);
         }
         const TPaginaDetectada detectada = TPrevia::detectar(pasta, tabela);
-        dlgPrevia->lblDetectada->setText(
-            detectada.codigo ? QStringLiteral("Detectada: %1 (%2)").arg(detectada.nome, detectada.motivo)
-                             : QStringLiteral("Não detectada: %1").arg(detectada.motivo));
+        dlgPrevia->lblDetectada->setText(detectada.codigo
+                                             ? QStringLiteral("Detectada: %1, %2").arg(detectada.nome, detectada.motivo)
+                                             : QStringLiteral("Não detectada: %1").arg(detectada.motivo));
         const std::vector<TLinhaComparada> comparadas = TPrevia::compararPaginas(pasta, tabela);
         int linhas = 0;
         for (const TLinhaComparada& c : comparadas) linhas += static_cast<int>(c.colunas.size());

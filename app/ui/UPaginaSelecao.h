@@ -53,6 +53,7 @@ public:
     QComboBox* cbPaginaCodigo;
     QLabel* lblComparacao;
     QTableWidget* gradeComparacao;
+    QPushButton* btnFechar;
 };
 
 // Page "Seleção e Formatação": ties destination fields of the seven tables to source columns,
@@ -137,7 +138,12 @@ private:
     TPrincipal& principal_;
     bool preenchendo_ = false;
 
+public:
+    // The folder of the last association file saved or loaded: where the dialogs open next
+    // (kept by the window from one start to the next).
+    const QString& pastaAssociacoes() const { return pastaAssociacoes_; }
+    void definirPastaAssociacoes(const QString& pasta) { pastaAssociacoes_ = pasta; }
+
 private:
-    // The folder of the last association file saved or loaded: where the dialogs open next.
     QString pastaAssociacoes_;
 };

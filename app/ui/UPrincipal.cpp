@@ -9,6 +9,7 @@
 #include "mapped/UImportacao.h"
 #include "platform/Ensaio.h"
 #include "platform/TravaDestino.h"
+#include "platform/UConfiguracoes.h"
 #include "platform/Relatorio.h"
 #include "platform/Versao.h"
 #include "app/core/UMensagens.h"
@@ -34,8 +35,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <atomic>
@@ -127,53 +131,54 @@ struct TFonteDaPassagem {
     }
 };
 
-// What an import pass tells the window. The pass runs on the run's thread: every word for the
-// window travels through the run's naJanela() and is acted upon on the window's thread, in order.
-// The start and end of the pass, and the rejects page, the window sets up itself around the run.
-class TAcompanhamentoJanela : public TAcompanhamentoImportacao {
+// What a run (an import pass, a product-to-product run) tells the window. The run works on its
+// own thread: every word for the window travels through the run's naJanela() and is acted upon
+// on the window's thread, in order. A cancel asked makes the window stop listening: the label
+// says "Cancelando..." until the run has stopped.
+class TProgressoJanela : public TProgresso {
 public:
-    TAcompanhamentoJanela(TPrincipal& janela, TTarefa& tarefa) : janela_(janela), tarefa_(tarefa) {}
+    TProgressoJanela(TPrincipal& janela, TTarefa& tarefa) : janela_(&janela), tarefa_(&tarefa) {}
 
-    void exibirAndamento(const QString& texto) override {
-        if (janela_.aoAndamento) janela_.aoAndamento(texto);
-        TPrincipal* j = &janela_;
-        tarefa_.naJanela([j, texto] { j->tsProgresso->lblAndamento->setText(texto); });
+    void etapa(const QString& texto) override {
+        static const QRegularExpression copia(QStringLiteral("^Convertendo (\\S+) \\(\\d+ de \\d+\\)$"));
+        if (const auto m = copia.match(texto); m.hasMatch()) tabela = m.captured(1);
+        if (janela_->aoAndamento) janela_->aoAndamento(texto);
+        TPrincipal* j = janela_;
+        TTarefa* t = tarefa_;
+        tarefa_->naJanela([j, t, texto] {
+            if (t->cancelada()) return;
+            j->tsProgresso->exibirEtapa(texto);
+        });
     }
-    void definirProgresso(int posicao) override {
-        TPrincipal* j = &janela_;
-        tarefa_.naJanela([j, posicao] { j->tsProgresso->pbProgresso->setValue(posicao); });
+    void linhas(qint64 feitas, qint64 esperadas) override {
+        TPrincipal* j = janela_;
+        TTarefa* t = tarefa_;
+        tarefa_->naJanela([j, t, feitas, esperadas] {
+            if (t->cancelada()) return;
+            j->tsProgresso->exibirLinhas(feitas, esperadas);
+        });
     }
-    void ativarPaginaProgresso() override {
-        TPrincipal* j = &janela_;
-        tarefa_.naJanela([j] { j->PageAssistente->setCurrentIndex(pgProgresso); });
+    void posicao(int percentual) override {
+        TPrincipal* j = janela_;
+        tarefa_->naJanela([j, percentual] { j->tsProgresso->pbProgresso->setValue(percentual); });
     }
-    void mostrarMensagem(const QString& texto) override {
-        TPrincipal* j = &janela_;
-        tarefa_.naJanela([j, texto] { j->mensagens().mostrarMensagem(texto); });
-    }
-    void mostrarErro(const QString& texto) override {
-        houveErro = true;
-        TPrincipal* j = &janela_;
-        tarefa_.naJanela([j, texto] { j->mensagens().mostrarErro(texto); });
+    void mensagem(const QString& texto) override {
+        TPrincipal* j = janela_;
+        tarefa_->naJanela([j, texto] { j->mensagens().mostrarMensagem(texto); });
     }
 
-    void informarTabela(const QString& legenda, int registros, int rejeitados) override {
-        if (aoInformarTabela) aoInformarTabela(legenda, registros, rejeitados);
-    }
-
-    // An error, not a message, ended the pass: the run ends where it is. Read after the run.
-    std::atomic<bool> houveErro{false};
-    // Called on the run's thread with what each table came to.
-    std::function<void(const QString&, int, int)> aoInformarTabela;
+    // The table a product-to-product run is copying, or copied last: written by the run, read
+    // after it.
+    QString tabela;
 
 private:
-    TPrincipal& janela_;
-    TTarefa& tarefa_;
+    TPrincipal* janela_;
+    TTarefa* tarefa_;
 };
 
 TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
     : QWidget(pai, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                       Qt::WindowCloseButtonHint),
+                       Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       prototipos_(std::make_unique<TPrototipos>()),
       tarefa_(new TTarefa(this)),
       config_(TConfigArquivo::doPrograma()) {
@@ -185,7 +190,9 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
     }
 
     setWindowTitle(QStringLiteral("Quorvix Zoridevuro - Transmuta ") + versaoProjeto());
-    setFixedSize(777, 429);
+    // It opens at the size its pages are drawn for, and grows: the grids and lists take the room.
+    resize(larguraInicial, alturaInicial);
+    setMinimumSize(larguraInicial, alturaInicial);
     QFont fonte(QStringLiteral("Tahoma"));
     fonte.setPointSize(8);
     setFont(fonte);
@@ -219,6 +226,8 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
     btnVoltar->raise();
     btnProximo->raise();
 
+    ancorarControles();
+
     connect(PageAssistente, &QTabWidget::currentChanged, this,
             [this](int indice) { protegido([this, indice] { paginaMostrada(indice); }); });
     connect(btnProximo, &QPushButton::clicked, this, [this] { protegido([this] { btnProximoClick(); }); });
@@ -233,7 +242,50 @@ TPrincipal::TPrincipal(TMensagens* mensagens, QWidget* pai)
             [this] { protegido([this] { btnResultadoClick(); }); });
     connect(tsResultado->btnSalvar, &QPushButton::clicked, this,
             [this] { protegido([this] { btnSalvarRelatorioClick(); }); });
-    connect(tsProgresso->btnCancelar, &QPushButton::clicked, this, [this] { cancelarPassagem(); });
+    connect(tsProgresso->btnCancelar, &QPushButton::clicked, this, [this] { pedirCancelamento(); });
+}
+
+void TPrincipal::ancorarControles() {
+    using controles::TAncoras;
+    ancoras_ = new TAncoras(this, QSize(larguraInicial, alturaInicial));
+    TAncoras& a = *ancoras_;
+    a.ancorar(lblstatus, TAncoras::Largura);
+    a.ancorar(img2, TAncoras::Direita);
+    a.ancorar(PageAssistente, TAncoras::Largura | TAncoras::Altura);
+    for (QWidget* b : {static_cast<QWidget*>(btnVoltar), static_cast<QWidget*>(btnProximo)})
+        a.ancorar(b, TAncoras::Direita | TAncoras::Abaixo);
+
+    TPaginaProgresso& p = *tsProgresso;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{p.lblOrigem, p.lblDestino, p.lblAndamento, p.pbProgresso, p.pbTabelas})
+        a.ancorar(w, TAncoras::Largura);
+    for (QWidget* w : std::initializer_list<QWidget*>{p.btnIniciar, p.btnSimular, p.btnCancelar, p.btnPausa})
+        a.ancorar(w, TAncoras::Direita | TAncoras::Abaixo);
+    a.ancorar(p.btnResultado, TAncoras::Abaixo);
+
+    TPaginaCriticas& c = *tsCriticas;
+    a.ancorar(c.lblTabelaCritica, TAncoras::Largura);
+    a.ancorar(c.gridCriticas, TAncoras::Largura | TAncoras::Altura);
+    a.ancorar(c.lblInfo, TAncoras::Abaixo);
+    for (QWidget* w : std::initializer_list<QWidget*>{c.btnTentarNovamente, c.btnResultado})
+        a.ancorar(w, TAncoras::Direita | TAncoras::Abaixo);
+
+    TPaginaResultado& r = *tsResultado;
+    a.ancorar(r.lblTitulo, TAncoras::Largura);
+    a.ancorar(r.lblAviso, TAncoras::Largura);
+    a.ancorar(r.gridResultado, TAncoras::Largura | TAncoras::Altura);
+    a.ancorar(r.lblResumo, TAncoras::Abaixo);
+    a.ancorar(r.btnSalvar, TAncoras::Direita | TAncoras::Abaixo);
+    r.ancoras = ancoras_;
+
+    TPaginaSelecaoFormatacao& s = *tsSelecaoFormatacao;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{s.grpOrigem, s.grpDestino, s.listaOrigemCampos, s.listaDestinoCampos})
+        a.ancorar(w, TAncoras::Altura);
+    a.ancorar(s.grpConferencia, TAncoras::Largura | TAncoras::Altura);
+    a.ancorar(s.listaConferencia, TAncoras::Largura | TAncoras::Altura);
+    for (QWidget* w : std::initializer_list<QWidget*>{s.btnImportar, s.btnSalvar, s.btnSugerir, s.btnPrevia})
+        a.ancorar(w, TAncoras::Abaixo);
 }
 
 // The run works on the prototypes and the data module: it ends before they do.
@@ -249,6 +301,16 @@ void TPrincipal::cancelarPassagem() {
     tsProgresso->lblAndamento->show();
 }
 
+void TPrincipal::pedirCancelamento() {
+    if (!tarefa_->emAndamento() || tarefa_->cancelada()) return;
+    if (!mensagens_->perguntarSimNao(QStringLiteral("Confirmação"),
+                                     QStringLiteral("Deseja cancelar a conversão? A tabela em andamento volta a ficar "
+                                                    "como estava antes de começar.")))
+        return;
+    // The run may have ended while the question was open.
+    cancelarPassagem();
+}
+
 void TPrincipal::encerrarPassagem() { tarefa_->encerrar(); }
 
 void TPrincipal::fecharAposCancelar() {
@@ -262,7 +324,7 @@ void TPrincipal::fecharAposCancelar() {
 
 void TPrincipal::keyPressEvent(QKeyEvent* evento) {
     if (evento->key() == Qt::Key_Escape && tarefa_->emAndamento()) {
-        cancelarPassagem();
+        pedirCancelamento();
         evento->accept();
         return;
     }
@@ -275,6 +337,9 @@ void TPrincipal::comecarPassagem() {
     btnVoltar->setEnabled(false);
     btnProximo->setEnabled(false);
     definirFim(TFim::Normal, QString());
+    inicioPassagem_ = QDateTime::currentDateTime();
+    // The bar keeps the last run's end until the next one starts.
+    tsProgresso->pbProgresso->setValue(0);
     tsProgresso->btnSimular->hide();
     // The page changes only by the run until it ends; the end shows the new conference.
     tsProgresso->btnResultado->hide();
@@ -296,28 +361,20 @@ void TPrincipal::definirFim(TFim fim, const QString& aviso) {
     avisoFim_ = aviso;
 }
 
-bool TPrincipal::tratarFimComErro(std::exception_ptr erro, const QString& onde, bool ensaio) {
-    if (!erro) return true;
-    try {
-        std::rethrow_exception(erro);
-    } catch (const ECancelado& e) {
+bool TPrincipal::tratarFim(const TDesfecho& desfecho, const QString& onde, bool ensaio) {
+    if (desfecho.concluida()) return true;
+    if (desfecho.cancelada()) {
         definirFim(TFim::Cancelada, QStringLiteral("Conversão cancelada"));
         tsProgresso->lblAndamento->setText(QStringLiteral("Conversão cancelada"));
-        tsProgresso->lblAndamento->show();
-        exibirCriticas();
-        mensagemFinal_ = e.mensagem();
+        mensagemFinal_ = desfecho.mensagem;
         if (ensaio) mensagemFinal_ += QStringLiteral("\n\n") + TEnsaio::mensagemNadaGravado;
-    } catch (const std::exception& e) {
+        tsProgresso->lblAndamento->show();
+    } else {
         definirFim(TFim::Erro, textoErroEm(onde));
         tsProgresso->lblAndamento->setText(avisoFim_);
-        exibirCriticas();
-        erroFinal_ = mensagemDoErro(e);
-    } catch (...) {
-        definirFim(TFim::Erro, textoErroEm(onde));
-        tsProgresso->lblAndamento->setText(avisoFim_);
-        exibirCriticas();
-        erroFinal_ = QStringLiteral("Erro desconhecido.");
+        erroFinal_ = desfecho.mensagem;
     }
+    exibirCriticas();
     return false;
 }
 
@@ -362,6 +419,32 @@ void TPrincipal::FormShow() {
     const TCaminhosConfig caminhos = config_.ler();
     tsconfigurabase->edlDiretorioOrigem->setText(caminhos.origem);
     tsconfigurabase->edlDiretorioDestino->setText(caminhos.destino);
+    restaurarEstado();
+}
+
+void TPrincipal::restaurarEstado() {
+    const TEstadoAssistente estadoSalvo = TEstadoAssistente::carregar();
+    if (estadoSalvo.tipoOrigem >= 0 && estadoSalvo.tipoOrigem < tsconfigurabase->rgTipoOrigem->contar()) {
+        tsconfigurabase->rgTipoOrigem->definirItemIndex(estadoSalvo.tipoOrigem);
+        tsconfigurabase->rgTipoOrigemClick();
+    }
+    if (!estadoSalvo.protocolo.isEmpty()) {
+        const int indice = tsconfigurabase->cbbProtocolo->findText(estadoSalvo.protocolo);
+        if (indice >= 0)
+            tsconfigurabase->cbbProtocolo->setCurrentIndex(indice);
+        else
+            tsconfigurabase->cbbProtocolo->setCurrentText(estadoSalvo.protocolo);
+    }
+    if (!estadoSalvo.pastaAssociacoes.isEmpty())
+        tsSelecaoFormatacao->definirPastaAssociacoes(estadoSalvo.pastaAssociacoes);
+}
+
+void TPrincipal::guardarEstado() {
+    TEstadoAssistente e;
+    e.tipoOrigem = tsconfigurabase->tipoOrigem();
+    e.protocolo = tsconfigurabase->cbbProtocolo->currentText().trimmed();
+    e.pastaAssociacoes = tsSelecaoFormatacao->pastaAssociacoes();
+    e.salvar();
 }
 
 void TPrincipal::FormClose() {
@@ -371,6 +454,11 @@ void TPrincipal::FormClose() {
     // A path that cannot be kept is said out loud; the window closes all the same.
     try {
         config_.gravar(caminhos);
+    } catch (const std::exception& erro) {
+        mensagens_->mostrarErro(mensagemDoErro(erro));
+    }
+    try {
+        guardarEstado();
     } catch (const std::exception& erro) {
         mensagens_->mostrarErro(mensagemDoErro(erro));
     }
@@ -409,7 +497,11 @@ void TPrincipal::paginaMostrada(int indice) {
     switch (indice) {
     case pgConfiguraBase: tsconfigurabaseShow(); break;
     case pgProgresso: tsProgressoShow(); break;
-    case pgCriticas: tsCriticasShow(); break;
+    case pgCriticas:
+        // Reached by a run's end as well as by the buttons: the heading follows the page.
+        lblstatus->setText(TNavegacao::tituloPagina(pgCriticas));
+        tsCriticasShow();
+        break;
     case pgResultado: lblstatus->setText(TNavegacao::tituloPagina(pgResultado)); break;
     default: break;
     }
@@ -418,6 +510,8 @@ void TPrincipal::paginaMostrada(int indice) {
 void TPrincipal::tsconfigurabaseShow() { tsconfigurabase->tsconfigurabaseShow(tipoConversao()); }
 
 void TPrincipal::tsProgressoShow() {
+    // The conference of a run on other databases is not this run's: "Ver resultado" goes.
+    if (!resultado_.vazio() && caminhosDoResultado_ != caminhosAtuais()) definirResultado({});
     tsProgresso->lblOrigem->setText(tsconfigurabase->edlDiretorioOrigem->text());
     tsProgresso->lblDestino->setText(tsconfigurabase->edlDiretorioDestino->text());
     tsProgresso->lblOrigem->adjustSize();
@@ -433,7 +527,6 @@ void TPrincipal::tsCriticasShow() { exibirCriticas(); }
 void TPrincipal::exibirCriticas() {
     tsCriticas->exibirCriticas(tipoConversao() == tcOutrosArquivos, estado.tabelaAtual,
                                fim_ == TFim::Normal ? QString() : avisoFim_);
-    tsProgresso->pbProgresso->setValue(0);
 }
 
 void TPrincipal::limparGridErros() { tsCriticas->limparGridErros(); }
@@ -487,14 +580,57 @@ void TPrincipal::iniciarExecucao(bool ensaio) {
     }
 }
 
+QString TPrincipal::caminhosAtuais() const {
+    return tsconfigurabase->edlDiretorioOrigem->text() + QLatin1Char('\n') +
+           tsconfigurabase->edlDiretorioDestino->text();
+}
+
 void TPrincipal::definirResultado(TResultadoExecucao resultado) {
     resultado_ = std::move(resultado);
+    caminhosDoResultado_ = caminhosAtuais();
     tsResultado->exibir(resultado_);
     tsCriticas->btnResultado->setVisible(!resultado_.vazio());
     tsProgresso->btnResultado->setVisible(!resultado_.vazio());
 }
 
+std::vector<std::pair<QString, QString>> TPrincipal::descricaoExecucao(bool importacao, bool ensaio) const {
+    static const QString modos[] = {QStringLiteral("cadastros"), QStringLiteral("cadastros e movimentação"),
+                                    QStringLiteral("cadastros, movimentação e financeiro")};
+    const QDateTime fim = QDateTime::currentDateTime();
+    const auto base = [](const DbConnection& c) {
+        const DbParams& p = c.params();
+        return TRelatorio::descreverBase(p.protocol, p.host, p.port, p.database);
+    };
+    std::vector<std::pair<QString, QString>> d;
+    d.emplace_back(QStringLiteral("Tipo"), importacao ? QStringLiteral("Importação por associações")
+                                                      : QStringLiteral("Conversão entre produtos"));
+    if (!importacao) {
+        d.emplace_back(QStringLiteral("Direção"), tipoConversao() == 0 ? QStringLiteral("Varejo R7 → Balcao R7")
+                                                                       : QStringLiteral("Balcao R7 → Varejo R7"));
+        const int modo = tsModoConversao->modo();
+        d.emplace_back(QStringLiteral("Modo"), modo >= 0 && modo < 3 ? modos[modo] : QString::number(modo));
+    }
+    d.emplace_back(QStringLiteral("Ensaio"), ensaio ? QStringLiteral("sim: nada foi gravado") : QStringLiteral("não"));
+    if (dm_) {
+        const bool dbase = importacao && tsconfigurabase->tipoOrigem() == toDBase;
+        d.emplace_back(QStringLiteral("Origem"),
+                       dbase ? TRelatorio::descreverBase(QStringLiteral("dbase"), {}, 0,
+                                                         tsconfigurabase->edlDiretorioOrigem->text())
+                             : base(dm_->ZConexaoOrigem));
+        d.emplace_back(QStringLiteral("Destino"), base(dm_->ZConexaoDestino));
+    }
+    d.emplace_back(QStringLiteral("Início"), inicioPassagem_.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    d.emplace_back(QStringLiteral("Fim"), fim.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")));
+    d.emplace_back(QStringLiteral("Duração"), TRelatorio::descreverDuracao(inicioPassagem_.secsTo(fim)));
+    d.emplace_back(QStringLiteral("Versão do programa"), QCoreApplication::applicationVersion());
+    d.emplace_back(QStringLiteral("Término"), fim_ == TFim::Normal      ? QStringLiteral("concluída")
+                                              : fim_ == TFim::Cancelada ? QStringLiteral("cancelada")
+                                                                        : avisoFim_);
+    return d;
+}
+
 TResultadoExecucao TPrincipal::conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const {
+    relatorio.definirDescricao(descricaoExecucao(importacao, ensaio));
     TResultadoExecucao resultado(std::move(relatorio), importacao, ensaio);
     if (fim_ != TFim::Normal) resultado.definirAvisoFim(avisoFim_);
     return resultado;
@@ -511,97 +647,82 @@ void TPrincipal::btnSalvarRelatorioClick() {
     resultado_.salvar(*mensagens_, destino.isEmpty() ? QString() : QFileInfo(destino).absolutePath());
 }
 
+// What a product-to-product run works on: the window's grid copied, the engine's driver, the
+// conference. Shared by the run's thread and the window's, one after the other.
+struct TPrincipal::TEstadoConversao {
+    TExecucaoConversao execucao;
+    TGradeMemoria grade;
+    std::unique_ptr<TProgressoJanela> progresso;
+    bool comCriticas = false;
+    TRelatorio relatorio;
+    bool conferida = false;
+};
+
 void TPrincipal::executarConversao(std::function<void(bool)> depois, bool ensaio) {
     if (!dm_) throw std::logic_error("o módulo de dados não foi criado");
     if (tarefa_->emAndamento()) return;
-    struct Estado {
-        TExecucaoConversao execucao;
-        TGradeMemoria grade;
-        QString tabela;  // where the engine is: written by the run, read after it
-        std::atomic<bool> houveMensagem{false};
-        bool comCriticas = false;
-        TRelatorio relatorio;
-        bool conferida = false;
-    };
-    auto e = std::make_shared<Estado>();
-    copiarGrade(tsCriticas->grade, e->grade);
-    e->execucao.ensaio = ensaio;
-    e->execucao.relatorio = &e->relatorio;
-    TTarefa* tarefa = tarefa_;
-    e->execucao.progresso = [this, tarefa](int posicao) {
-        tarefa->naJanela([this, posicao] { tsProgresso->pbProgresso->setValue(posicao); });
-    };
-    Estado* bruto = e.get();
-    e->execucao.tabela = [this, tarefa, bruto](const QString& tabela, int posicao, int total) {
-        bruto->tabela = tabela;
-        const QString texto = QStringLiteral("Convertendo %1 (%2 de %3)").arg(tabela).arg(posicao + 1).arg(total);
-        if (aoAndamento) aoAndamento(texto);
-        tarefa->naJanela([this, texto, posicao, total] {
-            if (tarefa_->cancelada()) return;
-            tsProgresso->lblAndamento->setText(texto);
-            tsProgresso->lblAndamento->show();
-            tsProgresso->pbTabelas->setRange(0, total);
-            tsProgresso->pbTabelas->setValue(posicao);
-            tsProgresso->pbTabelas->show();
-        });
-    };
-    // After the last table the label names the step the run is in, the tables' bar stays full.
-    e->execucao.etapa = [this, tarefa](const QString& etapa) {
-        if (aoAndamento) aoAndamento(etapa);
-        tarefa->naJanela([this, etapa] {
-            if (tarefa_->cancelada()) return;
-            tsProgresso->lblAndamento->setText(etapa);
-            tsProgresso->lblAndamento->show();
-            tsProgresso->pbTabelas->setValue(tsProgresso->pbTabelas->maximum());
-        });
-    };
-    e->execucao.mensagem = [this, tarefa, bruto](const QString& texto) {
-        bruto->houveMensagem = true;
-        tarefa->naJanela([this, texto] { mensagens_->mostrarMensagem(texto); });
-    };
-    e->execucao.cancelamento = tarefa_->cancelamento();
+    auto e = prepararConversao(ensaio);
     const int tipo = tipoConversao();
     const int modo = tsModoConversao->modo();
     TDM* dm = dm_;
     const TFonteDaPassagem fonte(&dm_->ZConexaoOrigem);
     comecarPassagem();
     fonte.antes();
-    tarefa_->iniciar(
-        [e, dm, tipo, modo, fonte] {
-            fonte.abrirNaPassagem();
-            try {
-                e->comCriticas = e->execucao.executar(*dm, tipo, modo, e->grade);
-            } catch (...) {
-                e->conferida = !e->relatorio.vazio();
-                fonte.fecharNaPassagem();
-                throw;
-            }
-            e->conferida = true;
-            fonte.fecharNaPassagem();
-        },
-        [this, e, depois, fonte, ensaio](std::exception_ptr erro) {
-            fonte.depois();
-            copiarGrade(e->grade, tsCriticas->grade);
-            terminarPassagem();
-            bool paraCriticas = true;
-            if (!erro) tsProgresso->lblAndamento->hide();
-            if (!tratarFimComErro(erro, e->tabela, ensaio)) {
-                paraCriticas = false;
-            } else {
-                if (e->houveMensagem) definirFim(TFim::Erro, textoErroEm(e->tabela));
-                if (e->comCriticas) {
-                    estado.tabelaAtual = TExecucaoConversao::tituloErros;
-                    lblstatus->setText(QStringLiteral("Críticas"));
-                }
-            }
-            if (ensaio && !erro) {
-                tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
-                tsProgresso->lblAndamento->show();
-            }
-            definirResultado(e->conferida ? conferencia(std::move(e->relatorio), false, ensaio) : TResultadoExecucao());
-            if (depois) depois(paraCriticas);
-            concluirPassagem();
-        });
+    tarefa_->iniciar([e, dm, tipo, modo, fonte] { converterNaPassagem(*e, *dm, tipo, modo, fonte); },
+                     [this, e, depois, fonte, ensaio](const TDesfecho& desfecho) {
+                         fonte.depois();
+                         terminarConversao(*e, desfecho, ensaio, depois);
+                     });
+}
+
+std::shared_ptr<TPrincipal::TEstadoConversao> TPrincipal::prepararConversao(bool ensaio) {
+    auto e = std::make_shared<TEstadoConversao>();
+    copiarGrade(tsCriticas->grade, e->grade);
+    e->progresso = std::make_unique<TProgressoJanela>(*this, *tarefa_);
+    e->execucao.ensaio = ensaio;
+    e->execucao.relatorio = &e->relatorio;
+    e->execucao.progresso = e->progresso.get();
+    e->execucao.cancelamento = tarefa_->cancelamento();
+    return e;
+}
+
+// On the run's thread.
+void TPrincipal::converterNaPassagem(TEstadoConversao& e, TDM& dm, int tipo, int modo, const TFonteDaPassagem& fonte) {
+    fonte.abrirNaPassagem();
+    try {
+        e.comCriticas = e.execucao.executar(dm, tipo, modo, e.grade);
+    } catch (...) {
+        e.conferida = !e.relatorio.vazio();
+        fonte.fecharNaPassagem();
+        throw;
+    }
+    e.conferida = true;
+    fonte.fecharNaPassagem();
+}
+
+void TPrincipal::terminarConversao(TEstadoConversao& e, const TDesfecho& desfecho, bool ensaio,
+                                   const std::function<void(bool)>& depois) {
+    copiarGrade(e.grade, tsCriticas->grade);
+    terminarPassagem();
+    bool paraCriticas = true;
+    if (desfecho.concluida()) tsProgresso->lblAndamento->hide();
+    const QString onde = e.progresso->tabela;
+    if (!tratarFim(desfecho, onde, ensaio)) {
+        paraCriticas = false;
+    } else {
+        if (e.execucao.interrompida()) definirFim(TFim::Erro, textoErroEm(onde));
+        if (e.comCriticas) {
+            estado.tabelaAtual = TExecucaoConversao::tituloErros;
+            lblstatus->setText(QStringLiteral("Críticas"));
+        }
+    }
+    if (ensaio && desfecho.concluida()) {
+        tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
+        tsProgresso->lblAndamento->show();
+    }
+    definirResultado(e.conferida ? conferencia(std::move(e.relatorio), false, ensaio) : TResultadoExecucao());
+    if (depois) depois(paraCriticas);
+    concluirPassagem();
 }
 
 void TPrincipal::iniciarImportacao() { passarImportacao(Passagem::Nova); }
@@ -614,58 +735,28 @@ void TPrincipal::btnTentarNovamenteClick() {
     executarImportacao();
 }
 
+// What an import pass works on: a copy of the grid (the user's corrections included), which the
+// window takes back when the pass has ended, its own references to the prototypes, the run's
+// counts so far and the table whose corrected rejects this pass sends.
+struct TPrincipal::TEstadoImportacao {
+    std::shared_ptr<TBaseClass> prototipos[7];
+    TGradeMemoria grade;
+    std::unique_ptr<TProgressoJanela> progresso;
+    std::unique_ptr<TImportacao> importacao;
+    TResultadoPassagem resultado = TResultadoPassagem::Erro;
+    TContagensImportacao contagens;
+    QString reenviada;
+    TRelatorio relatorio;
+    bool conferida = false;
+};
+
 void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depois, bool ensaio) {
     if (!dm_) throw std::logic_error("o módulo de dados não foi criado");
     // A second pass cannot start while one runs.
     if (tarefa_->emAndamento()) return;
     prototipos_->instanciarClasses();
-
-    DbQuery* origem = &dm_->zQueryOrigem;
-    if (tsconfigurabase->tipoOrigem() == toDBase) {
-        dm_->garantirDBase();
-        origem = &dm_->DbfQuery;
-    }
-    dm_->dsOrigem = origem;
-
-    // The pass works on a copy of the grid (the user's corrections included) and the window
-    // takes the copy back when the pass has ended. The pass keeps its own references to the
-    // prototypes.
-    struct Estado {
-        std::shared_ptr<TBaseClass> prototipos[7];
-        TGradeMemoria grade;
-        std::unique_ptr<TAcompanhamentoJanela> acompanhamento;
-        std::unique_ptr<TImportacao> importacao;
-        TResultadoPassagem resultado = TResultadoPassagem::Erro;
-        // The run's counts so far and the table whose corrected rejects this pass sends.
-        TContagensImportacao contagens;
-        QString reenviada;
-        TRelatorio relatorio;
-        bool conferida = false;
-    };
-    auto e = std::make_shared<Estado>();
-    const TPrototipos& p = *prototipos_;
-    e->prototipos[0] = p.cliente;
-    e->prototipos[1] = p.transportadora;
-    e->prototipos[2] = p.vendedor;
-    e->prototipos[3] = p.grupos;
-    e->prototipos[4] = p.fornecedores;
-    e->prototipos[5] = p.estoque;
-    e->prototipos[6] = p.seriais;
-    copiarGrade(tsCriticas->grade, e->grade);
-    e->acompanhamento = std::make_unique<TAcompanhamentoJanela>(*this, *tarefa_);
-    if (tipo == Passagem::Repetida) {
-        e->contagens = contagens_;
-        if (tsCriticas->possuiCriticas()) e->reenviada = estado.tabelaAtual;
-    }
-    Estado* bruto = e.get();
-    e->acompanhamento->aoInformarTabela = [bruto](const QString& legenda, int registros, int rejeitados) {
-        bruto->contagens.informar(legenda, registros, rejeitados, legenda == bruto->reenviada);
-    };
-    e->importacao = std::make_unique<TImportacao>(*origem, dm_->ZQueryDestino, dm_->ZSQLProcessorDestino, e->grade,
-                                                  *e->acompanhamento);
-    e->importacao->definirTabelas(TImportacao::tabelasPadrao(*prototipos_));
-    e->importacao->definirTabelaAtual(estado.tabelaAtual);
-    e->importacao->definirCancelamento(tarefa_->cancelamento());
+    DbQuery* origem = escolherOrigemImportacao();
+    auto e = prepararImportacao(tipo, *origem);
 
     // The start of the pass, here: the rejects page for the grid as it is, the label shown,
     // "&Iniciar" and "&Executar Novamente" off.
@@ -677,73 +768,124 @@ void TPrincipal::passarImportacao(Passagem tipo, std::function<void(bool)> depoi
     const TFonteDaPassagem fonte(origem->connection());
     DbConnection* destino = &dm_->ZConexaoDestino;
     fonte.antes();
-    tarefa_->iniciar(
-        [e, tipo, fonte, destino, ensaio] {
-            fonte.abrirNaPassagem();
-            try {
-                // One run per destination: a second one, from here or another machine, is refused
-                // before anything is written.
-                const auto trava = TTravaDestino::tomar(*destino, ensaio);
-                std::optional<TEnsaio> ensaiando;
-                if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{destino});
-                e->resultado = tipo == Passagem::Nova ? e->importacao->iniciar() : e->importacao->executarImportacao();
-                if (ensaio)
-                    e->resultado = prosseguirEnsaio(*e->importacao, e->grade, e->resultado, e->relatorio).resultado;
-                // Counted before a rehearsal is undone, so it shows what the run would leave.
-                try {
-                    conferirImportacao(*destino, e->importacao->tabelas(), e->contagens.contagens(), e->relatorio);
-                } catch (const DbError& erro) {
-                    e->relatorio.adicionar(
-                        {QStringLiteral("Conferência"),
-                         {},
-                         {},
-                         {},
-                         {},
-                         QStringLiteral("?"),
-                         QStringLiteral("não foi possível conferir a importação: ") + erro.message().simplified()});
-                }
-                e->conferida = true;
-                if (ensaiando) ensaiando->concluir();
-            } catch (...) {
-                fonte.fecharNaPassagem();
-                throw;
-            }
-            fonte.fecharNaPassagem();
-        },
-        [this, e, depois, tipo, fonte, ensaio](std::exception_ptr erro) {
-            fonte.depois();
-            copiarGrade(e->grade, tsCriticas->grade);
-            // A rehearsal's rejects were never written: nothing waits to be sent again.
-            criticasDeImportacao_ = !ensaio && tsCriticas->possuiCriticas();
-            if (ensaio)
-                contagens_.limpar();
-            else
-                contagens_ = e->contagens;
-            estado.tabelaAtual = TEstadoFormulario::limitar(e->importacao->tabelaAtual());
-            tsProgresso->btnIniciar->setEnabled(true);
-            tsCriticas->btnTentarNovamente->setEnabled(true);
-            terminarPassagem();
-            bool semErro = tratarFimComErro(erro, estado.tabelaAtual, ensaio);
-            if (semErro && e->resultado == TResultadoPassagem::Erro)
-                definirFim(TFim::Erro, textoErroEm(estado.tabelaAtual));
-            if (semErro && e->acompanhamento->houveErro) semErro = false;
-            definirResultado(e->conferida && !erro ? conferencia(std::move(e->relatorio), true, ensaio)
-                                                   : TResultadoExecucao());
-            if (ensaio && !erro) {
-                tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
-                tsProgresso->lblAndamento->show();
-            }
-            exibirCriticas();
-            // A retry that went on to a later table left the rejects page; new rejects of that
-            // table bring the user back to them.
-            if (tipo == Passagem::Repetida && tsCriticas->possuiCriticas()) PageAssistente->setCurrentIndex(pgCriticas);
-            // A retry that dealt with the last rejects shows what the whole run came to.
-            else if (tipo == Passagem::Repetida && semErro)
-                PageAssistente->setCurrentIndex(
-                    TNavegacao::paginaAoTerminar(false, fim_ == TFim::Normal, !resultado_.vazio()));
-            if (depois) depois(semErro);
-            concluirPassagem();
-        });
+    tarefa_->iniciar([e, tipo, fonte, destino, ensaio] { importarNaPassagem(*e, tipo, *destino, fonte, ensaio); },
+                     [this, e, depois, tipo, fonte, ensaio](const TDesfecho& desfecho) {
+                         fonte.depois();
+                         terminarImportacao(*e, desfecho, tipo, ensaio, depois);
+                     });
+}
+
+DbQuery* TPrincipal::escolherOrigemImportacao() {
+    DbQuery* origem = &dm_->zQueryOrigem;
+    if (tsconfigurabase->tipoOrigem() == toDBase) {
+        dm_->garantirDBase();
+        origem = &dm_->DbfQuery;
+    }
+    dm_->dsOrigem = origem;
+    return origem;
+}
+
+std::shared_ptr<TPrincipal::TEstadoImportacao> TPrincipal::prepararImportacao(Passagem tipo, DbQuery& origem) {
+    auto e = std::make_shared<TEstadoImportacao>();
+    const TPrototipos& p = *prototipos_;
+    e->prototipos[0] = p.cliente;
+    e->prototipos[1] = p.transportadora;
+    e->prototipos[2] = p.vendedor;
+    e->prototipos[3] = p.grupos;
+    e->prototipos[4] = p.fornecedores;
+    e->prototipos[5] = p.estoque;
+    e->prototipos[6] = p.seriais;
+    copiarGrade(tsCriticas->grade, e->grade);
+    e->progresso = std::make_unique<TProgressoJanela>(*this, *tarefa_);
+    if (tipo == Passagem::Repetida) {
+        e->contagens = contagens_;
+        if (tsCriticas->possuiCriticas()) e->reenviada = estado.tabelaAtual;
+    }
+    e->importacao =
+        std::make_unique<TImportacao>(origem, dm_->ZQueryDestino, dm_->ZSQLProcessorDestino, e->grade, *e->progresso);
+    TEstadoImportacao* bruto = e.get();
+    e->importacao->aoInformarTabela = [bruto](const QString& legenda, int registros, int rejeitados) {
+        bruto->contagens.informar(legenda, registros, rejeitados, legenda == bruto->reenviada);
+    };
+    TTarefa* tarefa = tarefa_;
+    e->importacao->aoImportarDaOrigem = [this, tarefa](const QString&) {
+        tarefa->naJanela([this] { PageAssistente->setCurrentIndex(pgProgresso); });
+    };
+    e->importacao->definirTabelas(TImportacao::tabelasPadrao(*prototipos_));
+    e->importacao->definirTabelaAtual(estado.tabelaAtual);
+    e->importacao->definirCancelamento(tarefa_->cancelamento());
+    return e;
+}
+
+// On the run's thread.
+void TPrincipal::importarNaPassagem(TEstadoImportacao& e, Passagem tipo, DbConnection& destino,
+                                    const TFonteDaPassagem& fonte, bool ensaio) {
+    fonte.abrirNaPassagem();
+    try {
+        // One run per destination: a second one, from here or another machine, is refused
+        // before anything is written.
+        const auto trava = TTravaDestino::tomar(destino, ensaio);
+        std::optional<TEnsaio> ensaiando;
+        if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&destino});
+        e.resultado = tipo == Passagem::Nova ? e.importacao->iniciar() : e.importacao->executarImportacao();
+        if (ensaio) e.resultado = prosseguirEnsaio(*e.importacao, e.grade, e.resultado, e.relatorio).resultado;
+        // Counted before a rehearsal is undone, so it shows what the run would leave.
+        try {
+            conferirImportacao(destino, e.importacao->tabelas(), e.contagens.contagens(), e.relatorio);
+        } catch (const DbError& erro) {
+            e.relatorio.adicionar(
+                {QStringLiteral("Conferência"),
+                 {},
+                 {},
+                 {},
+                 {},
+                 QStringLiteral("?"),
+                 QStringLiteral("não foi possível conferir a importação: ") + erro.message().simplified()});
+        }
+        e.conferida = true;
+        if (ensaiando) ensaiando->concluir();
+    } catch (...) {
+        fonte.fecharNaPassagem();
+        throw;
+    }
+    fonte.fecharNaPassagem();
+}
+
+void TPrincipal::terminarImportacao(TEstadoImportacao& e, const TDesfecho& desfecho, Passagem tipo, bool ensaio,
+                                    const std::function<void(bool)>& depois) {
+    copiarGrade(e.grade, tsCriticas->grade);
+    // A rehearsal's rejects were never written: nothing waits to be sent again.
+    criticasDeImportacao_ = !ensaio && tsCriticas->possuiCriticas();
+    if (ensaio)
+        contagens_.limpar();
+    else
+        contagens_ = e.contagens;
+    estado.tabelaAtual = TEstadoFormulario::limitar(e.importacao->tabelaAtual());
+    tsProgresso->btnIniciar->setEnabled(true);
+    tsCriticas->btnTentarNovamente->setEnabled(true);
+    terminarPassagem();
+    bool semErro = tratarFim(desfecho, estado.tabelaAtual, ensaio);
+    if (semErro && e.resultado == TResultadoPassagem::Erro) definirFim(TFim::Erro, textoErroEm(estado.tabelaAtual));
+    // An error, not a message, ended the pass: told once the window shows the outcome.
+    if (semErro && !e.importacao->erro().isEmpty()) {
+        semErro = false;
+        erroFinal_ = e.importacao->erro();
+    }
+    definirResultado(e.conferida && desfecho.concluida() ? conferencia(std::move(e.relatorio), true, ensaio)
+                                                         : TResultadoExecucao());
+    if (ensaio && desfecho.concluida()) {
+        tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
+        tsProgresso->lblAndamento->show();
+    }
+    exibirCriticas();
+    // A retry that went on to a later table left the rejects page; new rejects of that
+    // table bring the user back to them.
+    if (tipo == Passagem::Repetida && tsCriticas->possuiCriticas()) PageAssistente->setCurrentIndex(pgCriticas);
+    // A retry that dealt with the last rejects shows what the whole run came to.
+    else if (tipo == Passagem::Repetida && semErro)
+        PageAssistente->setCurrentIndex(TNavegacao::paginaAoTerminar(false, fim_ == TFim::Normal, !resultado_.vazio()));
+    if (depois) depois(semErro);
+    concluirPassagem();
 }
 
 void TPrincipal::concluirPassagem() {

@@ -4,17 +4,21 @@
 #include "app/core/UResultadoExecucao.h"
 #include "app/ui/UEstadoFormulario.h"
 
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QWidget>
 
-#include <exception>
 #include <functional>
 #include <memory>
 
+class DbConnection;
+class DbQuery;
 class TDM;
 class TTarefa;
+struct TDesfecho;
+struct TFonteDaPassagem;
 class TPrototipos;
 class TMensagens;
 class TPaginaSistema;
@@ -24,6 +28,9 @@ class TPaginaSelecaoFormatacao;
 class TPaginaProgresso;
 class TPaginaCriticas;
 class TPaginaResultado;
+namespace controles {
+class TAncoras;
+}
 
 // The wizard window: a header, seven pages without tabs and the two buttons that walk them.
 class TPrincipal : public QWidget {
@@ -78,8 +85,10 @@ public:
 
     // A run is going on (started and not yet ended on this thread).
     bool passagemEmCurso() const;
-    // "Cancelar", Escape: the run stops at its next safe point.
+    // The run stops at its next safe point.
     void cancelarPassagem();
+    // "Cancelar", Escape: asks first, then cancelarPassagem().
+    void pedirCancelamento();
     // Stops a run still going and waits for it (the program's end).
     void encerrarPassagem();
     // Closes without asking: a run going on is cancelled first and the window closes once it
@@ -123,7 +132,19 @@ protected:
     void closeEvent(QCloseEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
 
+public:
+    // The size the window opens at (and cannot be made smaller than).
+    static constexpr int larguraInicial = 777;
+    static constexpr int alturaInicial = 429;
+
 private:
+    void ancorarControles();
+    // The source kind, the protocol and the association folder of the last session, back; and
+    // kept for the next one.
+    void restaurarEstado();
+    void guardarEstado();
+    // The two paths of the connection page, as one text.
+    QString caminhosAtuais() const;
     void paginaMostrada(int indice);
     void tsconfigurabaseShow();
     void tsCriticasShow();
@@ -132,24 +153,42 @@ private:
     enum class Passagem { Nova, Repetida };
     // `depois` receives false when an error (not a message) or a cancel ended the pass.
     void passarImportacao(Passagem tipo, std::function<void(bool semErro)> depois = {}, bool ensaio = false);
+    // The steps of an import pass: the source query of the source kind, the pass's state, the
+    // work on the run's thread, the window after it.
+    struct TEstadoImportacao;
+    DbQuery* escolherOrigemImportacao();
+    std::shared_ptr<TEstadoImportacao> prepararImportacao(Passagem tipo, DbQuery& origem);
+    static void importarNaPassagem(TEstadoImportacao& e, Passagem tipo, DbConnection& destino,
+                                   const TFonteDaPassagem& fonte, bool ensaio);
+    void terminarImportacao(TEstadoImportacao& e, const TDesfecho& desfecho, Passagem tipo, bool ensaio,
+                            const std::function<void(bool)>& depois);
+    // The steps of a product-to-product run, likewise.
+    struct TEstadoConversao;
+    std::shared_ptr<TEstadoConversao> prepararConversao(bool ensaio);
+    static void converterNaPassagem(TEstadoConversao& e, TDM& dm, int tipo, int modo, const TFonteDaPassagem& fonte);
+    void terminarConversao(TEstadoConversao& e, const TDesfecho& desfecho, bool ensaio,
+                           const std::function<void(bool)>& depois);
     void iniciarExecucao(bool ensaio);
     // The conference of the run that just ended goes to the result page.
     void definirResultado(TResultadoExecucao resultado);
     // The conference of the run that just ended, with how it ended when not by itself.
     TResultadoExecucao conferencia(TRelatorio relatorio, bool importacao, bool ensaio) const;
+    // What the run was, for the report's opening lines.
+    std::vector<std::pair<QString, QString>> descricaoExecucao(bool importacao, bool ensaio) const;
     // The frame during a run: navigation off, "Cancelar" shown; afterwards as it was.
     void comecarPassagem();
     void terminarPassagem();
     void definirFim(TFim fim, const QString& aviso);
-    // What the run threw, told to the user; answers false for an error or a cancel.
+    // How the run ended, told to the user; answers false for an error or a cancel.
     // A rehearsal's cancel also says that nothing was written (the tables the message names as
     // completed were undone with the rest).
-    bool tratarFimComErro(std::exception_ptr erro, const QString& onde, bool ensaio = false);
+    bool tratarFim(const TDesfecho& desfecho, const QString& onde, bool ensaio = false);
     void concluirPassagem();
 
     std::unique_ptr<TMensagens> mensagensProprias_;
     std::unique_ptr<TPrototipos> prototipos_;
     TTarefa* tarefa_;
+    controles::TAncoras* ancoras_ = nullptr;
     bool voltarAntes_ = false;
     bool proximoAntes_ = false;
     bool fecharAoTerminar_ = false;
@@ -158,7 +197,10 @@ private:
     // What the passes of the import run under way told per table ("&Iniciar" and its retries).
     TContagensImportacao contagens_;
     TResultadoExecucao resultado_;
+    // The paths the conference above was made on.
+    QString caminhosDoResultado_;
     TFim fim_ = TFim::Normal;
+    QDateTime inicioPassagem_;
     QString avisoFim_;
     // What the end of the run has to tell, shown when the window is set up for after it.
     QString mensagemFinal_;

@@ -14,6 +14,9 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
+
 using testsupport::TempDir;
 
 namespace {}  // namespace
@@ -245,9 +248,13 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
         EXPECT_EQ(j.tsProgresso->pbTabelas->value(), j.tsProgresso->pbTabelas->maximum());
         ASSERT_EQ(j.paginaAtiva(), j.tsCriticas->possuiCriticas() ? pgCriticas : pgResultado)
             << m.ditas.join('\n').toStdString();
-        EXPECT_EQ(barra, (QList<int>{10, 50, 100, 0}));
+        // The bar moves with the rows copied, never back, and stays at its end afterwards.
+        EXPECT_TRUE(std::is_sorted(barra.begin(), barra.end())) << ::testing::PrintToString(barra);
+        EXPECT_GE(barra.size(), 10) << ::testing::PrintToString(barra);
+        ASSERT_FALSE(barra.isEmpty());
+        EXPECT_EQ(barra.last(), 100);
         EXPECT_TRUE(m.erros.isEmpty()) << m.ditas.join('\n').toStdString();
-        EXPECT_EQ(j.tsProgresso->pbProgresso->value(), 0);
+        EXPECT_EQ(j.tsProgresso->pbProgresso->value(), 100);
         EXPECT_FALSE(j.tsCriticas->btnTentarNovamente->isVisible());
         EXPECT_TRUE(j.btnVoltar->isEnabled());
         EXPECT_FALSE(j.btnProximo->isEnabled());
@@ -262,4 +269,49 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
         clientes = linhasFirebird(destino, QStringLiteral("SELECT COUNT(*) FROM CLIENTES")).value(0).toInt();
     }
     EXPECT_GT(clientes, 0);
+}
+
+// Closing the window during a run and answering "Sim" cancels the run, which leaves the table it
+// was copying as it was, and the window closes once the run has stopped. The window stays
+// usable meanwhile, and the run's end says nothing more.
+TEST(Execucao, FecharAJanelaDuranteAConversaoCancelaEFecha) {
+    if (ambiente("TRANSMUTA_FB_SERVER").isEmpty()) GTEST_SKIP() << "no Firebird server started for the tests";
+    TempDir dados;
+    const QString origem = dados.file(QStringLiteral("balcao.fdb"));
+    const QString destino = dados.file(QStringLiteral("varejo.fdb"));
+    {
+        auto o = esquemas::criarBase(esquemas::Produto::Balcao, origem);
+        esquemas::popularBalcao(*o);
+        o->disconnect();
+        esquemas::criarBase(esquemas::Produto::Varejo, destino)->disconnect();
+    }
+    JanelaTeste t;
+    TPrincipal& j = t.janela();
+    TMensagensTeste& m = t.mensagens();
+    t.mostrar();
+    t.escolherTipo(1);
+    t.avancar();
+    t.avancar();
+    j.tsconfigurabase->edlsenha->setText(ambiente("TRANSMUTA_FB_PASSWORD", "plumtrove"));
+    t.definirCaminhos(origem, destino);
+    t.avancar();
+    ASSERT_EQ(j.paginaAtiva(), 4) << m.ditas.join('\n').toStdString();
+    // The close comes while the run copies its first table.
+    std::atomic<bool> pedido{false};
+    j.aoAndamento = [&](const QString& texto) {
+        if (texto.startsWith(QStringLiteral("Convertendo ")) && !pedido.exchange(true))
+            QMetaObject::invokeMethod(
+                &j, [&j] { j.close(); }, Qt::QueuedConnection);
+    };
+    m.respostas << true;
+    clicar(j.tsProgresso->btnIniciar);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pedido.load(); }, 120000));
+    t.esperarPassagem();
+    j.aoAndamento = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !j.isVisible(); }, 5000)) << m.ditas.join('\n').toStdString();
+    EXPECT_TRUE(std::any_of(m.ditas.begin(), m.ditas.end(), [](const QString& d) {
+        return d.startsWith(QStringLiteral("pergunta: Confirmação"));
+    })) << m.ditas.join('\n').toStdString();
+    EXPECT_EQ(j.fimPassagem(), TPrincipal::TFim::Cancelada);
+    EXPECT_TRUE(m.erros.isEmpty()) << m.ditas.join('\n').toStdString();
 }

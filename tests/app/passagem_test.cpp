@@ -169,7 +169,13 @@ TEST(Passagem, CancelarImportacaoMantemTabelasConcluidas) {
     j.aoAndamento = [&](const QString& texto) {
         if (texto == QStringLiteral("Convertendo Clientes") && !pedido.exchange(true))
             QMetaObject::invokeMethod(
-                &j, [&j] { QTest::keyClick(&j, Qt::Key_Escape); }, Qt::BlockingQueuedConnection);
+                &j,
+                [&j] {
+                    // "Sim" to the question the cancel asks first.
+                    static_cast<TMensagensTeste&>(j.mensagens()).respostas << true;
+                    QTest::keyClick(&j, Qt::Key_Escape);
+                },
+                Qt::BlockingQueuedConnection);
     };
     clicar(j.tsProgresso->btnIniciar);
     i.t.esperarPassagem();
@@ -237,7 +243,12 @@ TEST(Passagem, CancelarNoMeioDeUmaTabelaDeVariosLotes) {
     j.aoAndamento = [&](const QString& texto) {
         if (texto.startsWith(QStringLiteral("Convertendo ESTOQUE ")) && !pedido.exchange(true))
             QMetaObject::invokeMethod(
-                &j, [&j] { clicar(j.tsProgresso->btnCancelar); }, Qt::BlockingQueuedConnection);
+                &j,
+                [&j] {
+                    static_cast<TMensagensTeste&>(j.mensagens()).respostas << true;
+                    clicar(j.tsProgresso->btnCancelar);
+                },
+                Qt::BlockingQueuedConnection);
     };
     clicar(j.tsProgresso->btnIniciar);
     t.esperarPassagem();

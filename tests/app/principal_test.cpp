@@ -2,9 +2,15 @@
 
 #include "tests/app/JanelaTeste.h"
 
+#include "app/core/UConexao.h"
+#include "app/ui/UGrupoOpcoes.h"
 #include "app/ui/UPaginaConfiguraBase.h"
+#include "app/ui/UPaginaProgresso.h"
+#include "app/ui/UPaginaResultado.h"
+#include "app/ui/UPaginaSelecao.h"
 #include "app/ui/UPaginaSistema.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -28,9 +34,11 @@ TEST(Principal, JanelaAoAbrir) {
     TPrincipal& j = t.janela();
 
     EXPECT_EQ(j.windowTitle(), QStringLiteral("Quorvix Zoridevuro - Transmuta 1.3"));
+    // It opens at the size its pages are drawn for, no smaller, and can grow and be maximised.
     EXPECT_EQ(j.size(), QSize(777, 429));
-    EXPECT_EQ(j.minimumSize(), j.maximumSize()) << "the window cannot be resized or maximised";
-    EXPECT_FALSE(j.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(j.minimumSize(), QSize(777, 429));
+    EXPECT_GT(j.maximumSize().width(), 777);
+    EXPECT_TRUE(j.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(j.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(j.font().pointSize(), 8);
 
@@ -217,4 +225,70 @@ TEST(Principal, ConfigSemPastaDoProgramaGravavel) {
     t.fechar();
     ASSERT_EQ(t.mensagens().erros.size(), 1);
     EXPECT_TRUE(t.mensagens().erros.first().contains(QStringLiteral("config.xml")));
+}
+
+// Grown, the window gives the room to its grids, its result table and its association lists;
+// the buttons keep their distance from the right and bottom edges.
+TEST(Principal, JanelaCresceEOsControlesAcompanham) {
+    JanelaTeste t;
+    t.mostrar();
+    TPrincipal& j = t.janela();
+    const auto antes = [&](QWidget* w) { return w->geometry(); };
+    QWidget* controles[] = {j.PageAssistente,
+                            j.btnProximo,
+                            j.tsCriticas->gridCriticas,
+                            j.tsCriticas->btnTentarNovamente,
+                            j.tsResultado->gridResultado,
+                            j.tsResultado->btnSalvar,
+                            j.tsProgresso->pbProgresso,
+                            j.tsProgresso->btnIniciar,
+                            j.tsSelecaoFormatacao->listaOrigemCampos,
+                            j.tsSelecaoFormatacao->listaConferencia};
+    QList<QRect> inicio;
+    for (QWidget* w : controles) inicio << antes(w);
+
+    j.resize(1200, 800);
+    QApplication::processEvents();
+    const int dl = 1200 - 777, da = 800 - 429;
+    EXPECT_EQ(j.PageAssistente->size(), inicio[0].size() + QSize(dl, da));
+    EXPECT_EQ(j.btnProximo->pos(), inicio[1].topLeft() + QPoint(dl, da));
+    EXPECT_EQ(j.tsCriticas->gridCriticas->size(), inicio[2].size() + QSize(dl, da));
+    EXPECT_EQ(j.tsCriticas->btnTentarNovamente->pos(), inicio[3].topLeft() + QPoint(dl, da));
+    EXPECT_EQ(j.tsResultado->gridResultado->size(), inicio[4].size() + QSize(dl, da));
+    EXPECT_EQ(j.tsResultado->btnSalvar->pos(), inicio[5].topLeft() + QPoint(dl, da));
+    EXPECT_EQ(j.tsProgresso->pbProgresso->width(), inicio[6].width() + dl);
+    EXPECT_EQ(j.tsProgresso->btnIniciar->pos(), inicio[7].topLeft() + QPoint(dl, da));
+    EXPECT_EQ(j.tsSelecaoFormatacao->listaOrigemCampos->height(), inicio[8].height() + da);
+    EXPECT_EQ(j.tsSelecaoFormatacao->listaConferencia->size(), inicio[9].size() + QSize(dl, da));
+
+    // Back to its first size, everything is where it started.
+    j.resize(777, 429);
+    QApplication::processEvents();
+    for (size_t i = 0; i < std::size(controles); ++i) EXPECT_EQ(controles[i]->geometry(), inicio[int(i)]) << i;
+}
+
+// The source kind, the protocol and the association folder of one session come back at the next
+// start, through the settings file, which gains no password by it.
+TEST(Principal, OEstadoDaSessaoVoltaNoProximoInicio) {
+    JanelaTeste primeira;
+    const QString arquivo = QString::fromUtf8(qgetenv("TRANSMUTA_SETTINGS"));
+    primeira.mostrar();
+    TPrincipal& j = primeira.janela();
+    j.tsconfigurabase->rgTipoOrigem->definirItemIndex(toDBase);
+    j.tsconfigurabase->cbbProtocolo->setCurrentText(QStringLiteral("postgresql"));
+    j.tsSelecaoFormatacao->definirPastaAssociacoes(QStringLiteral("/srv/associacoes"));
+    primeira.fechar();
+    ASSERT_TRUE(QFile::exists(arquivo));
+    QFile lido(arquivo);
+    ASSERT_TRUE(lido.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(lido.readAll().contains("senha"));
+
+    JanelaTeste segunda;
+    qputenv("TRANSMUTA_SETTINGS", arquivo.toUtf8());
+    segunda.mostrar();
+    TPrincipal& k = segunda.janela();
+    EXPECT_EQ(k.tsconfigurabase->tipoOrigem(), toDBase);
+    EXPECT_FALSE(k.tsconfigurabase->grpConfiguraBase->isVisibleTo(k.tsconfigurabase));
+    EXPECT_EQ(k.tsconfigurabase->cbbProtocolo->currentText(), QStringLiteral("postgresql"));
+    EXPECT_EQ(k.tsSelecaoFormatacao->pastaAssociacoes(), QStringLiteral("/srv/associacoes"));
 }

@@ -259,7 +259,13 @@ TEST(Resultado, EnsaioCanceladoNaoDeixaNadaGravado) {
     j.aoAndamento = [&](const QString& texto) {
         if (texto == QStringLiteral("Convertendo Transportadoras") && !pedido.exchange(true))
             QMetaObject::invokeMethod(
-                &j, [&j] { QTest::keyClick(&j, Qt::Key_Escape); }, Qt::BlockingQueuedConnection);
+                &j,
+                [&j] {
+                    // "Sim" to the question the cancel asks first.
+                    static_cast<TMensagensTeste&>(j.mensagens()).respostas << true;
+                    QTest::keyClick(&j, Qt::Key_Escape);
+                },
+                Qt::BlockingQueuedConnection);
     };
     clicar(j.tsProgresso->btnSimular);
     i.t.esperarPassagem();

@@ -36,7 +36,7 @@ TEST(SinaisCli, SigtermNoMeioDeUmaTabelaSaiComCodigo2EDestinoConsistente) {
         [&] {
             cli.waitForReadyRead(50);
             erro += cli.readAllStandardError();
-            return erro.contains("Copiando ESTOQUE ") || cli.state() == QProcess::NotRunning;
+            return erro.contains("Convertendo ESTOQUE ") || cli.state() == QProcess::NotRunning;
         },
         120000);
     ASSERT_TRUE(comecou && cli.state() == QProcess::Running) << erro.toStdString();

@@ -344,6 +344,14 @@ TEST(Previa, PreviaDaTabelaDBaseNaPagina) {
     EXPECT_EQ(TConfiguracoes::carregar().paginaCodigoDaPasta(pasta), QString());
     EXPECT_TRUE(m.ditas.isEmpty()) << m.ditas.join('\n').toStdString();
 
+    // The detected page reads without brackets inside brackets, and the preview closes by its
+    // own button.
+    EXPECT_FALSE(p.lblDetectada->text().contains(QStringLiteral("((")) ||
+                 p.lblDetectada->text().count(QLatin1Char('(')) > 1)
+        << p.lblDetectada->text().toStdString();
+    clicar(p.btnFechar);
+    EXPECT_FALSE(p.isVisible());
+
     // Leaving the page closes the preview.
     t.avancar();
     EXPECT_NE(t.janela().paginaAtiva(), 3);

@@ -98,7 +98,7 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
     TImportacao::limparGridErros(grade);
 
     ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::ComCriticas)
-        << (acompanhamento.erros + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{importacao.erro()} + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(grade.contarLinhas(), 2);
 
     // What each rule did, in the order the rows met it; the values as the destination holds them.
@@ -151,7 +151,7 @@ TEST(AlteracoesImportacao, TheReportListsEveryChangedValueOnceWithExamplesAndNot
         }
     ASSERT_GT(ufs, 0);
     ASSERT_EQ(importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
-        << (acompanhamento.erros + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{importacao.erro()} + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     TRelatorio relatorio;
     conferirImportacao(*destino, importacao.tabelas(), {TContagemTabela{QStringLiteral("Clientes"), 1, 0, true}},
                        relatorio);

@@ -175,9 +175,13 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
 
     // First pass: stops at the customers with five rejects in four batches.
     ASSERT_EQ(texto.importacao.iniciar(), TResultadoPassagem::ComCriticas)
-        << (texto.acompanhamento.erros + texto.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{texto.importacao.erro()} + texto.acompanhamento.mensagens)
+               .join(QLatin1Char('\n'))
+               .toStdString();
     ASSERT_EQ(preparada.importacao.iniciar(), TResultadoPassagem::ComCriticas)
-        << (preparada.acompanhamento.erros + preparada.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{preparada.importacao.erro()} + preparada.acompanhamento.mensagens)
+               .join(QLatin1Char('\n'))
+               .toStdString();
     EXPECT_EQ(texto.grade.contarLinhas(), 6) << texto.celulas().join('\n').left(3000).toStdString();
     EXPECT_EQ(preparada.celulas(), texto.celulas());
     EXPECT_EQ(preparada.destino(), texto.destino());
@@ -187,7 +191,7 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
     for (Passagem* p : {&texto, &preparada}) {
         corrigir(*p);
         ASSERT_EQ(p->importacao.executarImportacao(), TResultadoPassagem::ComCriticas)
-            << (p->acompanhamento.erros + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+            << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(p->importacao.tabelaAtual(), QStringLiteral("Estoque"));
     }
     EXPECT_EQ(preparada.celulas(), texto.celulas());
@@ -199,13 +203,13 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
     for (Passagem* p : {&texto, &preparada}) {
         corrigir(*p);
         ASSERT_EQ(p->importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
-            << (p->acompanhamento.erros + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString()
+            << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString()
             << p->celulas().join('\n').left(3000).toStdString();
     }
     EXPECT_EQ(preparada.destino(), texto.destino());
     EXPECT_EQ(preparada.b.contar(QStringLiteral("ESTOQUE")), 3);
     EXPECT_EQ(preparada.b.contar(QStringLiteral("SERIAL")), 3);
-    EXPECT_TRUE(preparada.acompanhamento.erros.isEmpty());
+    EXPECT_TRUE(preparada.importacao.erro().isEmpty());
 }
 
 // The final script runs only for a table written without refusals, in both ways.
@@ -254,7 +258,7 @@ TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
                   coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
                   coluna(QStringLiteral("UF"), QStringLiteral("UF"))});
         ASSERT_EQ(p->importacao.iniciar(), TResultadoPassagem::ComCriticas)
-            << (p->acompanhamento.erros + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+            << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(texto.grade.contarLinhas(), 1 + 150 + 3);
     EXPECT_EQ(preparada.celulas(), texto.celulas());

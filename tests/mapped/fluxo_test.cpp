@@ -78,10 +78,16 @@ void escreverOrigemSql(Bases& b) {
 // Counts what the pass tells between batches.
 class AcompanhamentoLotes : public Acompanhamento {
 public:
-    void informarGravados(const QString& legenda, int registros) override {
-        gravados << legenda + QLatin1Char(':') + QString::number(registros);
+    void etapa(const QString& texto) override {
+        Acompanhamento::etapa(texto);
+        if (texto.startsWith(QStringLiteral("Convertendo "))) legenda = texto.mid(12);
+    }
+    void linhas(qint64 feitas, qint64 esperadas) override {
+        (void)esperadas;
+        gravados << legenda + QLatin1Char(':') + QString::number(feitas);
         if (cancelarEm == legenda && cancelamento) cancelamento->solicitar();
     }
+    QString legenda;
     QStringList gravados;
     QString cancelarEm;
     TCancelamento* cancelamento = nullptr;
@@ -119,7 +125,7 @@ TEST(ImportacaoEmFluxo, SeveralBatchesFromDBaseAndSqlWithARefusalInTheLastBatch)
                   coluna(QStringLiteral("UF"), QStringLiteral("UF"))});
 
         ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::ComCriticas)
-            << (acompanhamento.erros + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+            << (QStringList{importacao.erro()} + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(b.contar(QStringLiteral("CLIENTES")), totalLinhas - 1);
         EXPECT_EQ(b.valor(QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE CODIGO = %1").arg(linhaRecusada)),
                   QStringLiteral("0"));
@@ -206,7 +212,7 @@ TEST(ImportacaoEmFluxo, ACancelRollsBackTheTableItInterruptedAndKeepsTheOnesDone
     cancelamento.reiniciar();
     acompanhamento.cancelarEm.clear();
     ASSERT_EQ(importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
-        << (acompanhamento.erros + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{importacao.erro()} + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(b.contar(QStringLiteral("VENDEDOR")), 1600);
     EXPECT_EQ(b.contar(QStringLiteral("CLIENTES")), 2);
 }
@@ -255,10 +261,10 @@ TEST(ImportacaoEmFluxo, ALockConflictStopsThePassAsAnErrorWithNothingRefused) {
 
         EXPECT_EQ(importacao.iniciar(), TResultadoPassagem::Erro)
             << grade.celula(0, grade.contarLinhas() - 1).toStdString();
-        ASSERT_EQ(acompanhamento.erros.size(), 1);
-        EXPECT_TRUE(acompanhamento.erros[0].contains(QStringLiteral("lock"), Qt::CaseInsensitive) ||
-                    acompanhamento.erros[0].contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
-            << acompanhamento.erros[0].toStdString();
+        ASSERT_FALSE(importacao.erro().isEmpty());
+        EXPECT_TRUE(importacao.erro().contains(QStringLiteral("lock"), Qt::CaseInsensitive) ||
+                    importacao.erro().contains(QStringLiteral("deadlock"), Qt::CaseInsensitive))
+            << importacao.erro().toStdString();
         EXPECT_EQ(grade.contarColunas(), 1);
         EXPECT_TRUE(importacao.sqlCriticas().isEmpty());
         EXPECT_FALSE(prototipos.vendedor->associacoes()->convertida());
@@ -325,9 +331,9 @@ TEST(ImportacaoEmFluxo, AFaultOnEitherSideOfTheWritingEndsTheTableAsItWas) {
                   coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
 
         EXPECT_EQ(importacao.iniciar(), TResultadoPassagem::Erro);
-        ASSERT_EQ(acompanhamento.erros.size(), 1) << acompanhamento.mensagens.join('\n').toStdString();
-        EXPECT_TRUE(acompanhamento.erros[0].contains(QString::fromLatin1(caso.erro), Qt::CaseInsensitive))
-            << acompanhamento.erros[0].toStdString();
+        ASSERT_FALSE(importacao.erro().isEmpty()) << acompanhamento.mensagens.join('\n').toStdString();
+        EXPECT_TRUE(importacao.erro().contains(QString::fromLatin1(caso.erro), Qt::CaseInsensitive))
+            << importacao.erro().toStdString();
         EXPECT_EQ(acompanhamento.gravados,
                   (QStringList{QStringLiteral("Vendedores:500"), QStringLiteral("Vendedores:1000")}));
         EXPECT_EQ(grade.contarColunas(), 1);
@@ -346,7 +352,7 @@ TEST(ImportacaoEmFluxo, AFaultOnEitherSideOfTheWritingEndsTheTableAsItWas) {
         // The same pass runs whole once the fault is gone: the destination answers as before.
         if (!outra) continue;
         ASSERT_EQ(importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
-            << acompanhamento.erros.join('\n').toStdString();
+            << QStringList{importacao.erro()}.join('\n').toStdString();
         EXPECT_EQ(b.contar(QStringLiteral("VENDEDOR")), 1700);
     }
 }

@@ -97,23 +97,22 @@ std::unique_ptr<TListas> importarTabela(Bases& bases, TBaseClass& prototipo, qui
 void gravarDbf(const QString& caminho, const std::vector<std::pair<QByteArray, int>>& campos,
                const std::vector<std::vector<QByteArray>>& registros);
 
-// Records the label texts, bar positions and messages of a pass.
-class Acompanhamento : public TAcompanhamentoImportacao {
+// Records the label texts, bar positions and messages of a pass; ligar() adds what the pass
+// tells of its tables ("table:...") and of a fresh import ("page").
+class Acompanhamento : public TProgresso {
 public:
-    void exibirAndamento(const QString& texto) override { eventos.push_back(QStringLiteral("label:") + texto); }
-    void definirProgresso(int posicao) override {
-        eventos.push_back(QStringLiteral("bar:") + QString::number(posicao));
+    void etapa(const QString& texto) override { eventos.push_back(QStringLiteral("label:") + texto); }
+    void posicao(int percentual) override { eventos.push_back(QStringLiteral("bar:") + QString::number(percentual)); }
+    void mensagem(const QString& texto) override { mensagens.push_back(texto); }
+    void ligar(TImportacao& importacao) {
+        importacao.aoImportarDaOrigem = [this](const QString&) { eventos.push_back(QStringLiteral("page")); };
+        importacao.aoInformarTabela = [this](const QString& legenda, int registros, int rejeitados) {
+            eventos.push_back(QStringLiteral("table:%1:%2:%3").arg(legenda).arg(registros).arg(rejeitados));
+        };
     }
-    void ativarPaginaProgresso() override { eventos.push_back(QStringLiteral("page")); }
-    void informarTabela(const QString& legenda, int registros, int rejeitados) override {
-        eventos.push_back(QStringLiteral("table:%1:%2:%3").arg(legenda).arg(registros).arg(rejeitados));
-    }
-    void mostrarMensagem(const QString& texto) override { mensagens.push_back(texto); }
-    void mostrarErro(const QString& texto) override { erros.push_back(texto); }
 
     QStringList eventos;
     QStringList mensagens;
-    QStringList erros;
 };
 
 }  // namespace importfixture

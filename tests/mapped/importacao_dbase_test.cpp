@@ -95,7 +95,7 @@ TEST(ImportacaoDBase, UnreadableMemoIsReportedAndTheRowsStillGoIn) {
               coluna(QStringLiteral("OBSERVACOES"), QStringLiteral("OBS"))});
 
     ASSERT_EQ(importacao.iniciar(), TResultadoPassagem::SemCriticas)
-        << (acompanhamento.erros + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{importacao.erro()} + acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(b.linhas(QStringLiteral("SELECT NOME, OBSERVACOES FROM CLIENTES ORDER BY NOME")),
               (QStringList{"ANA|cliente antigo", "BETO|"}));
     ASSERT_EQ(acompanhamento.mensagens.size(), 1) << acompanhamento.mensagens.join('\n').toStdString();

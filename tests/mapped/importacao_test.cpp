@@ -32,6 +32,7 @@ struct Passagem {
     TImportacao importacao{b.consultaOrigem(), b.consultaDestino(), b.processador(), grade, acompanhamento};
 
     Passagem() {
+        acompanhamento.ligar(importacao);
         prototipos.instanciarClasses();
         importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
         TImportacao::limparGridErros(grade);
@@ -68,7 +69,7 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn) {
     clientesEGrupos(p);
 
     ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::ComCriticas)
-        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{p.importacao.erro()} + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.importacao.tabelaAtual(), QStringLiteral("Clientes"));
     EXPECT_FALSE(p.prototipos.cliente->associacoes()->convertida());
     // BETO (code 2, state too long) and CAIO (code 3, e-mail too long for the additional data)
@@ -102,7 +103,7 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn) {
     p.grade.definirCelula(codigo, 2, QStringLiteral("0"));
     p.acompanhamento.eventos.clear();
     ASSERT_EQ(p.importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
-        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{p.importacao.erro()} + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(p.prototipos.cliente->associacoes()->convertida());
     EXPECT_TRUE(p.prototipos.grupos->associacoes()->convertida());
     EXPECT_EQ(p.grade.contarColunas(), 1);
@@ -140,7 +141,7 @@ TEST(Importacao, StockOnlyRunsTheUnitStepWithItsProgress) {
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
               coluna(QStringLiteral("UND_V"), QStringLiteral("UND"))});
     ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
-        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{p.importacao.erro()} + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT UND, NOME FROM UNIDADES ORDER BY UND")),
               (QStringList{QStringLiteral("CX|CX"), QStringLiteral("UN|UN")}));
     EXPECT_EQ(p.sequencia(QStringLiteral("GEN_ESTOQUE")), QStringLiteral("3"));
@@ -153,7 +154,7 @@ TEST(Importacao, StockOnlyRunsTheUnitStepWithItsProgress) {
                      QStringLiteral("bar:50"), QStringLiteral("label:Concluído Unidades de Medida"),
                      QStringLiteral("table:Unidades de Medida:0:0"), QStringLiteral("bar:0")}));
     EXPECT_TRUE(p.acompanhamento.mensagens.isEmpty());
-    EXPECT_TRUE(p.acompanhamento.erros.isEmpty());
+    EXPECT_TRUE(p.importacao.erro().isEmpty());
 }
 
 TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero) {
@@ -172,7 +173,7 @@ TEST(Importacao, StockAndSerialsRunTheUnitStepTwiceAndEmptyTablesRestartAtZero) 
     associar(*p.prototipos.vendedor->associacoes(), QStringLiteral("VAZIA"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
     ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
-        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{p.importacao.erro()} + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.acompanhamento.eventos.count(QStringLiteral("label:Concluído Unidades de Medida")), 2);
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT UND FROM UNIDADES")), QStringList{QStringLiteral("KG")});
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, SERIAL, GRUPO FROM SERIAL")),
@@ -194,13 +195,13 @@ TEST(Importacao, ASequenceLeftByAnInterruptedRunDoesNotBlockTheNextOne) {
     associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
              {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
     ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
-        << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+        << (QStringList{p.importacao.erro()} + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES ORDER BY CODIGO")),
               (QStringList{QStringLiteral("1|ANA"), QStringLiteral("2|BETO")}));
     EXPECT_EQ(p.b.valor(QStringLiteral("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
                                        "RDB$GENERATOR_NAME = 'GEN_TRANSMUTA'")),
               QStringLiteral("0"));
-    EXPECT_TRUE(p.acompanhamento.erros.isEmpty());
+    EXPECT_TRUE(p.importacao.erro().isEmpty());
 }
 
 // A pass killed after a table's rows were committed but before its sequence followed them leaves
@@ -224,7 +225,7 @@ TEST(Importacao, WhatAnInterruptedRunLeftIsRepairedAndSaidAtTheStart) {
         std::optional<TEnsaio> ensaiando;
         if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&p.b.destino()});
         ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
-            << (p.acompanhamento.erros + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+            << (QStringList{p.importacao.erro()} + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
         if (ensaiando) ensaiando->concluir();
         ASSERT_EQ(p.acompanhamento.mensagens.size(), 1)
             << p.acompanhamento.mensagens.join(QStringLiteral("\n")).toStdString();
@@ -285,8 +286,8 @@ TEST(Importacao, AFailedUnitStepEndsTheRunWithItsMessage) {
     // The stock converter's emptying script fails at once on the missing table (answer not
     // looked at); the items, which need no drawn codes, still go in, and the unit step fails.
     EXPECT_EQ(p.importacao.iniciar(), TResultadoPassagem::Erro);
-    ASSERT_EQ(p.acompanhamento.erros.size(), 1);
-    EXPECT_TRUE(p.acompanhamento.erros[0].startsWith(QStringLiteral("Erro ao cadastrar unidades de medida: ")));
+    ASSERT_FALSE(p.importacao.erro().isEmpty());
+    EXPECT_TRUE(p.importacao.erro().startsWith(QStringLiteral("Erro ao cadastrar unidades de medida: ")));
     EXPECT_EQ(p.b.contar(QStringLiteral("ESTOQUE")), 1);
     EXPECT_EQ(p.acompanhamento.eventos.last(), QStringLiteral("bar:0"));
 }

@@ -1,5 +1,7 @@
 #include "tests/sibling/cadastros_fixture.h"
 
+#include <QRegularExpression>
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -51,6 +53,15 @@ std::unique_ptr<Par> criarPar(int direcao) {
     return par;
 }
 
+void ProgressoRegistrado::etapa(const QString& texto) {
+    etapas << texto;
+    static const QRegularExpression tabela(QStringLiteral("^Convertendo (\\S+) \\("));
+    const auto m = tabela.match(texto);
+    if (!m.hasMatch()) return;
+    tabelas << m.captured(1);
+    if (aoIniciarTabela) aoIniciarTabela(m.captured(1));
+}
+
 namespace {
 
 Execucao executar(Par& par, int modo, bool direta, TCancelamento* cancelamento,
@@ -68,17 +79,17 @@ Execucao executar(Par& par, int modo, bool direta, TCancelamento* cancelamento,
     motor.setQueryDestino(&queryDestino);
     motor.setProcessorOrigem(&processorOrigem);
     motor.setProcessorDestino(&processorDestino);
-    motor.aoMostrarMensagem = [&](const QString& m) { r.mensagens << m; };
-    motor.aoIniciarTabela = [&](const QString& t, int, int) {
-        r.tabelasIniciadas << t;
-        if (aoIniciar) aoIniciar(t);
-    };
+    ProgressoRegistrado progresso;
+    progresso.aoIniciarTabela = aoIniciar;
+    motor.definirProgresso(&progresso);
     try {
         motor.converter(erros);
     } catch (...) {
         // The report so far stays with the caller.
         throw;
     }
+    r.mensagens = progresso.mensagens;
+    r.tabelasIniciadas = progresso.tabelas;
     r.erros = erros;
     r.resumo = motor.resumo();
     r.naoEsvaziadas = motor.naoEsvaziadas();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Progresso.h"
+
 // Pairs of sibling databases for the registration tests: a populated source of one product and
 // an empty destination of the other, both real files on the embedded engine, and a run of the
 // engine between them wired the way the wizard wires it.
@@ -36,6 +38,23 @@ std::unique_ptr<DbConnection> criarVazia(esquemas::Produto produto, const QStrin
 
 // The source holds the sample registrations of its product; the destination is empty.
 std::unique_ptr<Par> criarPar(int direcao);
+
+// What a run told: its messages, the tables it started (from "Convertendo T (i de n)"), the
+// rows it told and the positions of its bar.
+class ProgressoRegistrado : public TProgresso {
+public:
+    void etapa(const QString& texto) override;
+    void linhas(qint64 feitas, qint64 esperadas) override { linhasTabela << qMakePair(feitas, esperadas); }
+    void posicao(int percentual) override { posicoes << percentual; }
+    void mensagem(const QString& texto) override { mensagens << texto; }
+
+    QStringList etapas;
+    QStringList tabelas;
+    QStringList mensagens;
+    QList<QPair<qint64, qint64>> linhasTabela;
+    QList<int> posicoes;
+    std::function<void(const QString& tabela)> aoIniciarTabela;
+};
 
 struct Execucao {
     QString erros;

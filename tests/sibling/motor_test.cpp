@@ -201,8 +201,11 @@ TEST(Motor, CopiaDiretaEmLotesDaOMesmoDestinoERelatorio) {
     const QStringList linhas = direta.erros.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_FALSE(linhas.isEmpty());
     EXPECT_EQ(linhas[0], QStringLiteral("SERIAL"));
-    EXPECT_TRUE(
-        linhas[1].startsWith(QStringLiteral(" Registro: CODIGO: 1699 -> Erro: violation of PRIMARY or UNIQUE KEY")));
+    // The refusal in the program's words, the engine's text after them.
+    EXPECT_TRUE(linhas[1].startsWith(QStringLiteral(" Registro: CODIGO: 1699 -> Erro: ")) &&
+                linhas[1].contains(QStringLiteral(" repetido em Serial: já existe um registro com esse ")) &&
+                linhas[1].contains(QStringLiteral("(texto do banco: violation of PRIMARY or UNIQUE KEY")))
+        << linhas[1].toStdString();
     ASSERT_EQ(direta.resumo.size(), porValor.resumo.size());
     for (size_t i = 0; i < direta.resumo.size(); ++i) {
         SCOPED_TRACE(direta.resumo[i].tabela.toStdString());
@@ -246,12 +249,13 @@ TEST(Motor, LinhasDeRegistrosRecusados) {
     const QStringList recusas = linhas.filter(QStringLiteral(" Registro: CODIGO: 1 -> Erro: "));
     ASSERT_EQ(recusas.size(), 2);
     for (const QString& l : recusas)
-        EXPECT_TRUE(l.startsWith(QStringLiteral(" Registro: CODIGO: 1 -> Erro: violation of PRIMARY or UNIQUE KEY")))
+        EXPECT_TRUE(l.contains(QStringLiteral(" -> Erro: Código 1 repetido em Serial: ")) &&
+                    l.contains(QStringLiteral("(texto do banco: violation of PRIMARY or UNIQUE KEY")))
             << l.toStdString();
-    // The message appears twice per refusal; it holds line breaks, so each refusal spans
-    // several lines of the report.
+    // The message appears twice per refusal, the engine's on one line after the program's
+    // sentence: each refusal is one line of the report.
     EXPECT_EQ(r.erros.count(QStringLiteral("violation of PRIMARY or UNIQUE KEY")), 4);
-    EXPECT_GT(linhas.size(), 3);
+    EXPECT_EQ(linhas.size(), 3);
     EXPECT_TRUE(r.erros.contains(QStringLiteral("Registro: SERIAL: SN-000")));
     const auto serial = std::find_if(r.resumo.begin(), r.resumo.end(), [](auto& t) { return t.tabela == "SERIAL"; });
     ASSERT_NE(serial, r.resumo.end());

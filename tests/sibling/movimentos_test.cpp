@@ -59,8 +59,15 @@ Resultado converter(const ParDeBases& bases, quint8 direcao, quint8 modo) {
     conversor.setQueryDestino(&queryDestino);
     conversor.setProcessorOrigem(&processorOrigem);
     conversor.setProcessorDestino(&processorDestino);
-    conversor.aoMostrarMensagem = [&r](const QString& m) { r.mensagens << m; };
+    // The messages the engine asked the user to read.
+    struct : TProgresso {
+        void etapa(const QString&) override {}
+        void mensagem(const QString& texto) override { mensagens << texto; }
+        QStringList mensagens;
+    } progresso;
+    conversor.definirProgresso(&progresso);
     conversor.converter(r.erros);
+    r.mensagens = progresso.mensagens;
     r.naoEsvaziadas = conversor.naoEsvaziadas();
     return r;
 }

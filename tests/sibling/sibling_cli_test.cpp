@@ -43,7 +43,7 @@ TEST(SiblingCli, ConverteNasDuasDirecoesEDuasVezesDaOMesmoResultado) {
                                          .arg(caso.linhas)))
                 << err.toStdString();
             // The steps after the last table are said as they start, after its line.
-            const qsizetype ultimaTabela = err.lastIndexOf(QStringLiteral("Copiando "));
+            const qsizetype ultimaTabela = err.lastIndexOf(QStringLiteral("Convertendo "));
             const qsizetype script = err.indexOf(QStringLiteral("\nExecutando o script final\n"));
             const qsizetype geradores = err.indexOf(QStringLiteral("\nAjustando os geradores\n"));
             const qsizetype conferencia = err.indexOf(QStringLiteral("\nConferindo o destino\n"));
