@@ -207,6 +207,48 @@ void DbTransaction::rollback() {
     connection_.rollback();
 }
 
+DbSavepoint::DbSavepoint(DbConnection& connection, const QString& name, std::mutex* emUso)
+    : connection_(connection), name_(name), emUso_(emUso) {
+    std::unique_lock<std::mutex> uso;
+    if (emUso_) uso = std::unique_lock(*emUso_);
+    if (!connection_.inTransaction()) return;
+    connection_.savepoint(name_);
+    active_ = true;
+}
+
+DbSavepoint::~DbSavepoint() {
+    if (!active_) return;
+    try {
+        rollback();
+    } catch (const DbError&) {
+        // Leaving a scope must not throw; the transaction around it is rolled back by its holder.
+    }
+}
+
+void DbSavepoint::release() {
+    if (!active_) return;
+    std::unique_lock<std::mutex> uso;
+    if (emUso_) uso = std::unique_lock(*emUso_);
+    active_ = false;
+    connection_.releaseSavepoint(name_);
+}
+
+void DbSavepoint::rollback() {
+    if (!active_) return;
+    std::unique_lock<std::mutex> uso;
+    if (emUso_) uso = std::unique_lock(*emUso_);
+    active_ = false;
+    connection_.rollbackToSavepoint(name_);
+    connection_.releaseSavepoint(name_);
+}
+
+void DbSavepoint::undo() {
+    if (!active_) return;
+    std::unique_lock<std::mutex> uso;
+    if (emUso_) uso = std::unique_lock(*emUso_);
+    connection_.rollbackToSavepoint(name_);
+}
+
 void DbConnection::rollbackToSavepoint(const QString& name) { requireBackend(*this).rollbackToSavepoint(name); }
 void DbConnection::releaseSavepoint(const QString& name) { requireBackend(*this).releaseSavepoint(name); }
 void DbConnection::execute(const QString& sql) { requireBackend(*this).execute(sql); }

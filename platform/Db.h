@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -181,6 +182,34 @@ private:
     DbConnection& connection_;
     bool owns_ = false;
     bool done_ = false;
+};
+
+// A savepoint held for a scope, beside the transaction it sits in: release() keeps the work done
+// since it, leaving the scope any other way (a refusal thrown, an early return) rolls back to it
+// and releases it. Outside a transaction every statement commits alone, so there is nothing to
+// return to and the guard does nothing. `emUso`, when given, is held around each of the guard's
+// own calls: a connection shared with another thread takes one thread at a time.
+class DbSavepoint {
+public:
+    DbSavepoint(DbConnection& connection, const QString& name, std::mutex* emUso = nullptr);
+    ~DbSavepoint();
+    DbSavepoint(const DbSavepoint&) = delete;
+    DbSavepoint& operator=(const DbSavepoint&) = delete;
+
+    // The work since the savepoint stays; the savepoint is gone.
+    void release();
+    // The work since the savepoint is undone and the savepoint is gone.
+    void rollback();
+    // The work since the savepoint is undone; the savepoint stays for another try.
+    void undo();
+    // Whether a savepoint was set and is still held.
+    bool active() const { return active_; }
+
+private:
+    DbConnection& connection_;
+    QString name_;
+    std::mutex* emUso_;
+    bool active_ = false;
 };
 
 class DbQuery;
