@@ -330,6 +330,45 @@ private:
     db_detail::Backend* preparedOn_ = nullptr;
 };
 
+// The same statements run for many rows in few round trips. Through a server every statement
+// executed is a round trip; one EXECUTE BLOCK whose input parameters hold the values of several
+// rows runs the statements of all of them, row after row, and like any statement it is done
+// whole or not at all. Statements take ":name" parameters as DbScript does; a row gives one
+// value per parameter occurrence, statement after statement. Firebird connections only.
+class DbBlockWriter {
+public:
+    DbBlockWriter(DbConnection& connection, const QStringList& statements);
+    ~DbBlockWriter();
+    DbBlockWriter(const DbBlockWriter&) = delete;
+    DbBlockWriter& operator=(const DbBlockWriter&) = delete;
+
+    // Rows one block carries at most: bounded by the engine's limit on an input message, and 1
+    // when the statements cannot travel in a block (a parameter whose type cannot be declared);
+    // they then run statement by statement.
+    int capacity() const { return capacity_; }
+    // Runs the statements for rows [first, last) in blocks of at most capacity() rows, in order.
+    // Throws the DbError of the block that failed; the blocks before it stay done.
+    void execute(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last);
+
+    // The rows a block carries at most, whatever the message allows: past it a block's
+    // preparation costs more than the round trips it saves.
+    static constexpr int maxRows = 64;
+
+private:
+    db_detail::Statement& blockOf(int rows);
+    void runAlone(const std::vector<QVariant>& row);
+    DbConnection& connection_;
+    db_detail::Backend* backend_ = nullptr;
+    QStringList statements_;  // with "?" for each parameter
+    std::vector<int> paramCounts_;
+    QStringList types_;  // per parameter of one row
+    int capacity_ = 1;
+    bool blocks_usable_ = false;
+    std::vector<std::unique_ptr<db_detail::Statement>> blocks_;  // by number of rows
+    std::vector<std::unique_ptr<db_detail::Statement>> singles_;
+    std::vector<QVariant> values_;
+};
+
 // Which values of a direct copy travel as NULL besides NULL itself, and in which form.
 struct DbCopyRules {
     bool emptyTextAsNull = false;  // a text (or binary value) of no characters

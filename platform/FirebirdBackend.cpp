@@ -158,7 +158,69 @@ public:
         }
     }
 
+    std::vector<ParamDeclaration> paramDeclarations() override {
+        std::vector<ParamDeclaration> out;
+        if (!valid()) return out;
+        for (const Declared& d : params_) {
+            ParamDeclaration p = declarationOf(d);
+            if (p.type.isEmpty()) return {};
+            out.push_back(p);
+        }
+        return out;
+    }
+
 private:
+    const std::pair<QString, int>* charsetOf(unsigned id) {
+        if (session_->charsets.empty()) {
+            FbCursor c(session_, QStringLiteral("SELECT RDB$CHARACTER_SET_ID, TRIM(RDB$CHARACTER_SET_NAME), "
+                                                "COALESCE(RDB$BYTES_PER_CHARACTER, 1) FROM RDB$CHARACTER_SETS"));
+            std::vector<QVariant> row;
+            while (c.fetch(row))
+                session_->charsets[unsigned(row[0].toLongLong())] = {row[1].toString(),
+                                                                     std::max(1, int(row[2].toLongLong()))};
+        }
+        const auto it = session_->charsets.find(id);
+        return it == session_->charsets.end() ? nullptr : &it->second;
+    }
+
+    // The declaration that gives a parameter of an EXECUTE BLOCK the type this statement's
+    // parameter has, so a value meets the same conversion and the same checks in both.
+    ParamDeclaration declarationOf(const Declared& d) {
+        const auto numeric = [&](int precision, const char* whole) {
+            return d.scale < 0 ? QStringLiteral("NUMERIC(%1, %2)").arg(precision).arg(-d.scale)
+                               : QString::fromLatin1(whole);
+        };
+        const auto text = [&](const char* kind) -> QString {
+            const auto* cs = charsetOf(d.charset & 0xFF);
+            if (!cs) return {};
+            return QStringLiteral("%1(%2) CHARACTER SET %3")
+                .arg(QLatin1String(kind))
+                .arg(std::max(1u, d.length / unsigned(cs->second)))
+                .arg(cs->first);
+        };
+        const int bytes = int(d.length) + 2;  // the value and its NULL flag
+        switch (d.type) {
+        case SQL_TEXT: return {text("CHAR"), bytes};
+        case SQL_VARYING: return {text("VARCHAR"), bytes + 2};
+        case SQL_SHORT: return {numeric(4, "SMALLINT"), bytes};
+        case SQL_LONG: return {numeric(9, "INTEGER"), bytes};
+        case SQL_INT64: return {numeric(18, "BIGINT"), bytes};
+        case SQL_FLOAT: return {QStringLiteral("FLOAT"), bytes};
+        case SQL_DOUBLE: return {QStringLiteral("DOUBLE PRECISION"), bytes};
+        case SQL_TYPE_DATE: return {QStringLiteral("DATE"), bytes};
+        case SQL_TYPE_TIME: return {QStringLiteral("TIME"), bytes};
+        case SQL_TIMESTAMP: return {QStringLiteral("TIMESTAMP"), bytes};
+        case SQL_BOOLEAN: return {QStringLiteral("BOOLEAN"), bytes};
+        case SQL_BLOB: {
+            if (d.subType != 1) return {QStringLiteral("BLOB SUB_TYPE %1").arg(d.subType), 10};
+            const auto* cs = charsetOf(d.charset & 0xFF);
+            if (!cs) return {QStringLiteral("BLOB SUB_TYPE TEXT"), 10};
+            return {QStringLiteral("BLOB SUB_TYPE TEXT CHARACTER SET ") + cs->first, 10};
+        }
+        default: return {};
+        }
+    }
+
     void describeNatural() {
         std::vector<Slot> layout(params_.size());
         for (size_t i = 0; i < params_.size(); ++i) layout[i] = naturalSlot(params_[i], session_->charset);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <memory>
 
 namespace db_detail::fb {
@@ -95,6 +96,8 @@ struct Session {
     IAttachment* attachment = nullptr;
     ITransaction* explicitTransaction = nullptr;
     Charset charset;
+    // The database's character sets by number (name, bytes per character), read when first asked.
+    std::map<unsigned, std::pair<QString, int>> charsets;
     bool alive() const { return attachment != nullptr; }
 };
 
