@@ -34,10 +34,50 @@ void repassarFalhaDeRecurso(const DbError& erro) {
 }  // namespace
 
 // The kind's statements prepared once (one script per statement, so a failure names the
-// statement) and bound with each record's values.
+// statement) and bound with each record's values. Through a server, where every statement is a
+// round trip, records of the same forms also travel together in blocks (DbBlockWriter).
 class TConverterClass::TComandosPreparados {
 public:
-    explicit TComandosPreparados(DbConnection* conexao) : conexao_(conexao) {}
+    explicit TComandosPreparados(DbConnection* conexao)
+        : conexao_(conexao), emBlocos_(conexao->isFirebird() && !conexao->params().host.trimmed().isEmpty()) {}
+
+    bool emBlocos() const { return emBlocos_; }
+
+    // Whether records [inicio, fim) go in one block, which is done whole or not at all by
+    // itself and so needs no savepoint around it. `emUso` is held while the block is prepared.
+    bool umSoBloco(const std::vector<TListas::Registro>& lote, size_t inicio, size_t fim, std::mutex* emUso) {
+        if (!emBlocos_ || fim <= inicio) return false;
+        const QString chave = lote[inicio]->chaveFormas();
+        for (size_t i = inicio + 1; i < fim; ++i)
+            if (lote[i]->chaveFormas() != chave) return false;
+        std::unique_lock<std::mutex> uso;
+        if (emUso) uso = std::unique_lock(*emUso);
+        return escritorDe(*lote[inicio], chave).singleBlock(static_cast<int>(fim - inicio));
+    }
+
+    // Records [inicio, fim) in blocks, each run of records of the same forms in blocks of its
+    // own, in order; throws the refusal of the block that failed, the blocks before it staying
+    // done. `emUso` is held block by block, so the conversion beside waits for one block at most.
+    void gravarEmBlocos(const std::vector<TListas::Registro>& lote, size_t inicio, size_t fim, std::mutex* emUso) {
+        size_t i = inicio;
+        while (i < fim) {
+            const QString chave = lote[i]->chaveFormas();
+            size_t j = i + 1;
+            while (j < fim && lote[j]->chaveFormas() == chave) ++j;
+            linhas_.resize(std::max(linhas_.size(), j - i));
+            for (size_t k = i; k < j; ++k) lote[k]->valoresSql(linhas_[k - i]);
+            DbBlockWriter* escritor = nullptr;
+            for (size_t a = 0; a < j - i;) {
+                std::unique_lock<std::mutex> uso;
+                if (emUso) uso = std::unique_lock(*emUso);
+                if (!escritor) escritor = &escritorDe(*lote[i], chave);
+                const size_t b = std::min(j - i, a + static_cast<size_t>(escritor->capacity()));
+                escritor->execute(linhas_, a, b);
+                a = b;
+            }
+            i = j;
+        }
+    }
 
     void gravar(const TBaseClass& registro) {
         const QString chave = registro.chaveFormas();
@@ -58,6 +98,12 @@ public:
     }
 
 private:
+    DbBlockWriter& escritorDe(const TBaseClass& registro, const QString& chave) {
+        auto& escritor = escritores_[chave];
+        if (!escritor) escritor = std::make_unique<DbBlockWriter>(*conexao_, registro.formasSql());
+        return *escritor;
+    }
+
     void preparar(const TBaseClass& registro, const QString& chave) {
         comandos_.clear();
         parametros_.clear();
@@ -75,6 +121,9 @@ private:
     std::vector<std::unique_ptr<DbScript>> comandos_;
     std::vector<int> parametros_;
     std::vector<QVariant> valores_;
+    bool emBlocos_;
+    std::map<QString, std::unique_ptr<DbBlockWriter>> escritores_;
+    std::vector<std::vector<QVariant>> linhas_;
 };
 
 QString mensagemSemQuebras(const QString& mensagem) {
@@ -167,14 +216,27 @@ void TConverterClass::gravarOuRejeitar(TComandosPreparados& comandos, const TLis
                                        TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
     auto uso = usarDestino();
-    DbSavepoint sozinho(*conexao, nomeSavepoint);
-    try {
-        comandos.gravar(*registro);
-        sozinho.release();
-        return;
-    } catch (const DbError& e) {
-        repassarFalhaDeRecurso(e);
-        sozinho.undo();
+    std::optional<DbSavepoint> sozinho;
+    if (comandos.umSoBloco({registro}, 0, 1, nullptr)) {
+        // Its statements in one block: a refusal leaves nothing behind, no savepoint is needed
+        // until the text runs.
+        try {
+            comandos.gravarEmBlocos({registro}, 0, 1, nullptr);
+            return;
+        } catch (const DbError& e) {
+            repassarFalhaDeRecurso(e);
+        }
+        sozinho.emplace(*conexao, nomeSavepoint);
+    } else {
+        sozinho.emplace(*conexao, nomeSavepoint);
+        try {
+            comandos.gravar(*registro);
+            sozinho->release();
+            return;
+        } catch (const DbError& e) {
+            repassarFalhaDeRecurso(e);
+            sozinho->undo();
+        }
     }
     // Refused through its parameters. The record's own text says why in the words the
     // technician has always read (a value cut by a parameter's conversion is reported by the
@@ -182,10 +244,10 @@ void TConverterClass::gravarOuRejeitar(TComandosPreparados& comandos, const TLis
     try {
         processador_->setScript(registro->obterSql());
         processador_->execute();
-        sozinho.release();
+        sozinho->release();
     } catch (const DbError& e) {
         repassarFalhaDeRecurso(e);
-        sozinho.rollback();
+        sozinho->rollback();
         rejeitar(rejeitados, registro, e);
     }
 }
@@ -194,20 +256,27 @@ void TConverterClass::gravarLote(TComandosPreparados& comandos, const std::vecto
                                  TRecusasDaTabela& recusas, TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
     // Records from `inicio` to `fim` behind one savepoint; false (and nothing written) when one
-    // of them is refused. The destination is held record by record, so the conversion beside
-    // never waits for more than one record.
+    // of them is refused. The destination is held record by record (block by block), so the
+    // conversion beside never waits for more than one. Records that go in one block need no
+    // savepoint: the block is undone whole by itself.
     auto gravarJuntos = [&](size_t inicio, size_t fim) {
-        DbSavepoint juntos(*conexao, savepointLote, &destinoEmUso_);
+        std::optional<DbSavepoint> juntos;
+        if (!comandos.umSoBloco(lote, inicio, fim, &destinoEmUso_))
+            juntos.emplace(*conexao, savepointLote, &destinoEmUso_);
         try {
-            for (size_t i = inicio; i < fim; ++i) {
-                auto uso = usarDestino();
-                comandos.gravar(*lote[i]);
+            if (comandos.emBlocos()) {
+                comandos.gravarEmBlocos(lote, inicio, fim, &destinoEmUso_);
+            } else {
+                for (size_t i = inicio; i < fim; ++i) {
+                    auto uso = usarDestino();
+                    comandos.gravar(*lote[i]);
+                }
             }
-            juntos.release();
+            if (juntos) juntos->release();
             return true;
         } catch (const DbError& e) {
             repassarFalhaDeRecurso(e);
-            juntos.rollback();
+            if (juntos) juntos->rollback();
             return false;
         }
     };
