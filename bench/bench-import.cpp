@@ -360,12 +360,18 @@ QString texto(const Medida& m, int linhas) {
         .arg(m.memoriaKb / 1024.0, 0, 'f', 1);
 }
 
-// Statements that each take one round trip, run `vezes` times through `servidor`: seconds each.
+// A statement prepared once and executed `vezes` times inside one transaction (one round trip
+// each) through `servidor`: seconds per execution.
 double idaEVolta(const QString& caminho, const Servidor& servidor, int vezes) {
     auto c = abrir(caminho, servidor);
+    DbTransaction transacao(*c);
+    DbScript nada(c.get());
+    nada.setScript(QStringLiteral("DELETE FROM CLIENTES WHERE CODIGO = :c"));
+    nada.setParam(0, qint64(-1));
+    nada.execute();
     QElapsedTimer relogio;
     relogio.start();
-    for (int i = 0; i < vezes; ++i) c->execute(QStringLiteral("EXECUTE BLOCK AS BEGIN END"));
+    for (int i = 0; i < vezes; ++i) nada.execute();
     return relogio.nsecsElapsed() / 1e9 / vezes;
 }
 
@@ -418,7 +424,7 @@ int compararCaminhos(const QString& pasta, const QString& modeloDestino, const S
         });
         saida << "  through the relay (" << lanMs << " ms each way";
         if (rtt.segundos > 0)
-            saida << QStringLiteral(", adds %1 ms a statement's round trip")
+            saida << QStringLiteral(", adds %1 ms a round trip")
                          .arg((rtt.segundosComConta - rtt.segundos) * 1000, 0, 'f', 2);
         saida << "): " << texto(lan, linhas) << QStringLiteral(", %1 refused").arg(lan.rejeitados) << Qt::endl;
         if (embutido.segundos > 0 && lan.segundos > 0)
