@@ -844,6 +844,17 @@ db_detail::Statement& DbBlockWriter::blockOf(int rows) {
     return *block;
 }
 
+bool DbBlockWriter::singleBlock(int rows) {
+    if (!blocks_usable_ || rows < 1 || rows > capacity_) return false;
+    try {
+        blockOf(rows);
+        return true;
+    } catch (const DbError& e) {
+        if (e.isResourceFailure()) throw;
+        return false;
+    }
+}
+
 void DbBlockWriter::execute(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last) {
     if (&requireBackend(connection_) != backend_)
         throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."));

@@ -346,6 +346,9 @@ public:
     // when the statements cannot travel in a block (a parameter whose type cannot be declared);
     // they then run statement by statement.
     int capacity() const { return capacity_; }
+    // Whether `rows` rows go in one block (prepared now if need be): run together they are
+    // then done whole or not at all.
+    bool singleBlock(int rows);
     // Runs the statements for rows [first, last) in blocks of at most capacity() rows, in order.
     // Throws the DbError of the block that failed; the blocks before it stay done.
     void execute(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last);
