@@ -15,7 +15,15 @@
 // conversion alone (source rows read into records, nothing written), with the account closed
 // and open, alternately, best of three each, in one process.
 //
-// usage: bench-import [--quick] [work folder]     (--quick skips the 1,000,000 size)
+// With `--server HOST[/PORT]` it also writes the import with refused rows (20,000 customers)
+// through that Firebird server, and with `--lan MS` through a relay of its own in front of the
+// server that holds every chunk MS milliseconds each way (it prints the round trip the relay
+// really adds). Embedded, server and relay runs take turns, best of three each, and it prints
+// their rows per second, `ratio server/embedded` and `ratio lan/embedded`. The server must be
+// able to open files in the work folder.
+//
+// usage: bench-import [--quick] [--server HOST[/PORT]] [--lan MS] [work folder]
+//        (--quick skips the 1,000,000 size)
 
 #include "records/UAssociacoes.h"
 #include "mapped/UPrototipos.h"
@@ -26,6 +34,8 @@
 #include "records/UClienteAdicionais.h"
 #include "records/UClienteEnderecos.h"
 #include "records/UGrade.h"
+
+#include "Retransmissor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,10 +72,22 @@ QString caminhoSchema() {
     throw DbError(QStringLiteral("schema not found: ") + candidatos.join(QStringLiteral(", ")));
 }
 
-std::unique_ptr<DbConnection> abrir(const QString& caminho) {
+// Where the destination is reached: the embedded engine (no host) or a server.
+struct Servidor {
+    QString host;
+    int porta = 3050;
+    QString senha;
+};
+
+std::unique_ptr<DbConnection> abrir(const QString& caminho, const Servidor& servidor = {}) {
     auto c = std::make_unique<DbConnection>();
     c->setDatabase(caminho);
     c->setUser(QStringLiteral("SYSDBA"));
+    if (!servidor.host.isEmpty()) {
+        c->setHost(servidor.host);
+        c->setPort(servidor.porta);
+        c->setPassword(servidor.senha);
+    }
     c->connect();
     return c;
 }
@@ -196,9 +218,10 @@ void manterMelhor(Medida& melhor, const Medida& nova) {
 }
 
 // One pass of the import with customers only, from source table `tabela`.
-Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, const QString& tabela) {
+Medida importar(const QString& caminhoOrigem, const QString& caminhoDestino, const QString& tabela,
+                const Servidor& servidor = {}) {
     auto origem = abrir(caminhoOrigem);
-    auto destino = abrir(caminhoDestino);
+    auto destino = abrir(caminhoDestino, servidor);
     TPrototipos prototipos;
     prototipos.instanciarClasses();
     associarClientes(*prototipos.cliente->associacoes(), tabela);
@@ -335,18 +358,109 @@ QString texto(const Medida& m, int linhas) {
         .arg(m.memoriaKb / 1024.0, 0, 'f', 1);
 }
 
+// A statement prepared once and executed `vezes` times inside one transaction (one round trip
+// each) through `servidor`: seconds per execution.
+double idaEVolta(const QString& caminho, const Servidor& servidor, int vezes) {
+    auto c = abrir(caminho, servidor);
+    DbTransaction transacao(*c);
+    DbScript nada(c.get());
+    nada.setScript(QStringLiteral("DELETE FROM CLIENTES WHERE CODIGO = :c"));
+    nada.setParam(0, qint64(-1));
+    nada.execute();
+    QElapsedTimer relogio;
+    relogio.start();
+    for (int i = 0; i < vezes; ++i) nada.execute();
+    return relogio.nsecsElapsed() / 1e9 / vezes;
+}
+
+// The import with refused rows embedded, through the server and through the relay, in turns.
+int compararCaminhos(const QString& pasta, const QString& modeloDestino, const Servidor& servidor, double lanMs) {
+    const int linhas = 20000;
+    const QString origem = pasta + QStringLiteral("/bench_origem_rede.fdb");
+    const QString destino = pasta + QStringLiteral("/bench_destino_rede.fdb");
+    QFile::remove(origem);
+    Medida fonte = emFilho([&] {
+        auto o = criarBase(origem);
+        criarOrigem(*o, QStringLiteral("CLI_RUIM"), linhas, 333);
+        return Medida{0, 0, 0, -1, 0};
+    });
+    if (fonte.segundos < 0) return 2;
+    std::unique_ptr<Retransmissor> rele;
+    Servidor pelaLan = servidor;
+    if (lanMs > 0) {
+        rele = std::make_unique<Retransmissor>(servidor.host, servidor.porta, lanMs);
+        pelaLan.host = QStringLiteral("127.0.0.1");
+        pelaLan.porta = rele->porta();
+    }
+    Medida embutido{0}, rede{0}, lan{0};
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        copiar(modeloDestino, destino);
+        manterMelhor(embutido, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM")); }));
+        copiar(modeloDestino, destino);
+        manterMelhor(rede, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM"), servidor); }));
+        if (rele) {
+            copiar(modeloDestino, destino);
+            manterMelhor(lan, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM"), pelaLan); }));
+        }
+    }
+    saida << "rows " << linhas << ", 0.3% refused, destination reached three ways (best of three, in turns)"
+          << Qt::endl;
+    saida << "  embedded: " << texto(embutido, linhas) << QStringLiteral(", %1 refused").arg(embutido.rejeitados)
+          << Qt::endl;
+    saida << "  through the server " << servidor.host << "/" << servidor.porta << ": " << texto(rede, linhas)
+          << QStringLiteral(", %1 refused").arg(rede.rejeitados) << Qt::endl;
+    if (embutido.segundos > 0 && rede.segundos > 0)
+        saida << QStringLiteral("ratio server/embedded %1").arg(embutido.segundos / rede.segundos, 0, 'f', 2)
+              << Qt::endl;
+    if (rele) {
+        copiar(modeloDestino, destino);
+        Medida rtt = emFilho([&] {
+            Medida m;
+            m.segundos = idaEVolta(destino, servidor, 300);
+            m.segundosComConta = idaEVolta(destino, pelaLan, 300);
+            return m;
+        });
+        saida << "  through the relay (" << lanMs << " ms each way";
+        if (rtt.segundos > 0)
+            saida << QStringLiteral(", adds %1 ms a round trip")
+                         .arg((rtt.segundosComConta - rtt.segundos) * 1000, 0, 'f', 2);
+        saida << "): " << texto(lan, linhas) << QStringLiteral(", %1 refused").arg(lan.rejeitados) << Qt::endl;
+        if (embutido.segundos > 0 && lan.segundos > 0)
+            saida << QStringLiteral("ratio lan/embedded %1").arg(embutido.segundos / lan.segundos, 0, 'f', 3)
+                  << Qt::endl;
+    }
+    QFile::remove(origem);
+    QFile::remove(destino);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bool rapido = false;
     QString pastaDada;
+    Servidor servidor;
+    double lanMs = 0;
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--quick"))
+        if (a == QLatin1String("--quick")) {
             rapido = true;
-        else
+        } else if (a == QLatin1String("--server") && i + 1 < argc) {
+            const QStringList partes = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char('/'));
+            servidor.host = partes.value(0);
+            if (partes.size() > 1) servidor.porta = partes[1].toInt();
+        } else if (a == QLatin1String("--lan") && i + 1 < argc) {
+            lanMs = QString::fromLocal8Bit(argv[++i]).toDouble();
+        } else {
             pastaDada = a;
+        }
+    }
+    // The server's password comes from the environment, never from the command line.
+    servidor.senha = qEnvironmentVariable("TRANSMUTA_FB_PASSWORD");
+    if (lanMs > 0 && servidor.host.isEmpty()) {
+        saida << "--lan needs --server" << Qt::endl;
+        return 2;
     }
     QTemporaryDir temporaria;
     const QString pasta = pastaDada.isEmpty() ? temporaria.path() : pastaDada;
@@ -369,6 +483,7 @@ int main(int argc, char** argv) {
             return Medida{0, 0, 0, -1, 0};
         });
         if (criado.segundos < 0) return 2;
+        if (!servidor.host.isEmpty() && compararCaminhos(pasta, modeloDestino, servidor, lanMs) != 0) return 2;
 
         for (int linhas : tamanhos) {
             const QString origem = pasta + QStringLiteral("/bench_origem_%1.fdb").arg(linhas);

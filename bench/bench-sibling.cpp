@@ -8,7 +8,13 @@
 // (engine rows written per second / gbak rows restored per second). Peak memory of the process
 // is printed last but one.
 //
-// Usage: bench-sibling [customers] [products]
+// With `--server HOST[/PORT]` the engine also writes a fresh destination opened through that
+// Firebird server, and with `--lan MS` through a relay of its own in front of the server that
+// holds every chunk MS milliseconds each way; it prints their rows per second beside the embedded
+// conversion's, and `ratio server/embedded` and `ratio lan/embedded`. The server password comes
+// from TRANSMUTA_FB_PASSWORD; the server must be able to open files in the work folder.
+//
+// Usage: bench-sibling [--server HOST[/PORT]] [--lan MS] [customers] [products]
 
 #include "platform/Relatorio.h"
 #include "sibling/UConverterQuorvix.h"
@@ -24,6 +30,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#include "Retransmissor.h"
 
 namespace {
 
@@ -188,9 +196,24 @@ QString memoriaPico() {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    const int clientes = args.size() > 1 ? args[1].toInt() : 200000;
-    const int produtos = args.size() > 2 ? args[2].toInt() : 200000;
+    QStringList args;
+    QString host;
+    int porta = 3050;
+    double lanMs = 0;
+    for (int i = 1; i < app.arguments().size(); ++i) {
+        const QString a = app.arguments()[i];
+        if (a == QLatin1String("--server") && i + 1 < app.arguments().size()) {
+            const QStringList partes = app.arguments()[++i].split(QLatin1Char('/'));
+            host = partes.value(0);
+            if (partes.size() > 1) porta = partes[1].toInt();
+        } else if (a == QLatin1String("--lan") && i + 1 < app.arguments().size()) {
+            lanMs = app.arguments()[++i].toDouble();
+        } else {
+            args << a;
+        }
+    }
+    const int clientes = args.size() > 0 ? args[0].toInt() : 200000;
+    const int produtos = args.size() > 1 ? args[1].toInt() : 200000;
     QTemporaryDir pasta;
     try {
         QElapsedTimer t;
@@ -260,6 +283,36 @@ int main(int argc, char** argv) {
             << " linhas/s; melhor conversão: " << qint64(conversao.porSegundo())
             << " linhas/s; melhor gbak: " << qint64(copiaGbak.porSegundo()) << " linhas/s\n";
         out << "ratio to gbak " << QString::number(conversao.porSegundo() / copiaGbak.porSegundo(), 'f', 3) << "\n";
+        if (!host.isEmpty()) {
+            // The destination created by the embedded engine, then opened only through the server.
+            std::unique_ptr<Retransmissor> rele;
+            if (lanMs > 0) rele = std::make_unique<Retransmissor>(host, porta, lanMs);
+            const auto pelaRede = [&](const QString& nome, const QString& h, int p) {
+                destino->disconnect();
+                esquemas::criarBase(esquemas::Produto::Varejo, pasta.filePath(nome))->disconnect();
+                destino = std::make_unique<DbConnection>();
+                destino->setDatabase(pasta.filePath(nome));
+                destino->setUser(QStringLiteral("SYSDBA"));
+                destino->setPassword(qEnvironmentVariable("TRANSMUTA_FB_PASSWORD"));
+                destino->setHost(h);
+                destino->setPort(p);
+                destino->connect();
+                return converter(*origem, *destino);
+            };
+            const Medida servidor = pelaRede(QStringLiteral("servidor.fdb"), host, porta);
+            out << "conversão pelo servidor " << host << "/" << porta << ": " << servidor.linhas << " linhas em "
+                << servidor.ms << " ms, " << qint64(servidor.porSegundo()) << " linhas/s\n";
+            out << "ratio server/embedded "
+                << QString::number(servidor.porSegundo() / std::max(1.0, conversao.porSegundo()), 'f', 3) << "\n";
+            if (rele) {
+                const Medida lan = pelaRede(QStringLiteral("lan.fdb"), QStringLiteral("127.0.0.1"), rele->porta());
+                out << "conversão pelo relé (" << lanMs << " ms em cada sentido): " << lan.linhas << " linhas em "
+                    << lan.ms << " ms, " << qint64(lan.porSegundo()) << " linhas/s\n";
+                out << "ratio lan/embedded "
+                    << QString::number(lan.porSegundo() / std::max(1.0, conversao.porSegundo()), 'f', 3) << "\n";
+            }
+            destino->disconnect();
+        }
         out << "memória de pico: " << memoriaPico() << "\n";
         const double razao = laco.porSegundo() > 0 ? conversao.porSegundo() / laco.porSegundo() : 0.0;
         out << "ratio " << QString::number(razao, 'f', 3) << "\n";

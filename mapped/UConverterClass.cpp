@@ -34,10 +34,50 @@ void repassarFalhaDeRecurso(const DbError& erro) {
 }  // namespace
 
 // The kind's statements prepared once (one script per statement, so a failure names the
-// statement) and bound with each record's values.
-class TConverterClass::TEscrita {
+// statement) and bound with each record's values. Through a server, where every statement is a
+// round trip, records of the same forms also travel together in blocks (DbBlockWriter).
+class TConverterClass::TComandosPreparados {
 public:
-    explicit TEscrita(DbConnection* conexao) : conexao_(conexao) {}
+    explicit TComandosPreparados(DbConnection* conexao)
+        : conexao_(conexao), emBlocos_(conexao->isFirebird() && !conexao->params().host.trimmed().isEmpty()) {}
+
+    bool emBlocos() const { return emBlocos_; }
+
+    // Whether records [inicio, fim) go in one block, which is done whole or not at all by
+    // itself and so needs no savepoint around it. `emUso` is held while the block is prepared.
+    bool umSoBloco(const std::vector<TListas::Registro>& lote, size_t inicio, size_t fim, std::mutex* emUso) {
+        if (!emBlocos_ || fim <= inicio) return false;
+        const QString chave = lote[inicio]->chaveFormas();
+        for (size_t i = inicio + 1; i < fim; ++i)
+            if (lote[i]->chaveFormas() != chave) return false;
+        std::unique_lock<std::mutex> uso;
+        if (emUso) uso = std::unique_lock(*emUso);
+        return escritorDe(*lote[inicio], chave).singleBlock(static_cast<int>(fim - inicio));
+    }
+
+    // Records [inicio, fim) in blocks, each run of records of the same forms in blocks of its
+    // own, in order; throws the refusal of the block that failed, the blocks before it staying
+    // done. `emUso` is held block by block, so the conversion beside waits for one block at most.
+    void gravarEmBlocos(const std::vector<TListas::Registro>& lote, size_t inicio, size_t fim, std::mutex* emUso) {
+        size_t i = inicio;
+        while (i < fim) {
+            const QString chave = lote[i]->chaveFormas();
+            size_t j = i + 1;
+            while (j < fim && lote[j]->chaveFormas() == chave) ++j;
+            linhas_.resize(std::max(linhas_.size(), j - i));
+            for (size_t k = i; k < j; ++k) lote[k]->valoresSql(linhas_[k - i]);
+            DbBlockWriter* escritor = nullptr;
+            for (size_t a = 0; a < j - i;) {
+                std::unique_lock<std::mutex> uso;
+                if (emUso) uso = std::unique_lock(*emUso);
+                if (!escritor) escritor = &escritorDe(*lote[i], chave);
+                const size_t b = std::min(j - i, a + static_cast<size_t>(escritor->capacity()));
+                escritor->execute(linhas_, a, b);
+                a = b;
+            }
+            i = j;
+        }
+    }
 
     void gravar(const TBaseClass& registro) {
         const QString chave = registro.chaveFormas();
@@ -58,6 +98,12 @@ public:
     }
 
 private:
+    DbBlockWriter& escritorDe(const TBaseClass& registro, const QString& chave) {
+        auto& escritor = escritores_[chave];
+        if (!escritor) escritor = std::make_unique<DbBlockWriter>(*conexao_, registro.formasSql());
+        return *escritor;
+    }
+
     void preparar(const TBaseClass& registro, const QString& chave) {
         comandos_.clear();
         parametros_.clear();
@@ -75,6 +121,9 @@ private:
     std::vector<std::unique_ptr<DbScript>> comandos_;
     std::vector<int> parametros_;
     std::vector<QVariant> valores_;
+    bool emBlocos_;
+    std::map<QString, std::unique_ptr<DbBlockWriter>> escritores_;
+    std::vector<std::vector<QVariant>> linhas_;
 };
 
 QString mensagemSemQuebras(const QString& mensagem) {
@@ -97,18 +146,13 @@ void TConverterClass::prepararDestino() {
     // source row that could not be read) leaves it behind; creating it again would fail, which
     // would refuse every later import of customers and keep the old numbers for the others.
     DbConnection* conexao = conexaoDestino();
-    const bool emTransacao = conexao->inTransaction();
-    if (emTransacao) conexao->savepoint(savepointPasso);
     try {
+        DbSavepoint passo(*conexao, savepointPasso);
         processador_->setScript(textoRemoverSequencia);
         processador_->execute();
-        if (emTransacao) conexao->releaseSavepoint(savepointPasso);
+        passo.release();
     } catch (const DbError& e) {
         repassarFalhaDeRecurso(e);
-        if (emTransacao) {
-            conexao->rollbackToSavepoint(savepointPasso);
-            conexao->releaseSavepoint(savepointPasso);
-        }
     }
     processador_->clear();
     processador_->addScript(scriptLimpeza());
@@ -168,17 +212,31 @@ void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& reg
     rejeitados.adicionar(registro);
 }
 
-void TConverterClass::gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro, TListas& rejeitados) {
+void TConverterClass::gravarOuRejeitar(TComandosPreparados& comandos, const TListas::Registro& registro,
+                                       TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
     auto uso = usarDestino();
-    conexao->savepoint(nomeSavepoint);
-    try {
-        escrita.gravar(*registro);
-        conexao->releaseSavepoint(nomeSavepoint);
-        return;
-    } catch (const DbError& e) {
-        repassarFalhaDeRecurso(e);
-        conexao->rollbackToSavepoint(nomeSavepoint);
+    std::optional<DbSavepoint> sozinho;
+    if (comandos.umSoBloco({registro}, 0, 1, nullptr)) {
+        // Its statements in one block: a refusal leaves nothing behind, no savepoint is needed
+        // until the text runs.
+        try {
+            comandos.gravarEmBlocos({registro}, 0, 1, nullptr);
+            return;
+        } catch (const DbError& e) {
+            repassarFalhaDeRecurso(e);
+        }
+        sozinho.emplace(*conexao, nomeSavepoint);
+    } else {
+        sozinho.emplace(*conexao, nomeSavepoint);
+        try {
+            comandos.gravar(*registro);
+            sozinho->release();
+            return;
+        } catch (const DbError& e) {
+            repassarFalhaDeRecurso(e);
+            sozinho->undo();
+        }
     }
     // Refused through its parameters. The record's own text says why in the words the
     // technician has always read (a value cut by a parameter's conversion is reported by the
@@ -186,39 +244,39 @@ void TConverterClass::gravarOuRejeitar(TEscrita& escrita, const TListas::Registr
     try {
         processador_->setScript(registro->obterSql());
         processador_->execute();
-        conexao->releaseSavepoint(nomeSavepoint);
+        sozinho->release();
     } catch (const DbError& e) {
         repassarFalhaDeRecurso(e);
-        conexao->rollbackToSavepoint(nomeSavepoint);
-        conexao->releaseSavepoint(nomeSavepoint);
+        sozinho->rollback();
         rejeitar(rejeitados, registro, e);
     }
 }
 
-void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote,
+void TConverterClass::gravarLote(TComandosPreparados& comandos, const std::vector<TListas::Registro>& lote,
                                  TRecusasDaTabela& recusas, TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
     // Records from `inicio` to `fim` behind one savepoint; false (and nothing written) when one
-    // of them is refused. The destination is held record by record, so the conversion beside
-    // never waits for more than one record.
+    // of them is refused. The destination is held record by record (block by block), so the
+    // conversion beside never waits for more than one. Records that go in one block need no
+    // savepoint: the block is undone whole by itself.
     auto gravarJuntos = [&](size_t inicio, size_t fim) {
-        {
-            auto uso = usarDestino();
-            conexao->savepoint(savepointLote);
-        }
+        std::optional<DbSavepoint> juntos;
+        if (!comandos.umSoBloco(lote, inicio, fim, &destinoEmUso_))
+            juntos.emplace(*conexao, savepointLote, &destinoEmUso_);
         try {
-            for (size_t i = inicio; i < fim; ++i) {
-                auto uso = usarDestino();
-                escrita.gravar(*lote[i]);
+            if (comandos.emBlocos()) {
+                comandos.gravarEmBlocos(lote, inicio, fim, &destinoEmUso_);
+            } else {
+                for (size_t i = inicio; i < fim; ++i) {
+                    auto uso = usarDestino();
+                    comandos.gravar(*lote[i]);
+                }
             }
-            auto uso = usarDestino();
-            conexao->releaseSavepoint(savepointLote);
+            if (juntos) juntos->release();
             return true;
         } catch (const DbError& e) {
             repassarFalhaDeRecurso(e);
-            auto uso = usarDestino();
-            conexao->rollbackToSavepoint(savepointLote);
-            conexao->releaseSavepoint(savepointLote);
+            if (juntos) juntos->rollback();
             return false;
         }
     };
@@ -241,7 +299,7 @@ void TConverterClass::gravarLote(TEscrita& escrita, const std::vector<TListas::R
     for (size_t inicio = 0; inicio < lote.size(); inicio += grupo) {
         const size_t fim = std::min(lote.size(), inicio + grupo);
         if (gravarJuntos(inicio, fim)) continue;
-        for (size_t i = inicio; i < fim; ++i) gravarOuRejeitar(escrita, lote[i], rejeitados);
+        for (size_t i = inicio; i < fim; ++i) gravarOuRejeitar(comandos, lote[i], rejeitados);
     }
     recusas.recusados += rejeitados.contar() - antes;
 }
@@ -256,17 +314,15 @@ size_t TConverterClass::TRecusasDaTabela::tamanhoGrupo() const {
 }
 
 bool TConverterClass::executarDesfazendoRecusa(const QString& texto) {
-    DbConnection* conexao = conexaoDestino();
-    conexao->savepoint(savepointPasso);
+    DbSavepoint passo(*conexaoDestino(), savepointPasso);
     try {
         processador_->setScript(texto);
         processador_->execute();
-        conexao->releaseSavepoint(savepointPasso);
+        passo.release();
         return true;
     } catch (const DbError& e) {
         repassarFalhaDeRecurso(e);
-        conexao->rollbackToSavepoint(savepointPasso);
-        conexao->releaseSavepoint(savepointPasso);
+        passo.rollback();
         return false;
     }
 }
@@ -275,7 +331,7 @@ bool TConverterClass::executarDesfazendoRecusa(const QString& texto) {
 // handed over, each with gravarLote, and come back in that order with their refused records;
 // everything else (the account of changes, the rejects list, the progress and a cancel) stays
 // on the caller's thread, which hears of the batches as they are done.
-class TConverterClass::TEscritor {
+class TConverterClass::TFioDeEscrita {
 public:
     struct Lote {
         std::vector<TListas::Registro> registros;
@@ -286,11 +342,11 @@ public:
     // few enough to keep memory flat.
     static constexpr size_t espera = 2;
 
-    TEscritor(TConverterClass& conversor, DbConnection* conexao)
-        : conversor_(conversor), escrita_(conexao), fio_([this] { escrever(); }) {}
-    ~TEscritor() { parar(); }
-    TEscritor(const TEscritor&) = delete;
-    TEscritor& operator=(const TEscritor&) = delete;
+    TFioDeEscrita(TConverterClass& conversor, DbConnection* conexao)
+        : conversor_(conversor), comandos_(conexao), fio_([this] { escrever(); }) {}
+    ~TFioDeEscrita() { parar(); }
+    TFioDeEscrita(const TFioDeEscrita&) = delete;
+    TFioDeEscrita& operator=(const TFioDeEscrita&) = delete;
 
     // Hands a batch over, waiting while `espera` batches wait already; false when the writing
     // stopped on an error (falha() rethrows it).
@@ -349,7 +405,7 @@ private:
             }
             std::exception_ptr erro;
             try {
-                conversor_.gravarLote(escrita_, lote.registros, recusas, lote.recusados);
+                conversor_.gravarLote(comandos_, lote.registros, recusas, lote.recusados);
             } catch (...) {
                 erro = std::current_exception();
             }
@@ -367,7 +423,7 @@ private:
     }
 
     TConverterClass& conversor_;
-    TEscrita escrita_;
+    TComandosPreparados comandos_;
     std::mutex mutex_;
     std::condition_variable mudou_;
     std::deque<Lote> pendentes_;
@@ -391,7 +447,7 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
     fonte->first();
     int lidos = 0;
     {
-        TEscritor escritor(*this, conexao);
+        TFioDeEscrita fio(*this, conexao);
         int entregues = 0;
         int relatados = 0;
         bool fimDaFonte = false;
@@ -399,7 +455,7 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
         // changes counted, its refusals joined to the rejects, and `aposLote` told, except after
         // the last batch.
         const auto relatar = [&] {
-            for (TEscritor::Lote& lote : escritor.concluidos()) {
+            for (TFioDeEscrita::Lote& lote : fio.concluidos()) {
                 contarAlteracoes(lote.registros);
                 for (const auto& registro : lote.recusados.obterLista()) rejeitados->adicionar(registro);
                 lidos += static_cast<int>(lote.registros.size());
@@ -408,9 +464,9 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
             }
         };
         const auto aguardarEscrita = [&] {
-            const bool escrito = escritor.terminar();
+            const bool escrito = fio.terminar();
             relatar();
-            if (!escrito) escritor.falha();
+            if (!escrito) fio.falha();
         };
         while (!fimDaFonte) {
             std::vector<TListas::Registro> lote;
@@ -429,7 +485,7 @@ std::unique_ptr<TListas> TConverterClass::importarFonte(const std::function<void
             }
             fimDaFonte = fonte->eof();
             if (lote.empty()) break;
-            if (!escritor.entregar(std::move(lote))) aguardarEscrita();
+            if (!fio.entregar(std::move(lote))) aguardarEscrita();
             ++entregues;
             relatar();
         }
@@ -453,8 +509,8 @@ std::unique_ptr<TListas> TConverterClass::gravarUmAUm(const TListas& registros) 
     // Each record behind its own savepoint: a refused record leaves no row behind that would
     // make its corrected re-run fail on a duplicate code.
     DbTransaction transacao(*conexao, DbTransaction::Mode::Join);
-    TEscrita escrita(conexao);
-    for (const auto& registro : registros.obterLista()) gravarOuRejeitar(escrita, registro, *rejeitados);
+    TComandosPreparados comandos(conexao);
+    for (const auto& registro : registros.obterLista()) gravarOuRejeitar(comandos, registro, *rejeitados);
     contarAlteracoes(registros.obterLista());
     executarDesfazendoRecusa(textoRemoverSequencia);
     transacao.commit();
@@ -471,13 +527,13 @@ std::unique_ptr<TListas> TConverterClass::gravarComCriticas(const TListas& regis
     auto gravarRegistroARegistro = [&](size_t inicio, size_t fim) {
         DbTransaction transacao(*conexao);
         for (size_t i = inicio; i < fim; ++i) {
-            conexao->savepoint(nomeSavepoint);
+            DbSavepoint sozinho(*conexao, nomeSavepoint);
             try {
                 processador_->setScript(textoInsercao(*lista[i]));
                 processador_->execute();
-                conexao->releaseSavepoint(nomeSavepoint);
+                sozinho.release();
             } catch (const DbError& e) {
-                conexao->rollbackToSavepoint(nomeSavepoint);
+                sozinho.rollback();
                 rejeitar(*rejeitados, lista[i], e);
             }
         }

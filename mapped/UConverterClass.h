@@ -133,13 +133,13 @@ protected:
     int lerCodigo(const DbQuery& campos);
 
 private:
-    class TEscrita;
-    class TEscritor;
+    class TComandosPreparados;
+    class TFioDeEscrita;
     void executarTransacao(const QString& texto);
     DbConnection* conexaoDestino() const;
     void rejeitar(TListas& rejeitados, const TListas::Registro& registro, const DbError& erro);
     // One record behind a savepoint: written, or undone and refused.
-    void gravarOuRejeitar(TEscrita& escrita, const TListas::Registro& registro, TListas& rejeitados);
+    void gravarOuRejeitar(TComandosPreparados& comandos, const TListas::Registro& registro, TListas& rejeitados);
     // What a table's writing has met so far, which sizes the groups after a refused batch.
     struct TRecusasDaTabela {
         bool houveRecusa = false;
@@ -150,8 +150,8 @@ private:
         // savepoint, so the size that costs least shrinks as refusals grow more frequent.
         size_t tamanhoGrupo() const;
     };
-    void gravarLote(TEscrita& escrita, const std::vector<TListas::Registro>& lote, TRecusasDaTabela& recusas,
-                    TListas& rejeitados);
+    void gravarLote(TComandosPreparados& comandos, const std::vector<TListas::Registro>& lote,
+                    TRecusasDaTabela& recusas, TListas& rejeitados);
     // Runs `texto` behind a savepoint; a refusal is undone and answered false.
     bool executarDesfazendoRecusa(const QString& texto);
 

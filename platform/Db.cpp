@@ -5,6 +5,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -238,6 +239,48 @@ void DbTransaction::rollback() {
     if (!owns_ || done_) return;
     done_ = true;
     connection_.rollback();
+}
+
+DbSavepoint::DbSavepoint(DbConnection& connection, const QString& name, std::mutex* emUso)
+    : connection_(connection), name_(name), emUso_(emUso) {
+    std::unique_lock<std::mutex> uso;
+    if (emUso_) uso = std::unique_lock(*emUso_);
+    if (!connection_.inTransaction()) return;
+    connection_.savepoint(name_);
+    active_ = true;
+}
+
+DbSavepoint::~DbSavepoint() {
+    if (!active_) return;
+    try {
+        rollback();
+    } catch (const DbError&) {
+        // Leaving a scope must not throw; the transaction around it is rolled back by its holder.
+    }
+}
+
+void DbSavepoint::release() {
+    if (!active_) return;
+    std::unique_lock<std::mutex> uso;
+    if (emUso_) uso = std::unique_lock(*emUso_);
+    active_ = false;
+    connection_.releaseSavepoint(name_);
+}
+
+void DbSavepoint::rollback() {
+    if (!active_) return;
+    std::unique_lock<std::mutex> uso;
+    if (emUso_) uso = std::unique_lock(*emUso_);
+    active_ = false;
+    connection_.rollbackToSavepoint(name_);
+    connection_.releaseSavepoint(name_);
+}
+
+void DbSavepoint::undo() {
+    if (!active_) return;
+    std::unique_lock<std::mutex> uso;
+    if (emUso_) uso = std::unique_lock(*emUso_);
+    connection_.rollbackToSavepoint(name_);
 }
 
 void DbConnection::rollbackToSavepoint(const QString& name) { requireBackend(*this).rollbackToSavepoint(name); }
@@ -604,6 +647,38 @@ qsizetype skipQuotedOrComment(const QString& s, qsizetype i) {
     return i;
 }
 
+// The statement with every ":name" parameter (outside strings and comments, "::" casts left
+// alone) replaced by what `replace` answers for it.
+QString replaceParams(const QString& raw, const std::function<QString(const QString&)>& replace) {
+    QString text;
+    text.reserve(raw.size());
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        const qsizetype skipped = skipQuotedOrComment(raw, i);
+        if (skipped != i) {
+            text += raw.mid(i, skipped - i);
+            i = skipped;
+            continue;
+        }
+        const QChar c = raw[i];
+        if (c == QLatin1Char(':') && i + 1 < raw.size() && raw[i + 1] == QLatin1Char(':')) {
+            text += QLatin1String("::");  // a PostgreSQL cast, not a parameter
+            i += 2;
+            continue;
+        }
+        if (c == QLatin1Char(':') && i + 1 < raw.size() && isIdentStart(raw[i + 1])) {
+            qsizetype j = i + 1;
+            while (j < raw.size() && isIdentChar(raw[j])) ++j;
+            text += replace(raw.mid(i + 1, j - i - 1));
+            i = j;
+            continue;
+        }
+        text += c;
+        ++i;
+    }
+    return text;
+}
+
 }  // namespace
 
 QStringList DbScript::splitStatements(const QString& script) {
@@ -658,41 +733,17 @@ void DbScript::parse() {
             statementParams_.push_back(params);
             continue;
         }
-        QString text;
-        text.reserve(raw.size());
-        qsizetype i = 0;
-        while (i < raw.size()) {
-            const qsizetype skipped = skipQuotedOrComment(raw, i);
-            if (skipped != i) {
-                text += raw.mid(i, skipped - i);
-                i = skipped;
-                continue;
+        const QString text = replaceParams(raw, [&](const QString& name) {
+            int index = -1;
+            for (int k = 0; k < names_.size(); ++k)
+                if (names_[k].compare(name, Qt::CaseInsensitive) == 0) index = k;
+            if (index < 0) {
+                index = int(names_.size());
+                names_ << name;
             }
-            const QChar c = raw[i];
-            if (c == QLatin1Char(':') && i + 1 < raw.size() && raw[i + 1] == QLatin1Char(':')) {
-                text += QLatin1String("::");  // a PostgreSQL cast, not a parameter
-                i += 2;
-                continue;
-            }
-            if (c == QLatin1Char(':') && i + 1 < raw.size() && isIdentStart(raw[i + 1])) {
-                qsizetype j = i + 1;
-                while (j < raw.size() && isIdentChar(raw[j])) ++j;
-                const QString name = raw.mid(i + 1, j - i - 1);
-                int index = -1;
-                for (int k = 0; k < names_.size(); ++k)
-                    if (names_[k].compare(name, Qt::CaseInsensitive) == 0) index = k;
-                if (index < 0) {
-                    index = int(names_.size());
-                    names_ << name;
-                }
-                params.push_back(index);
-                text += QLatin1Char('?');
-                i = j;
-                continue;
-            }
-            text += c;
-            ++i;
-        }
+            params.push_back(index);
+            return QStringLiteral("?");
+        });
         statements_ << text;
         statementParams_.push_back(std::move(params));
     }
@@ -748,6 +799,144 @@ void DbScript::execute() {
         values.reserve(params.size());
         for (int p : params) values.push_back(values_[size_t(p)]);
         stmt->execute(values);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// DbBlockWriter
+
+namespace {
+// The engine's bound on one input message is 64 KB; a margin stays for the message's alignment.
+constexpr int kMessageBytes = 60000;
+}  // namespace
+
+DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statements)
+    : connection_(connection), backend_(&requireBackend(connection)) {
+    int rowBytes = 0;
+    bool declared = db_detail::isFirebirdBackend(backend_);
+    for (const QString& statement : statements) {
+        int count = 0;
+        statements_ << replaceParams(statement, [&](const QString&) {
+            ++count;
+            return QStringLiteral("?");
+        });
+        paramCounts_.push_back(count);
+        if (!declared || count == 0) continue;
+        // Prepared alone, the statement tells the type of each of its parameters.
+        const auto params = backend_->prepare(statements_.back())->paramDeclarations();
+        if (int(params.size()) != count) {
+            declared = false;
+            continue;
+        }
+        for (const auto& p : params) {
+            types_ << p.type;
+            rowBytes += p.bytes + 8;
+        }
+    }
+    blocks_usable_ = declared;
+    if (declared) capacity_ = std::clamp(kMessageBytes / std::max(rowBytes, 1), 1, maxRows);
+}
+
+DbBlockWriter::~DbBlockWriter() = default;
+
+db_detail::Statement& DbBlockWriter::blockOf(int rows) {
+    if (blocks_.size() <= size_t(rows)) blocks_.resize(size_t(rows) + 1);
+    auto& block = blocks_[size_t(rows)];
+    if (block && block->valid()) return *block;
+    QString params;
+    QString body;
+    for (int r = 0; r < rows; ++r) {
+        int p = 0;
+        for (const QString& type : types_) {
+            if (!params.isEmpty()) params += QStringLiteral(", ");
+            params += QStringLiteral("P%1_%2 %3 = ?").arg(r).arg(p++).arg(type);
+        }
+        p = 0;
+        for (const QString& statement : statements_) {
+            // The statements came through replaceParams: every "?" outside strings and comments
+            // is a parameter, in order.
+            QString text;
+            qsizetype i = 0;
+            while (i < statement.size()) {
+                const qsizetype skipped = skipQuotedOrComment(statement, i);
+                if (skipped != i) {
+                    text += statement.mid(i, skipped - i);
+                    i = skipped;
+                } else if (statement[i] == QLatin1Char('?')) {
+                    text += QStringLiteral(":P%1_%2").arg(r).arg(p++);
+                    ++i;
+                } else {
+                    text += statement[i++];
+                }
+            }
+            body += text + QStringLiteral(";\n");
+        }
+    }
+    const QString sql =
+        (params.isEmpty() ? QStringLiteral("EXECUTE BLOCK AS\nBEGIN\n")
+                          : QStringLiteral("EXECUTE BLOCK (") + params + QStringLiteral(")\nAS\nBEGIN\n")) +
+        body + QStringLiteral("END");
+    block = backend_->prepare(sql);
+    return *block;
+}
+
+bool DbBlockWriter::singleBlock(int rows) {
+    if (!blocks_usable_ || rows < 1 || rows > capacity_) return false;
+    try {
+        blockOf(rows);
+        return true;
+    } catch (const DbError& e) {
+        if (e.isResourceFailure()) throw;
+        return false;
+    }
+}
+
+void DbBlockWriter::execute(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last) {
+    if (&requireBackend(connection_) != backend_)
+        throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."));
+    size_t r = first;
+    while (r < last) {
+        const int n = int(std::min<size_t>(size_t(capacity_), last - r));
+        db_detail::Statement* block = nullptr;
+        if (blocks_usable_) {
+            try {
+                block = &blockOf(n);
+            } catch (const DbError& e) {
+                // A block too large for one of the engine's other limits (the statement's size,
+                // its compiled form) is prepared again with half the rows; one that cannot be
+                // prepared even for one row leaves the statements to run one by one.
+                if (e.isResourceFailure()) throw;
+                if (n > 1) {
+                    capacity_ = std::max(1, n / 2);
+                    continue;
+                }
+                blocks_usable_ = false;
+                capacity_ = 1;
+            }
+        }
+        if (!block) {
+            runAlone(rows[r]);
+            ++r;
+            continue;
+        }
+        values_.clear();
+        for (int k = 0; k < n; ++k)
+            values_.insert(values_.end(), rows[r + size_t(k)].begin(), rows[r + size_t(k)].end());
+        block->execute(values_);
+        r += size_t(n);
+    }
+}
+
+void DbBlockWriter::runAlone(const std::vector<QVariant>& row) {
+    singles_.resize(size_t(statements_.size()));
+    size_t position = 0;
+    for (qsizetype k = 0; k < statements_.size(); ++k) {
+        auto& statement = singles_[size_t(k)];
+        if (!statement || !statement->valid()) statement = backend_->prepare(statements_[k]);
+        const int count = paramCounts_[size_t(k)];
+        values_.assign(row.begin() + std::ptrdiff_t(position), row.begin() + std::ptrdiff_t(position + size_t(count)));
+        position += size_t(count);
+        statement->execute(values_);
     }
 }
 

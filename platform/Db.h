@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <vector>
 
@@ -183,6 +184,34 @@ private:
     bool done_ = false;
 };
 
+// A savepoint held for a scope, beside the transaction it sits in: release() keeps the work done
+// since it, leaving the scope any other way (a refusal thrown, an early return) rolls back to it
+// and releases it. Outside a transaction every statement commits alone, so there is nothing to
+// return to and the guard does nothing. `emUso`, when given, is held around each of the guard's
+// own calls: a connection shared with another thread takes one thread at a time.
+class DbSavepoint {
+public:
+    DbSavepoint(DbConnection& connection, const QString& name, std::mutex* emUso = nullptr);
+    ~DbSavepoint();
+    DbSavepoint(const DbSavepoint&) = delete;
+    DbSavepoint& operator=(const DbSavepoint&) = delete;
+
+    // The work since the savepoint stays; the savepoint is gone.
+    void release();
+    // The work since the savepoint is undone and the savepoint is gone.
+    void rollback();
+    // The work since the savepoint is undone; the savepoint stays for another try.
+    void undo();
+    // Whether a savepoint was set and is still held.
+    bool active() const { return active_; }
+
+private:
+    DbConnection& connection_;
+    QString name_;
+    std::mutex* emUso_;
+    bool active_ = false;
+};
+
 class DbQuery;
 
 // A column of the query's current row.
@@ -299,6 +328,48 @@ private:
     std::vector<QVariant> values_;
     std::vector<std::unique_ptr<db_detail::Statement>> prepared_;
     db_detail::Backend* preparedOn_ = nullptr;
+};
+
+// The same statements run for many rows in few round trips. Through a server every statement
+// executed is a round trip; one EXECUTE BLOCK whose input parameters hold the values of several
+// rows runs the statements of all of them, row after row, and like any statement it is done
+// whole or not at all. Statements take ":name" parameters as DbScript does; a row gives one
+// value per parameter occurrence, statement after statement. Firebird connections only.
+class DbBlockWriter {
+public:
+    DbBlockWriter(DbConnection& connection, const QStringList& statements);
+    ~DbBlockWriter();
+    DbBlockWriter(const DbBlockWriter&) = delete;
+    DbBlockWriter& operator=(const DbBlockWriter&) = delete;
+
+    // Rows one block carries at most: bounded by the engine's limit on an input message, and 1
+    // when the statements cannot travel in a block (a parameter whose type cannot be declared);
+    // they then run statement by statement.
+    int capacity() const { return capacity_; }
+    // Whether `rows` rows go in one block (prepared now if need be): run together they are
+    // then done whole or not at all.
+    bool singleBlock(int rows);
+    // Runs the statements for rows [first, last) in blocks of at most capacity() rows, in order.
+    // Throws the DbError of the block that failed; the blocks before it stay done.
+    void execute(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last);
+
+    // The rows a block carries at most, whatever the message allows: past it a block's
+    // preparation costs more than the round trips it saves.
+    static constexpr int maxRows = 64;
+
+private:
+    db_detail::Statement& blockOf(int rows);
+    void runAlone(const std::vector<QVariant>& row);
+    DbConnection& connection_;
+    db_detail::Backend* backend_ = nullptr;
+    QStringList statements_;  // with "?" for each parameter
+    std::vector<int> paramCounts_;
+    QStringList types_;  // per parameter of one row
+    int capacity_ = 1;
+    bool blocks_usable_ = false;
+    std::vector<std::unique_ptr<db_detail::Statement>> blocks_;  // by number of rows
+    std::vector<std::unique_ptr<db_detail::Statement>> singles_;
+    std::vector<QVariant> values_;
 };
 
 // Which values of a direct copy travel as NULL besides NULL itself, and in which form.

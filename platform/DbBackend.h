@@ -27,6 +27,13 @@ public:
     // False once the connection it was prepared on has been closed.
     virtual bool valid() const { return true; }
     virtual void execute(const std::vector<QVariant>& params) = 0;
+    // Each parameter's type as a declaration writes it ("VARCHAR(60) CHARACTER SET WIN1252") and
+    // the bytes its value takes in a message; empty when the back end cannot say.
+    struct ParamDeclaration {
+        QString type;
+        int bytes = 0;
+    };
+    virtual std::vector<ParamDeclaration> paramDeclarations() { return {}; }
 };
 
 // The rows of a SELECT on one attachment written through an INSERT on another (DbTableCopy).

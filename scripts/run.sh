@@ -32,6 +32,8 @@ if [ ! -f "$demo/balcao.fdb" ] || [ ! -f "$demo/varejo.fdb" ]; then
   "$build/transmuta-cli" demo --rows "$rows" --balcao "$demo/balcao.fdb" --varejo "$demo/varejo.fdb"
 fi
 # The demo's own settings: an empty destination host opens the file through the embedded engine.
+# To write the demo's destination through the server instead, set host=localhost in the [destino]
+# section of demo/transmuta.ini (the server started below serves it).
 export TRANSMUTA_SETTINGS="$demo/transmuta.ini"
 if [ ! -f "$TRANSMUTA_SETTINGS" ]; then
   printf '[destino]\nhost=\nusuario=SYSDBA\n[origem]\nusuario=SYSDBA\n' >"$TRANSMUTA_SETTINGS"

@@ -28,7 +28,7 @@ struct Passagem {
     Acompanhamento acompanhamento;
     TImportacao importacao{b.consultaOrigem(), b.consultaDestino(), b.processador(), grade, acompanhamento};
 
-    explicit Passagem(bool porTexto) {
+    explicit Passagem(bool porTexto, bool pelaRede = false) : b(pelaRede) {
         prototipos.instanciarClasses();
         importacao.definirTabelas(TImportacao::tabelasPadrao(prototipos));
         importacao.definirEscritaPorTexto(porTexto);
@@ -67,6 +67,18 @@ struct Passagem {
             tudo << gerador + QLatin1Char('=') +
                         b.valor(QStringLiteral("SELECT GEN_ID(%1, 0) FROM RDB$DATABASE").arg(gerador));
         return tudo;
+    }
+};
+
+// The prepared path through the server as well, in blocks, when a server was started for the
+// tests: it must leave what the text leaves too.
+struct Preparadas {
+    Passagem local{false};
+    std::unique_ptr<Passagem> rede = servidorDisponivel() ? std::make_unique<Passagem>(false, true) : nullptr;
+    std::vector<Passagem*> todas() {
+        std::vector<Passagem*> p{&local};
+        if (rede) p.push_back(rede.get());
+        return p;
     }
 };
 
@@ -165,8 +177,10 @@ void corrigir(Passagem& p) {
 
 TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
     Passagem texto(true);
-    Passagem preparada(false);
-    for (Passagem* p : {&texto, &preparada}) {
+    Preparadas preparadas;
+    std::vector<Passagem*> todas = preparadas.todas();
+    todas.insert(todas.begin(), &texto);
+    for (Passagem* p : todas) {
         fontes(*p);
         // A stock unit longer than its column (the record cuts it); the item whose code reads 0
         // draws 1 from the sequence, which another item has: refused until renumbered.
@@ -178,38 +192,44 @@ TEST(EscritaPreparada, LeavesWhatTheTextLeftThroughRejectsAndRetries) {
         << (QStringList{texto.importacao.erro()} + texto.acompanhamento.mensagens)
                .join(QLatin1Char('\n'))
                .toStdString();
-    ASSERT_EQ(preparada.importacao.iniciar(), TResultadoPassagem::ComCriticas)
-        << (QStringList{preparada.importacao.erro()} + preparada.acompanhamento.mensagens)
-               .join(QLatin1Char('\n'))
-               .toStdString();
     EXPECT_EQ(texto.grade.contarLinhas(), 6) << texto.celulas().join('\n').left(3000).toStdString();
-    EXPECT_EQ(preparada.celulas(), texto.celulas());
-    EXPECT_EQ(preparada.destino(), texto.destino());
-    EXPECT_EQ(preparada.b.contar(QStringLiteral("CLIENTES")), 1600 - 5);
+    for (Passagem* preparada : preparadas.todas()) {
+        ASSERT_EQ(preparada->importacao.iniciar(), TResultadoPassagem::ComCriticas)
+            << (QStringList{preparada->importacao.erro()} + preparada->acompanhamento.mensagens)
+                   .join(QLatin1Char('\n'))
+                   .toStdString();
+        EXPECT_EQ(preparada->celulas(), texto.celulas());
+        EXPECT_EQ(preparada->destino(), texto.destino());
+        EXPECT_EQ(preparada->b.contar(QStringLiteral("CLIENTES")), 1600 - 5);
+    }
 
     // The retry writes the corrected customers and goes on until the refused stock item.
-    for (Passagem* p : {&texto, &preparada}) {
+    for (Passagem* p : todas) {
         corrigir(*p);
         ASSERT_EQ(p->importacao.executarImportacao(), TResultadoPassagem::ComCriticas)
             << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(p->importacao.tabelaAtual(), QStringLiteral("Estoque"));
     }
-    EXPECT_EQ(preparada.celulas(), texto.celulas());
-    EXPECT_EQ(preparada.destino(), texto.destino());
-    EXPECT_EQ(preparada.b.contar(QStringLiteral("CLIENTES")), 1600);
-    EXPECT_EQ(preparada.b.valor(QStringLiteral("SELECT MAX(CODIGO) FROM CLIENTES")), QStringLiteral("11600"));
+    for (Passagem* preparada : preparadas.todas()) {
+        EXPECT_EQ(preparada->celulas(), texto.celulas());
+        EXPECT_EQ(preparada->destino(), texto.destino());
+        EXPECT_EQ(preparada->b.contar(QStringLiteral("CLIENTES")), 1600);
+        EXPECT_EQ(preparada->b.valor(QStringLiteral("SELECT MAX(CODIGO) FROM CLIENTES")), QStringLiteral("11600"));
+    }
 
     // The last retry finishes the stock items and the serials.
-    for (Passagem* p : {&texto, &preparada}) {
+    for (Passagem* p : todas) {
         corrigir(*p);
         ASSERT_EQ(p->importacao.executarImportacao(), TResultadoPassagem::SemCriticas)
             << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString()
             << p->celulas().join('\n').left(3000).toStdString();
     }
-    EXPECT_EQ(preparada.destino(), texto.destino());
-    EXPECT_EQ(preparada.b.contar(QStringLiteral("ESTOQUE")), 3);
-    EXPECT_EQ(preparada.b.contar(QStringLiteral("SERIAL")), 3);
-    EXPECT_TRUE(preparada.importacao.erro().isEmpty());
+    for (Passagem* preparada : preparadas.todas()) {
+        EXPECT_EQ(preparada->destino(), texto.destino());
+        EXPECT_EQ(preparada->b.contar(QStringLiteral("ESTOQUE")), 3);
+        EXPECT_EQ(preparada->b.contar(QStringLiteral("SERIAL")), 3);
+        EXPECT_TRUE(preparada->importacao.erro().isEmpty());
+    }
 }
 
 // The final script runs only for a table written without refusals, in both ways.
@@ -217,8 +237,10 @@ TEST(EscritaPreparada, FinalScriptOnlyWithoutRefusals) {
     for (bool recusa : {false, true}) {
         SCOPED_TRACE(recusa);
         Passagem texto(true);
-        Passagem preparada(false);
-        for (Passagem* p : {&texto, &preparada}) {
+        Preparadas preparadas;
+        std::vector<Passagem*> todas = preparadas.todas();
+        todas.insert(todas.begin(), &texto);
+        for (Passagem* p : todas) {
             p->b.naOrigem(
                 QStringLiteral("CREATE TABLE GRP (COD INTEGER, NOME VARCHAR(60));"
                                "SET TERM ^ ;"
@@ -231,9 +253,11 @@ TEST(EscritaPreparada, FinalScriptOnlyWithoutRefusals) {
                       coluna(QStringLiteral("DESCRICAO"), QStringLiteral("NOME"))});
             p->importacao.iniciar();
         }
-        EXPECT_EQ(preparada.celulas(), texto.celulas());
-        EXPECT_EQ(preparada.destino(), texto.destino());
-        EXPECT_EQ(preparada.b.contar(QStringLiteral("GRUPOS")), recusa ? 1199 : 1200);
+        for (Passagem* preparada : preparadas.todas()) {
+            EXPECT_EQ(preparada->celulas(), texto.celulas());
+            EXPECT_EQ(preparada->destino(), texto.destino());
+            EXPECT_EQ(preparada->b.contar(QStringLiteral("GRUPOS")), recusa ? 1199 : 1200);
+        }
     }
 }
 
@@ -242,8 +266,10 @@ TEST(EscritaPreparada, FinalScriptOnlyWithoutRefusals) {
 // in and what is refused stays what the text gives, in the same order.
 TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
     Passagem texto(true);
-    Passagem preparada(false);
-    for (Passagem* p : {&texto, &preparada}) {
+    Preparadas preparadas;
+    std::vector<Passagem*> todas = preparadas.todas();
+    todas.insert(todas.begin(), &texto);
+    for (Passagem* p : todas) {
         p->b.naOrigem(
             QStringLiteral("CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(60), UF VARCHAR(5));"
                            "SET TERM ^ ;"
@@ -261,9 +287,11 @@ TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
             << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(texto.grade.contarLinhas(), 1 + 150 + 3);
-    EXPECT_EQ(preparada.celulas(), texto.celulas());
-    EXPECT_EQ(preparada.destino(), texto.destino());
-    EXPECT_EQ(preparada.b.contar(QStringLiteral("CLIENTES")), 1800 - 153);
+    for (Passagem* preparada : preparadas.todas()) {
+        EXPECT_EQ(preparada->celulas(), texto.celulas());
+        EXPECT_EQ(preparada->destino(), texto.destino());
+        EXPECT_EQ(preparada->b.contar(QStringLiteral("CLIENTES")), 1800 - 153);
+    }
 }
 
 }  // namespace

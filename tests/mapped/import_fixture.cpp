@@ -76,10 +76,24 @@ QString criarDestinoVarejo(const QString& caminho) {
     return caminho;
 }
 
-Bases::Bases() {
+bool servidorDisponivel() { return !qEnvironmentVariable("TRANSMUTA_FB_SERVER").isEmpty(); }
+
+Bases::Bases(bool pelaRede) {
     caminhoDestino_ = dir_.file(QStringLiteral("destino.fdb"));
     caminhoOrigem_ = dir_.file(QStringLiteral("origem.fdb"));
-    destino_ = copiarModelo(modelos().destino, caminhoDestino_);
+    if (pelaRede) {
+        // Never opened by this process's embedded engine, which would lock the server out.
+        if (!QFile::copy(modelos().destino, caminhoDestino_)) throw DbError(QStringLiteral("cannot copy model"));
+        QFile(caminhoDestino_).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        destino_ = std::make_unique<DbConnection>();
+        destino_->setHost(qEnvironmentVariable("TRANSMUTA_FB_SERVER"));
+        destino_->setUser(QStringLiteral("SYSDBA"));
+        destino_->setPassword(qEnvironmentVariable("TRANSMUTA_FB_PASSWORD"));
+        destino_->setDatabase(caminhoDestino_);
+        destino_->connect();
+    } else {
+        destino_ = copiarModelo(modelos().destino, caminhoDestino_);
+    }
     origem_ = copiarModelo(modelos().origem, caminhoOrigem_);
     consultaOrigem_ = std::make_unique<DbQuery>(origem_.get());
     consultaDestino_ = std::make_unique<DbQuery>(destino_.get());

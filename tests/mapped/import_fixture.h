@@ -48,9 +48,14 @@ QStringList argumentosImportar(const QString& destino, const QString& origem, co
 
 // A destination built from the project's Varejo R7 registrations schema and a source database,
 // both fresh files in a temporary folder, with the data module's queries and script processor.
+// Whether a Firebird server was started for the tests (TRANSMUTA_FB_SERVER).
+bool servidorDisponivel();
+
 class Bases {
 public:
-    Bases();
+    // `pelaRede`: the destination opened through the Firebird server named by
+    // TRANSMUTA_FB_SERVER (the caller checks servidorDisponivel()), as a shop's would be.
+    explicit Bases(bool pelaRede = false);
     ~Bases();
 
     DbConnection& destino() { return *destino_; }
