@@ -6,7 +6,6 @@
 #include "platform/Ensaio.h"
 #include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
-#include "platform/UInstancia.h"
 #include "sibling/UConverterQuorvix.h"
 #include "sibling/UReconciliacao.h"
 
@@ -60,10 +59,6 @@ int runSibling(const QStringList& args) {
         escreverErro(opcoes.ajuda());
         return 2;
     }
-    if (!adquirirInstanciaUnica(QStringLiteral("Transmuta"))) {
-        escreverErro(QStringLiteral("transmuta-cli sibling: outra cópia do Transmuta já está em execução.\n"));
-        return 2;
-    }
     std::unique_ptr<TTravaDestino> trava;
     try {
         conexaoDestino.connect();
@@ -97,9 +92,11 @@ int runSibling(const QStringList& args) {
         escreverErro(QStringLiteral("Copiando %1 (%2 de %3)\n").arg(tabela).arg(posicao + 1).arg(total));
     };
     motor.aoIniciarEtapa = [](const QString& etapa) { escreverErro(etapa + QLatin1Char('\n')); };
+    QString erroDaExecucao;
     motor.aoMostrarMensagem = [&](const QString& mensagem) {
         escreverErro(mensagem + QLatin1Char('\n'));
         interrompida = true;
+        erroDaExecucao = mensagem;
     };
     // What the run repaired at its start (left by an interrupted run) is said, and the run goes on.
     motor.aoInformar = [](const QString& mensagem) { escreverErro(mensagem + QLatin1Char('\n')); };
@@ -119,7 +116,8 @@ int runSibling(const QStringList& args) {
             escreverErro(e.mensagem() + QLatin1Char('\n'));
             return 2;
         } catch (const std::exception& e) {
-            escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(mensagemDoErro(e)));
+            erroDaExecucao = mensagemDoErro(e);
+            escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(erroDaExecucao));
             codigo = 2;
         }
         // Counted before a rehearsal is undone, so it shows what the run would leave.
@@ -128,6 +126,7 @@ int runSibling(const QStringList& args) {
         if (ensaiando) ensaiando->concluir();
     } catch (const DbError& e) {
         escreverErro(QStringLiteral("Erro ao conferir a conversão: %1\n").arg(e.message()));
+        if (erroDaExecucao.isEmpty()) erroDaExecucao = QStringLiteral("a conferência falhou: ") + e.message();
         codigo = 2;
     }
     if (!erros.trimmed().isEmpty()) escreverErro(erros.endsWith(QLatin1Char('\n')) ? erros : erros + QLatin1Char('\n'));
@@ -141,8 +140,22 @@ int runSibling(const QStringList& args) {
         QTextStream saida(stdout);
         saida << "Conferência:\n" << relatorio.textoConsole();
         const auto diferencas = relatorio.diferencas();
-        saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
-                                     : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
+        if (!erroDaExecucao.isEmpty()) {
+            // Agreement of the counts says nothing about a run that did not end: the last lines
+            // say that it failed, and what it left written.
+            QStringList concluidas;
+            for (const TResumoTabela& t : motor.resumo())
+                if (t.concluida) concluidas << t.tabela;
+            saida << "A execução terminou com erro: " << erroDaExecucao.simplified() << '\n';
+            if (!ensaio)
+                saida << (concluidas.isEmpty()
+                              ? QStringLiteral("Nenhuma tabela foi concluída.")
+                              : QStringLiteral("Tabelas concluídas: %1.").arg(concluidas.join(QStringLiteral(", "))))
+                      << " As demais não foram gravadas.\n";
+        } else {
+            saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
+                                         : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
+        }
         if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report"))) {
