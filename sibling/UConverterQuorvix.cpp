@@ -438,16 +438,19 @@ QString comoJuncao(const QString& comando) {
 
 }  // namespace
 
+QString TConverterQuorvix::scriptFinalDoEnsaio(const QString& script) {
+    if (script.trimmed().isEmpty()) return script;
+    QString juntado = QStringLiteral("SET TERM ^ ;\n");
+    for (const QString& comando : DbScript::splitStatements(script))
+        juntado += comoJuncao(comando) + QStringLiteral("^\n");
+    return juntado;
+}
+
 void TConverterQuorvix::executarScriptFinal() {
     QString script = sql_.retornarScriptFinal();
     DbConnection* destino = processorDestino_->connection();
     const bool ensaio = destino && destino->isConnected() && destino->inRehearsal();
-    if (ensaio && !script.trimmed().isEmpty()) {
-        QString juntado = QStringLiteral("SET TERM ^ ;\n");
-        for (const QString& comando : DbScript::splitStatements(script))
-            juntado += comoJuncao(comando) + QStringLiteral("^\n");
-        script = juntado;
-    }
+    if (ensaio) script = scriptFinalDoEnsaio(script);
     QStringList temporarios;
     const auto remover = [&] {
         for (const QString& nome : temporarios) {
