@@ -609,7 +609,12 @@ int TConverterClass::colunaDaGrade(const TRegistro* registro, const QString& nom
     // The main record's fields come first, so its field is the first column of that name.
     int inicio = 1;
     QStringList bloco;
-    if (registro && !dynamic_cast<const TBaseClass*>(registro)) {
+    // A sub-record field of the same name as a main field is read under the same tie (one tie
+    // feeds both): it comes back from the main record's cell, as the pass read it.
+    const bool ligadoAoPrincipal =
+        registro && obterAssociacao() &&
+        obterAssociacao()->obterCampoOrigem(nome).compare(QLatin1String("coringa"), Qt::CaseInsensitive) != 0;
+    if (registro && !dynamic_cast<const TBaseClass*>(registro) && !ligadoAoPrincipal) {
         const QString classe = registro->nomeClasse();
         auto it = blocosGrade_.constFind(classe);
         if (it == blocosGrade_.cend()) {
