@@ -5,7 +5,9 @@
 #include "platform/Db.h"
 #include "records/UAssociacoes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -156,6 +158,11 @@ QString TOpcoes::senha(const QString& prefixo, bool perguntar) const {
                 QStringLiteral("não foi possível ler o arquivo de senha %1: %2").arg(f.fileName(), f.errorString()));
         QString linha = QString::fromUtf8(f.readLine());
         while (linha.endsWith(QLatin1Char('\n')) || linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
+        // Told like the settings file that holds a password: the run goes on.
+        if (f.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther))
+            escreverErro(QStringLiteral("aviso: o arquivo de senha %1 pode ser lido por outros usuários desta "
+                                        "máquina. Deixe-o legível só pelo dono (chmod 600 %1).\n")
+                             .arg(QDir::toNativeSeparators(QFileInfo(f.fileName()).absoluteFilePath())));
         return linha;
     }
     const QByteArray variavel = "TRANSMUTA_" + prefixo.toUpper().toLatin1() + "_PASSWORD";

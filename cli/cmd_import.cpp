@@ -18,7 +18,6 @@
 #include "platform/Ensaio.h"
 #include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
-#include "platform/UInstancia.h"
 #include "records/UCliente.h"
 #include "records/UEstoque.h"
 #include "records/UFornecedores.h"
@@ -40,10 +39,14 @@
 #include <QDateTime>
 #include <QTextStream>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -247,6 +250,25 @@ EstadoExecucao lerEstado(const QString& csv, TImportacao& importacao) {
 
 // ---- association files ----------------------------------------------------------------------
 
+void verificarArquivoAssociacoes(const QFileInfo& arquivo) {
+    const QString nome = QDir::toNativeSeparators(arquivo.absoluteFilePath());
+    const auto falha = [&](const QString& motivo) {
+        throw EAssociacao(QStringLiteral("O arquivo de associações %1 não pode ser lido: %2.").arg(nome, motivo));
+    };
+    struct stat info {};
+    if (::stat(QFile::encodeName(arquivo.absoluteFilePath()).constData(), &info) != 0) {
+        if (errno == ELOOP) falha(QStringLiteral("é um atalho que aponta para si mesmo (laço)"));
+        if (arquivo.isSymLink())
+            falha(QStringLiteral("é um atalho para %1, que não existe")
+                      .arg(QDir::toNativeSeparators(arquivo.symLinkTarget())));
+        falha(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (S_ISDIR(info.st_mode)) falha(QStringLiteral("é uma pasta"));
+    if (!S_ISREG(info.st_mode)) falha(QStringLiteral("não é um arquivo comum"));
+    QFile leitura(arquivo.absoluteFilePath());
+    if (!leitura.open(QIODevice::ReadOnly)) falha(leitura.errorString());
+}
+
 // Every file of the folder whose name holds one of the association file names (tested in this
 // order, the first found wins, case ignored) is loaded into that table's set.
 int carregarAssociacoes(const QString& pasta, TPrototipos& p) {
@@ -261,10 +283,14 @@ int carregarAssociacoes(const QString& pasta, TPrototipos& p) {
         {QStringLiteral("estoque"), p.estoque.get()},
         {QStringLiteral("fornecedores"), p.fornecedores.get()}};
     int carregados = 0;
-    for (const QFileInfo& arquivo : dir.entryInfoList(QDir::Files, QDir::Name)) {
+    // Every entry with such a name, whatever it is: one the run cannot read (a folder, a link to
+    // nothing or to itself) is an error, never a table quietly left out.
+    for (const QFileInfo& arquivo :
+         dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString nome = arquivo.fileName().toLower();
         for (const auto& [tabela, prototipo] : nomes) {
             if (!nome.contains(tabela + QStringLiteral(".xml"))) continue;
+            verificarArquivoAssociacoes(arquivo);
             TAssocia* conjunto = prototipo->associacoes();
             conjunto->definirCaminho(arquivo.absoluteFilePath());
             conjunto->definirTabelaDestino(tabela);
@@ -319,10 +345,9 @@ int executar(const TOpcoes& opcoes) {
     destino.setProtocol(QStringLiteral("firebird-2.0"));
     destino.setDatabase(opcoes.valor(QStringLiteral("dest")));
     opcoes.configurarConexao(QStringLiteral("dest"), destino);
-    destino.connect();
-    // Two runs writing into one destination would refuse each other's rows.
-    const auto trava = TTravaDestino::tomar(destino, opcoes.tem(QStringLiteral("dry-run")));
 
+    // Everything the run reads is checked before the destination is opened: the source, the
+    // association files and their ties, the retry file's header.
     DbConnection origem;
     if (opcoes.valor(QStringLiteral("source-kind")) == QLatin1String("dbase")) {
         origem.setProtocol(QStringLiteral("dbase"));
@@ -331,6 +356,10 @@ int executar(const TOpcoes& opcoes) {
         opcoes.configurarConexao(QStringLiteral("source"), origem);
     }
     origem.setDatabase(opcoes.valor(QStringLiteral("source")));
+    // SIGINT and SIGTERM also stop what either database is running for the command, the checks
+    // before the pass included.
+    TInterrupcao interromperOrigem(&cancelamentoDoProcesso(), [&origem] { origem.interrupt(); });
+    TInterrupcao interromperDestino(&cancelamentoDoProcesso(), [&destino] { destino.interrupt(); });
     origem.connect();
 
     TPrototipos p;
@@ -363,8 +392,23 @@ int executar(const TOpcoes& opcoes) {
                 throw std::runtime_error(
                     ("o arquivo de rejeitados " + retry + " não tem linhas para reenviar").toStdString());
             csvParaGrade(linhas, grade);
+            for (const auto& tabela : importacao.tabelas())
+                if (tabela.legenda == estado.tabelaAtual) TImportacao::verificarCabecalho(grade, p, tabela, retry);
         }
     }
+    try {
+        TImportacao::verificarOrigem(origem, importacao.tabelas());
+    } catch (const DbError&) {
+        if (cancelamentoDoProcesso().solicitado())
+            throw ECancelado(QStringLiteral("Importação cancelada antes de começar; nada foi gravado."));
+        throw;
+    }
+
+    destino.connect();
+    // Only the destination is locked: runs on other destinations (a window, another command
+    // line) go side by side, and two runs writing into one destination would refuse each
+    // other's rows.
+    const auto trava = TTravaDestino::tomar(destino, opcoes.tem(QStringLiteral("dry-run")));
 
     // Each committed table moves the state on, so the same command run again after a crash
     // continues where this one stopped.
@@ -405,8 +449,9 @@ int executar(const TOpcoes& opcoes) {
 
     TRelatorio relatorio;
     QStringList sqlCriticas = importacao.sqlCriticas();
+    TEnsaioImportacao ensaiado;
     if (ensaio) {
-        const TEnsaioImportacao ensaiado = prosseguirEnsaio(importacao, grade, resultado, relatorio);
+        ensaiado = prosseguirEnsaio(importacao, grade, resultado, relatorio);
         resultado = ensaiado.resultado;
         sqlCriticas = ensaiado.sqlCriticas;
     }
@@ -416,8 +461,29 @@ int executar(const TOpcoes& opcoes) {
         QTextStream saida(stdout);
         saida << "Conferência:\n" << relatorio.textoConsole();
         const auto diferencas = relatorio.diferencas();
-        saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
-                                     : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
+        if (resultado == TResultadoPassagem::Erro) {
+            // Agreement of the counts says nothing about a run that did not end: the last lines
+            // say that it failed, and what it left written.
+            QStringList gravadas, naoGravadas;
+            for (const auto& tabela : importacao.tabelas()) {
+                const TAssocia* conjunto = tabela.conjunto();
+                if (!conjunto || conjunto->contar() == 0) continue;
+                (conjunto->convertida() ? gravadas : naoGravadas) << tabela.legenda;
+            }
+            saida << "A execução terminou com erro: " << importacao.mensagemErro().simplified() << '\n';
+            if (!ensaio) {
+                saida << (gravadas.isEmpty()
+                              ? QStringLiteral("Nenhuma tabela foi gravada.")
+                              : QStringLiteral("Tabelas gravadas: %1.").arg(gravadas.join(QStringLiteral(", "))));
+                if (!naoGravadas.isEmpty())
+                    saida << QStringLiteral(" Não gravadas: %1 (%2 ficou como estava antes de começar).")
+                                 .arg(naoGravadas.join(QStringLiteral(", ")), importacao.tabelaAtual());
+                saida << '\n';
+            }
+        } else {
+            saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
+                                         : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
+        }
         if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report"))) {
@@ -445,12 +511,21 @@ int executar(const TOpcoes& opcoes) {
     }
     if (ensaio) {
         // Nothing was written, so there is nothing for a retry to continue: no state file.
-        if (resultado == TResultadoPassagem::ComCriticas) {
+        if (resultado == TResultadoPassagem::ComCriticas ||
+            (resultado == TResultadoPassagem::Erro && !ensaiado.todas.empty())) {
+            // Every table's rejects, one block per table: its caption on a line of its own,
+            // then its grid as a retry file holds it.
+            QString texto;
+            for (const auto& t : ensaiado.todas) {
+                if (!texto.isEmpty()) texto += QStringLiteral("\r\n");
+                texto += linhaCsv({QStringLiteral("Tabela"), t.tabela});
+                texto += textoCsv(*t.grade, t.sqlCriticas);
+            }
             if (!rejects.isEmpty())
-                escreverCsv(rejects, grade, sqlCriticas);
+                gravarArquivo(rejects, texto.toUtf8(), Visibilidade::Privado);
             else
-                QTextStream(stderr) << textoCsv(grade, sqlCriticas);
-            return 3;
+                QTextStream(stderr) << texto;
+            return resultado == TResultadoPassagem::Erro ? 2 : 3;
         }
         return resultado == TResultadoPassagem::Erro ? 2 : 0;
     }
@@ -487,10 +562,6 @@ int runImport(const QStringList& args) {
     definirOpcoes(opcoes);
     return executarComando(opcoes, args, [&] {
         validarOpcoes(opcoes);
-        if (!adquirirInstanciaUnica(QStringLiteral("Transmuta"))) {
-            escreverErro(QStringLiteral("transmuta-cli import: outra cópia do Transmuta já está em execução.\n"));
-            return 2;
-        }
         return executar(opcoes);
     });
 }

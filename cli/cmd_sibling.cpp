@@ -6,7 +6,6 @@
 #include "platform/Ensaio.h"
 #include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
-#include "platform/UInstancia.h"
 #include "sibling/UConverterQuorvix.h"
 #include "sibling/UReconciliacao.h"
 
@@ -22,10 +21,16 @@ namespace {
 
 // The run's steps and messages on stderr, one line each; rows are not told (a line per few
 // hundred rows would bury the messages).
+// The last message is kept: when the engine says a message stopped the run, the last lines
+// repeat it.
 class ProgressoConsole : public TProgresso {
 public:
     void etapa(const QString& texto) override { escreverErro(texto + QLatin1Char('\n')); }
-    void mensagem(const QString& texto) override { escreverErro(texto + QLatin1Char('\n')); }
+    void mensagem(const QString& texto) override {
+        escreverErro(texto + QLatin1Char('\n'));
+        ultimaMensagem = texto;
+    }
+    QString ultimaMensagem;
 };
 
 }  // namespace
@@ -74,10 +79,6 @@ int runSibling(const QStringList& args) {
         escreverErro(opcoes.ajuda());
         return 2;
     }
-    if (!adquirirInstanciaUnica(QStringLiteral("Transmuta"))) {
-        escreverErro(QStringLiteral("transmuta-cli sibling: outra cópia do Transmuta já está em execução.\n"));
-        return 2;
-    }
     std::unique_ptr<TTravaDestino> trava;
     try {
         conexaoDestino.connect();
@@ -106,6 +107,7 @@ int runSibling(const QStringList& args) {
     motor.setQueryDestino(&queryDestino);
     motor.setProcessorOrigem(&processorOrigem);
     motor.setProcessorDestino(&processorDestino);
+    QString erroDaExecucao;
     ProgressoConsole progresso;
     motor.definirProgresso(&progresso);
 
@@ -121,11 +123,13 @@ int runSibling(const QStringList& args) {
         if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&conexaoOrigem, &conexaoDestino});
         try {
             motor.converter(erros);
+            if (motor.interrompida()) erroDaExecucao = progresso.ultimaMensagem;
         } catch (const ECancelado& e) {
             escreverErro(e.mensagem() + QLatin1Char('\n'));
             return 2;
         } catch (const std::exception& e) {
-            escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(mensagemDoErro(e)));
+            erroDaExecucao = mensagemDoErro(e);
+            escreverErro(QStringLiteral("Erro durante a conversão: %1\n").arg(erroDaExecucao));
             codigo = 2;
         }
         // Counted before a rehearsal is undone, so it shows what the run would leave.
@@ -134,6 +138,7 @@ int runSibling(const QStringList& args) {
         if (ensaiando) ensaiando->concluir();
     } catch (const DbError& e) {
         escreverErro(QStringLiteral("Erro ao conferir a conversão: %1\n").arg(e.message()));
+        if (erroDaExecucao.isEmpty()) erroDaExecucao = QStringLiteral("a conferência falhou: ") + e.message();
         codigo = 2;
     }
     if (!erros.trimmed().isEmpty()) escreverErro(erros.endsWith(QLatin1Char('\n')) ? erros : erros + QLatin1Char('\n'));
@@ -147,8 +152,22 @@ int runSibling(const QStringList& args) {
         QTextStream saida(stdout);
         saida << "Conferência:\n" << relatorio.textoConsole();
         const auto diferencas = relatorio.diferencas();
-        saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
-                                     : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
+        if (!erroDaExecucao.isEmpty()) {
+            // Agreement of the counts says nothing about a run that did not end: the last lines
+            // say that it failed, and what it left written.
+            QStringList concluidas;
+            for (const TResumoTabela& t : motor.resumo())
+                if (t.concluida) concluidas << t.tabela;
+            saida << "A execução terminou com erro: " << erroDaExecucao.simplified() << '\n';
+            if (!ensaio)
+                saida << (concluidas.isEmpty()
+                              ? QStringLiteral("Nenhuma tabela foi concluída.")
+                              : QStringLiteral("Tabelas concluídas: %1.").arg(concluidas.join(QStringLiteral(", "))))
+                      << " As demais não foram gravadas.\n";
+        } else {
+            saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
+                                         : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
+        }
         if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report"))) {

@@ -9,37 +9,65 @@
 
 #include <ibase.h>
 
-#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 namespace {
 
 TCancelamento cancelamento;
 
-// Only a lock-free atomic store and the restoring of the default action: both are safe in a
-// signal handler.
+// A signal handler may not call the database library, and a cancel now interrupts the statement
+// the engine is running: the handler only writes a byte into a pipe, and a thread of its own
+// reads it and asks for the cancel.
+int tuboSinais[2] = {-1, -1};
+
+void avisarSinal() {
+    const char byte = 1;
+    const ssize_t escrito = ::write(tuboSinais[1], &byte, 1);
+    (void)escrito;
+}
+
+// Only a write to a pipe and the restoring of the default action: both are safe in a signal
+// handler. A second signal ends the program at once.
 extern "C" void aoSinal(int sinal) {
-    cancelamento.solicitar();
+    const int erroAntes = errno;
+    avisarSinal();
     struct sigaction padrao {};
     padrao.sa_handler = SIG_DFL;
     sigaction(sinal, &padrao, nullptr);
+    errno = erroAntes;
 }
 
 // SA_RESTART: a read or write of the database library that the signal interrupts goes on
-// instead of failing; the work sees the request at its next safe point.
+// instead of failing; the cancel interrupts the running statement itself.
 // Firebird's client library watches SIGINT and SIGTERM too and, left alone, shuts every attachment
 // down at once ("connection shutdown" in the middle of a table). It asks its shutdown callbacks
 // first: this one refuses a shutdown that a signal started and turns it into our cancel.
 int aoDesligarFirebird(const int motivo, const int, void*) {
     if (motivo == fb_shutrsn_signal) {
-        cancelamento.solicitar();
+        avisarSinal();
         return 1;  // refused
     }
     return 0;
 }
 
 void instalarSinais() {
+    if (::pipe2(tuboSinais, O_CLOEXEC) == 0) {
+        std::thread([] {
+            for (;;) {
+                char byte = 0;
+                const ssize_t lido = ::read(tuboSinais[0], &byte, 1);
+                if (lido < 0 && errno == EINTR) continue;
+                if (lido <= 0) return;
+                cancelamento.solicitar();
+            }
+        }).detach();
+    }
     ISC_STATUS_ARRAY situacao;
     fb_shutdown_callback(situacao, aoDesligarFirebird, fb_shut_confirmation, nullptr);
     struct sigaction acao {};
@@ -55,7 +83,6 @@ void instalarSinais() {
 TCancelamento& cancelamentoDoProcesso() { return cancelamento; }
 
 int main(int argc, char** argv) {
-    static_assert(std::atomic<bool>::is_always_lock_free);
     instalarSinais();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(versaoPrograma());

@@ -609,13 +609,27 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade) {
     std::vector<TAlteracoesRegistro> anteriores = conjunto->alteracoes().retirarRecusados();
     if (static_cast<int>(anteriores.size()) != grade.contarLinhas() - 1) anteriores.clear();
 
+    QStringList titulos;
+    for (int c = 0; c < grade.contarColunas(); ++c) titulos << grade.celula(c, 0).trimmed();
+    titulosGrade_ = titulos;
+    blocosGrade_.clear();
+    planos_.clear();
+    const auto terminar = [this] {
+        ultimoCodigoReexecucao_.reset();
+        titulosGrade_.reset();
+        blocosGrade_.clear();
+        consultaIndices_ = nullptr;
+        indices_.clear();
+        planos_.clear();
+    };
     try {
+        // Each cell under a name of its own position: the record takes its fields from the
+        // columns they were shown in.
         for (int r = 1; r < grade.contarLinhas(); ++r) {
             QString texto = QStringLiteral("Select ");
             for (int c = 1; c < grade.contarColunas(); ++c) {
                 texto += TAssocia::literalSql(grade.celula(c, r));
-                texto += QStringLiteral(" as ");
-                texto += conjunto->obterCampoOrigemSql(grade.celula(c, 0).trimmed());
+                texto += QStringLiteral(" as C") + QString::number(c);
                 if (c + 1 < grade.contarColunas()) texto += QLatin1Char(',');
             }
             texto += QStringLiteral(" from RDB$Database");
@@ -627,10 +641,10 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade) {
             linha.close();
         }
     } catch (...) {
-        ultimoCodigoReexecucao_.reset();
+        terminar();
         throw;
     }
-    ultimoCodigoReexecucao_.reset();
+    terminar();
     return lista;
 }
 
@@ -645,8 +659,55 @@ int TConverterClass::proximoCodigo() {
     return codigo;
 }
 
+int TConverterClass::colunaDaGrade(const TRegistro* registro, const QString& nome) const {
+    const QStringList& titulos = *titulosGrade_;
+    const auto igual = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    // The main record's fields come first, so its field is the first column of that name.
+    int inicio = 1;
+    QStringList bloco;
+    // A sub-record field of the same name as a main field is read under the same tie (one tie
+    // feeds both): it comes back from the main record's cell, as the pass read it.
+    const bool ligadoAoPrincipal =
+        registro && obterAssociacao() &&
+        obterAssociacao()->obterCampoOrigem(nome).compare(QLatin1String("coringa"), Qt::CaseInsensitive) != 0;
+    if (registro && !dynamic_cast<const TBaseClass*>(registro) && !ligadoAoPrincipal) {
+        const QString classe = registro->nomeClasse();
+        auto it = blocosGrade_.constFind(classe);
+        if (it == blocosGrade_.cend()) {
+            bloco = camposDe(*registro, true);
+            int achado = -1;
+            for (int s = 1; achado < 0 && s + bloco.size() <= titulos.size(); ++s) {
+                bool todos = true;
+                for (int k = 0; todos && k < bloco.size(); ++k) todos = igual(titulos[s + k], bloco[k]);
+                if (todos) achado = s;
+            }
+            it = blocosGrade_.insert(classe, achado);
+        }
+        if (*it < 0) return -1;
+        inicio = *it;
+        if (bloco.isEmpty()) bloco = camposDe(*registro, true);
+        for (int k = 0; k < bloco.size(); ++k)
+            if (igual(bloco[k], nome)) return inicio + k;
+        return -1;
+    }
+    for (int c = inicio; c < titulos.size(); ++c)
+        if (igual(titulos[c], nome)) return c;
+    return -1;
+}
+
+int TConverterClass::colunaGradeOuErro(const TRegistro& registro, const QString& nome) const {
+    const int coluna = colunaDaGrade(&registro, nome);
+    if (coluna < 1) throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(nome.toUpper()));
+    return coluna - 1;
+}
+
 int TConverterClass::indiceCampo(const DbQuery& campos, const QString& propriedade) const {
     auto* self = const_cast<TConverterClass*>(this);
+    if (titulosGrade_) {
+        const int coluna = colunaDaGrade(nullptr, propriedade);
+        if (coluna < 1) throw DbError(QStringLiteral("Campo \"%1\" não encontrado.").arg(propriedade.toUpper()));
+        return coluna - 1;
+    }
     if (consultaIndices_ != &campos ||
         (sqlIndices_.constData() != campos.sql().constData() && sqlIndices_ != campos.sql())) {
         self->indices_.clear();
@@ -750,7 +811,8 @@ void TConverterClass::preencherPropriedade(TRegistro& registro, const DbQuery& c
         if (posicao < 0) throw std::out_of_range(("propriedade desconhecida: " + nome).toStdString());
         self->indicesPropriedades_.insert(chave, posicao);
     }
-    atribuir(registro, registro.propriedades()[static_cast<size_t>(posicao)], campos.field(indiceCampo(campos, nome)),
+    atribuir(registro, registro.propriedades()[static_cast<size_t>(posicao)],
+             campos.field(titulosGrade_ ? colunaGradeOuErro(registro, nome) : indiceCampo(campos, nome)),
              !eCoringa(obterAssociacao()->obterCampoOrigem(nome)));
 }
 
@@ -769,7 +831,7 @@ void TConverterClass::preencher(TRegistro& registro, const DbQuery& campos,
             const QString texto = QString::fromLatin1(nome);
             const int posicao = registro.indicePropriedade(texto);
             if (posicao < 0) throw std::out_of_range(("propriedade desconhecida: " + texto).toStdString());
-            const int campo = indiceCampo(campos, texto);
+            const int campo = titulosGrade_ ? colunaGradeOuErro(registro, texto) : indiceCampo(campos, texto);
             const bool associado = !eCoringa(obterAssociacao()->obterCampoOrigem(texto));
             it = self->planos_.emplace(chave, TPlano{posicao, campo, associado}).first;
         }

@@ -160,6 +160,16 @@ private:
     TAssocia* associacao_ = nullptr;
     DbScript* processador_ = nullptr;
     std::optional<int> ultimoCodigoReexecucao_;
+    // While a re-run reads the rejects grid: its title row (column 0 is the error). A field is
+    // then found by its own column in the grid, never through the association: columns without
+    // a tie all read the same empty source column, and sending the grid back must send what it
+    // shows, cell by cell.
+    std::optional<QStringList> titulosGrade_;
+    // The grid column of property `nome` of `registro` (the main record's block first, then one
+    // contiguous block per sub-record); -1 when the grid has none.
+    int colunaDaGrade(const TRegistro* registro, const QString& nome) const;
+    mutable QHash<QString, int> blocosGrade_;
+    int colunaGradeOuErro(const TRegistro& registro, const QString& nome) const;
     // Whether CODIGO is tied to a source column (whose 0 is a lost code, not a request for
     // numbering), found once per set.
     const TAssocia* conjuntoCodigo_ = nullptr;

@@ -50,6 +50,9 @@ TEnsaioImportacao prosseguirEnsaio(TImportacao& importacao, TGrade& grade, TResu
 
     for (TResultadoPassagem ultima = primeira; ultima == TResultadoPassagem::ComCriticas;) {
         acrescentarCriticas(importacao.tabelaAtual(), grade, relatorio);
+        auto copia = std::make_shared<TGradeMemoria>();
+        copiarGrade(grade, *copia);
+        ensaio.todas.push_back({importacao.tabelaAtual(), std::move(copia), importacao.sqlCriticas()});
         for (const auto& tabela : importacao.tabelas())
             if (tabela.legenda == importacao.tabelaAtual() && tabela.conjunto())
                 tabela.conjunto()->definirConvertida(true);

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <vector>
+
 class TGrade;
 class TRelatorio;
 
@@ -20,6 +23,14 @@ struct TEnsaioImportacao {
     // The first table with refused rows (empty when none) and the statements they failed on.
     QString tabelaCriticas;
     QStringList sqlCriticas;
+    // Every table that refused rows, in the order of the pass: its caption, its rejects grid
+    // and the statements its rows failed on.
+    struct TCriticasTabela {
+        QString tabela;
+        std::shared_ptr<TGrade> grade;
+        QStringList sqlCriticas;
+    };
+    std::vector<TCriticasTabela> todas;
 };
 
 // `primeira` is what the first pass answered. Each table with refusals gets its refused rows as

@@ -19,6 +19,9 @@
 #include "records/UUnidades.h"
 #include "records/UVendedor.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -76,6 +79,80 @@ void TImportacao::limparGridErros(TGrade& grade) {
     grade.definirColunas(1);
 }
 
+namespace {
+
+QString nomeDasAssociacoes(const TTabelaImportacao& tabela) {
+    const TAssocia* conjunto = tabela.conjunto();
+    const QString caminho = conjunto ? conjunto->caminho() : QString();
+    if (!caminho.isEmpty() && QFileInfo(caminho).isFile())
+        return QStringLiteral("O arquivo de associações %1").arg(QDir::toNativeSeparators(caminho));
+    return QStringLiteral("As associações de %1").arg(tabela.legenda);
+}
+
+}  // namespace
+
+void TImportacao::verificarOrigem(DbConnection& origem, const std::vector<TTabelaImportacao>& tabelas) {
+    const bool dbase = origem.protocol().startsWith(QLatin1String("dbase"), Qt::CaseInsensitive);
+    for (const auto& tabela : tabelas) {
+        const TAssocia* conjunto = tabela.conjunto();
+        if (!conjunto || conjunto->contar() == 0 || conjunto->convertida()) continue;
+        // The columns the source table has, read without its rows: the dBASE reader opens the
+        // file's header, an SQL database prepares a query that returns nothing.
+        QStringList colunas;
+        try {
+            DbQuery consulta(&origem);
+            consulta.setSql(QStringLiteral("SELECT * FROM ") + conjunto->tabelaOrigemSql() +
+                            (dbase ? QString() : QStringLiteral(" WHERE 1 = 0")));
+            consulta.open();
+            colunas = consulta.fieldNames();
+            consulta.close();
+        } catch (const DbError& e) {
+            if (e.isResourceFailure()) throw;
+            throw EAssociacao(QStringLiteral("%1 usa a tabela %2, que não existe na origem ou não pôde ser lida: %3")
+                                  .arg(nomeDasAssociacoes(tabela), conjunto->tabelaOrigem(),
+                                       e.message().section(QLatin1Char('\n'), 0, 0).trimmed()));
+        }
+        for (int i = 0; i < conjunto->contar(); ++i) {
+            const TItemAssociacao& item = conjunto->item(i);
+            if (item.fixo() || item.autoNumeracao() || item.campoOrigem().isEmpty()) continue;
+            if (colunas.contains(item.campoOrigem(), Qt::CaseInsensitive)) continue;
+            throw EAssociacao(QStringLiteral("%1 liga o campo %2 à coluna %3, que não existe na tabela %4 da origem.")
+                                  .arg(nomeDasAssociacoes(tabela), item.campoDestino(), item.campoOrigem(),
+                                       conjunto->tabelaOrigem()));
+        }
+    }
+}
+
+void TImportacao::verificarCabecalho(const TGrade& grade, const TPrototipos& prototipos,
+                                     const TTabelaImportacao& entrada, const QString& arquivo) {
+    // The association page's name of the table whose prototype this entry carries.
+    std::vector<const TRegistro*> registros;
+    for (const char* nome : {"Clientes", "Transportadora", "Vendedor", "Grupos", "Estoque", "Seriais", "Fornecedores"})
+        if (prototipos.principalDe(QString::fromLatin1(nome)).get() == entrada.prototipo)
+            registros = prototipos.registrosDe(QString::fromLatin1(nome));
+    const QString& tabela = entrada.legenda;
+    QStringList esperadas{QStringLiteral("Erro")};
+    for (const TRegistro* registro : registros) esperadas << camposDe(*registro, true);
+    QStringList lidas;
+    for (int c = 0; c < grade.contarColunas(); ++c) lidas << grade.celula(c, 0).trimmed();
+    const QString nome = QDir::toNativeSeparators(arquivo);
+    for (int c = 0; c < std::max(esperadas.size(), lidas.size()); ++c) {
+        const QString esperada = esperadas.value(c);
+        const QString lida = lidas.value(c);
+        if (esperada.compare(lida, Qt::CaseInsensitive) == 0 || (c == 0 && !lida.isEmpty())) continue;
+        if (esperada.isEmpty())
+            throw EAssociacao(QStringLiteral("O arquivo de rejeitados %1 tem a coluna %2, que a grade de %3 não tem.")
+                                  .arg(nome, lida, tabela));
+        if (!lidas.contains(esperada, Qt::CaseInsensitive))
+            throw EAssociacao(
+                QStringLiteral("O arquivo de rejeitados %1 não tem a coluna %2 da grade de %3%4.")
+                    .arg(nome, esperada, tabela,
+                         lida.isEmpty() ? QString() : QStringLiteral(" (no lugar dela está %1)").arg(lida)));
+        throw EAssociacao(QStringLiteral("O arquivo de rejeitados %1 tem a coluna %2 onde a grade de %3 tem %4.")
+                              .arg(nome, lida, tabela, esperada));
+    }
+}
+
 void TImportacao::andamento(const QString& texto) { progresso_.etapa(texto); }
 
 void TImportacao::progresso(int posicao) { progresso_.posicao(posicao); }
@@ -95,8 +172,21 @@ TResultadoPassagem TImportacao::executarImportacao() {
     erro_.clear();
     progresso(0);
 
+    // A cancel also stops the statement either side is running (an emptying DELETE, the
+    // source's SELECT, a table's final script), which then fails with the engine's cancel error.
+    const auto interrupcao = [](DbConnection* conexao) -> std::function<void()> {
+        if (!conexao) return {};
+        return [conexao] { conexao->interrupt(); };
+    };
+    DbConnection* conexaoDestino = processador_.connection();
+    DbConnection* conexaoOrigem = origem_.connection();
+    TInterrupcao interromperDestino(cancelamento_, interrupcao(conexaoDestino));
+    TInterrupcao interromperOrigem(cancelamento_,
+                                   conexaoOrigem != conexaoDestino ? interrupcao(conexaoOrigem) : nullptr);
+
     TResultadoPassagem resultado = TResultadoPassagem::SemCriticas;
     try {
+        if (conexaoOrigem && conexaoOrigem->isConnected()) verificarOrigem(*conexaoOrigem, tabelas_);
         repararDestino();
         for (const auto& tabela : tabelas_) {
             TAssocia* conjunto = tabela.conjunto();
@@ -106,10 +196,17 @@ TResultadoPassagem TImportacao::executarImportacao() {
                 break;
             }
         }
+        // A statement the cancel interrupted may have ended the pass as an error.
+        if (resultado == TResultadoPassagem::Erro) verificarCancelamento();
     } catch (const ECancelado&) {
         progresso(0);
         throw;
     } catch (const std::exception& e) {
+        if (cancelamento_ && cancelamento_->solicitado()) {
+            // The interrupted statement's error is the cancel.
+            progresso(0);
+            verificarCancelamento();
+        }
         mensagemErro_ = mensagemDoErro(e);
         erro_ = mensagemErro_;
         resultado = TResultadoPassagem::Erro;
@@ -189,10 +286,12 @@ TImportacao::Passo TImportacao::importarTabela(const TTabelaImportacao& tabela, 
         // Counted before the source is opened: some drivers keep one result per connection.
         origem_.close();
         const int total = escritaPorTexto_ ? -1 : contarOrigem(prototipo.montarSelectOrigem());
+        verificarCancelamento();
         try {
             origem_.setSql(prototipo.montarSelectOrigem());
             origem_.open();
         } catch (const std::exception& e) {
+            verificarCancelamento();
             mensagemErro_ = QStringLiteral("Erro ao abrir tabela origem, verifique: %1")
                                 .arg(QStringLiteral("\r\n\r\n") + mensagemDoErro(e));
             progresso_.mensagem(mensagemErro_);
@@ -283,6 +382,8 @@ int TImportacao::importarDaOrigem(const TTabelaImportacao& tabela, TConverter& c
             verificarCancelamento();
         },
         &lidos);
+    // A cancel that interrupted the table's final script leaves the table as it was.
+    verificarCancelamento();
     transacao.commit();
     avisarValoresIlegiveis();
     progresso(50);

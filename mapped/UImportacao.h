@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class DbConnection;
 class DbQuery;
 class DbScript;
 class TAssocia;
@@ -90,6 +91,8 @@ public:
     // The error that ended the last pass (its result Erro), in the technician's words; empty
     // when a message the pass showed, or nothing, ended it.
     const QString& erro() const { return erro_; }
+    // The message that ended the last pass as an error, whether thrown or shown (empty otherwise).
+    const QString& mensagemErro() const { return mensagemErro_; }
     // The statement each reject of the last pass failed on, as its record renders it, in the
     // order of the grid's rows (empty when the pass left no rejects).
     const QStringList& sqlCriticas() const { return sqlCriticas_; }
@@ -103,6 +106,17 @@ public:
 
     // Empties the grid: every cell, then one fixed row, 2 rows, 1 column.
     static void limparGridErros(TGrade& grade);
+
+    // Before anything is written: the source table and every source column the ties of the
+    // tables still to import name exist in the source. Throws EAssociacao naming the
+    // association file (or the table's caption when the set has no file), the tie and the name
+    // that is missing. Each pass checks it first.
+    static void verificarOrigem(DbConnection& origem, const std::vector<TTabelaImportacao>& tabelas);
+    // The header of a rejects grid read from `arquivo` against the columns of `tabela`'s grid
+    // ("Erro", the main record's fields, then its sub-records'): a column missing, renamed or
+    // unknown throws EAssociacao naming the file and the column.
+    static void verificarCabecalho(const TGrade& grade, const TPrototipos& prototipos, const TTabelaImportacao& tabela,
+                                   const QString& arquivo);
 
 private:
     enum class Passo { Continuar, Parar };

@@ -35,6 +35,7 @@ bool DbError::isResourceFailure() const {
         335544741,  // isc_lost_db_connection
         335544765,  // isc_read_only_database
         335544856,  // isc_att_shutdown
+        335544794,  // isc_cancelled
     };
     for (qint64 code : codes)
         if (gdsCode_ == code) return true;
@@ -122,6 +123,8 @@ bool DbConnection::isFirebirdProtocol(const QString& protocol) { return kindOf(p
 
 bool DbConnection::isFirebird() const { return isFirebirdProtocol(params_.protocol); }
 
+bool DbError::isCancelled() const { return gdsCode_ == 335544794; }  // isc_cancelled
+
 void DbConnection::connect() {
     disconnect();
     std::unique_ptr<db_detail::Backend> backend;
@@ -133,15 +136,22 @@ void DbConnection::connect() {
     case BackendKind::Unsupported: throw DbError(motivoSemSuporte(params_.protocol));
     }
     backend->connect(params_);
+    std::lock_guard trava(interruptMutex_);
     backend_ = std::move(backend);
 }
 
 void DbConnection::disconnect() {
+    std::lock_guard trava(interruptMutex_);
     if (!backend_) return;
     // Queries and scripts still bound to this connection keep raw pointers into the back end:
     // the back end closes their handles itself on disconnect, and they notice on next use.
     backend_->disconnect();
     backend_.reset();
+}
+
+void DbConnection::interrupt() {
+    std::lock_guard trava(interruptMutex_);
+    if (backend_) backend_->interrupt();
 }
 
 bool DbConnection::isConnected() const { return backend_ && backend_->isConnected(); }

@@ -45,6 +45,9 @@ public:
     // connection, a lock held by someone else, a database shut down) rather than to the data
     // sent: such an error stops the work, it never makes a record "refused".
     bool isResourceFailure() const;
+    // The statement was stopped from outside (DbConnection::interrupt); also a resource failure,
+    // so no writer takes it for a refused record.
+    bool isCancelled() const;
 
 private:
     QString message_;
@@ -112,6 +115,10 @@ public:
     void disconnect();
     bool isConnected() const;
     bool isFirebird() const;
+    // Stops the statement the connection is running, from any thread: it fails with the
+    // engine's cancel error (DbError::isCancelled). Does nothing when nothing runs, or on a back
+    // end that cannot.
+    void interrupt();
 
     // Without an explicit transaction every statement commits on its own (automatic commit);
     // a query opened in that state lives in a transaction of its own until it is closed.
@@ -154,6 +161,8 @@ public:
 private:
     DbParams params_;
     std::unique_ptr<db_detail::Backend> backend_;
+    // Guards backend_ against an interrupt from another thread while it is replaced.
+    std::mutex interruptMutex_;
     bool rehearsal_ = false;
     std::vector<QString> rehearsalSavepoints_;
     int rehearsalCounter_ = 0;

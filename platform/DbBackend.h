@@ -52,6 +52,8 @@ public:
     virtual void connect(const DbParams& params) = 0;
     virtual void disconnect() = 0;
     virtual bool isConnected() const = 0;
+    // Stops the running statement from another thread (DbConnection::interrupt).
+    virtual void interrupt() {}
 
     virtual std::unique_ptr<Cursor> openCursor(const QString& sql) = 0;
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;

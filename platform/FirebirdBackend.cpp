@@ -27,6 +27,9 @@ QString mensagemDeAbertura(const DbParams& params, const DbError& erro) {
             motivo = QStringLiteral("o caminho é uma pasta, não um arquivo de base");
         else if (motor.contains(QLatin1String("Permission denied"), Qt::CaseInsensitive))
             motivo = QStringLiteral("sem permissão para abrir o arquivo");
+        else if (motor.contains(QLatin1String("already opened"), Qt::CaseInsensitive))
+            // Another process (an embedded run, or the server) holds the file.
+            motivo = QStringLiteral("a base está em uso por outra execução ou outro programa");
         else if (motor.contains(QLatin1String("less than expected"), Qt::CaseInsensitive))
             motivo = QStringLiteral("o arquivo não é uma base Firebird ou está danificado");
         else
@@ -477,6 +480,18 @@ public:
 
     bool isConnected() const override { return session_ && session_->alive(); }
     std::shared_ptr<Session> session() const { return live(); }
+
+    // The engine's own cancel of the running operation; called from another thread while the
+    // attachment's thread waits in the statement, which then fails with isc_cancelled.
+    void interrupt() override {
+        if (!session_ || !session_->attachment) return;
+        try {
+            Status st;
+            session_->attachment->cancelOperation(st.get(), fb_cancel_raise);
+        } catch (const FbException&) {
+            // Nothing was running.
+        }
+    }
 
     std::unique_ptr<Cursor> openCursor(const QString& sql) override { return std::make_unique<FbCursor>(live(), sql); }
 

@@ -5,8 +5,13 @@
 #include "platform/SqlTexto.h"
 #include "platform/Uxml.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <QXmlStreamReader>
 #include <QRegularExpression>
+
+#include <optional>
 
 namespace {
 
@@ -193,36 +198,73 @@ bool TAssocia::carregarXML() {
     };
     // A missing file would otherwise read as a file without ties and empty the set silently.
     if (!QFileInfo(caminho_).isFile()) throw recusar(QStringLiteral("arquivo não encontrado."));
-    // Parsing and checking happen here, before the set is emptied, so a refused file leaves it
-    // intact.
-    TXMLConfig arquivo(caminho_, false);
-    const QString raiz = arquivo.obterRaiz().tagName();
-    if (raiz != QStringLiteral("Configuração"))
+    QFile arquivo(caminho_);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo \"%1\": %2")
+                                     .arg(caminho_, arquivo.errorString())
+                                     .toStdString());
+    // Read as a stream, one tie at a time, and checked as it goes: a file of any size costs
+    // time in proportion to it and memory in proportion to its ties, and the first fault stops
+    // the reading. Parsing and checking happen here, before the set is emptied, so a refused
+    // file leaves it intact.
+    QXmlStreamReader leitor(&arquivo);
+    const auto malformado = [&] {
+        return std::runtime_error(QStringLiteral("Arquivo XML inválido \"%1\" (linha %2, coluna %3): %4")
+                                      .arg(caminho_)
+                                      .arg(leitor.lineNumber())
+                                      .arg(leitor.columnNumber())
+                                      .arg(leitor.errorString())
+                                      .toStdString());
+    };
+    if (!leitor.readNextStartElement()) {
+        if (leitor.hasError()) throw malformado();
+        throw recusar(QStringLiteral("o elemento raiz é \"\", não \"Configuração\"."));
+    }
+    if (leitor.name() != QStringLiteral("Configuração")) {
+        // The rest must still be well formed, as a document parser would have demanded.
+        const QString raiz = leitor.name().toString();
+        while (!leitor.atEnd()) leitor.readNext();
+        if (leitor.hasError()) throw malformado();
         throw recusar(QStringLiteral("o elemento raiz é \"%1\", não \"Configuração\".").arg(raiz));
+    }
+    const auto booleano = [](QStringView texto, bool padrao) {
+        const QStringView t = texto.trimmed();
+        if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0) return true;
+        if (t.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0) return false;
+        return padrao;
+    };
     std::vector<std::unique_ptr<TItemAssociacao>> lidos;
-    QStringList vistos;
-    for (int i = 0; i < arquivo.contarSecoes(); ++i) {
+    QSet<QString> vistos;
+    std::optional<EAssociacao> recusa;
+    while (leitor.readNextStartElement()) {
+        const QXmlStreamAttributes atributos = leitor.attributes();
         auto item = std::make_unique<TItemAssociacao>();
-        item->definirCampoDestino(arquivo.nomeSecao(i));
+        item->definirCampoDestino(leitor.name().toString());
         const QString secao = item->campoDestino();
-        item->definirCampoOrigem(arquivo.lerAtributoTexto(secao, QStringLiteral("origem"), {}));
-        item->definirMascara(arquivo.lerAtributoTexto(secao, QStringLiteral("mascara"), {}));
-        item->definirFixo(arquivo.lerAtributoBooleano(secao, QStringLiteral("fixo"), false));
-        item->definirAutoNumeracao(arquivo.lerAtributoBooleano(secao, QStringLiteral("auto"), false));
-        item->definirTabelaOrigem(arquivo.lerAtributoTexto(secao, QStringLiteral("tabelaorigem"), {}));
-        if (item->campoOrigem().trimmed().isEmpty()) continue;
+        item->definirCampoOrigem(atributos.value(QStringLiteral("origem")).toString());
+        item->definirMascara(atributos.value(QStringLiteral("mascara")).toString());
+        item->definirFixo(booleano(atributos.value(QStringLiteral("fixo")), false));
+        item->definirAutoNumeracao(booleano(atributos.value(QStringLiteral("auto")), false));
+        item->definirTabelaOrigem(atributos.value(QStringLiteral("tabelaorigem")).toString());
+        leitor.skipCurrentElement();
+        if (recusa || item->campoOrigem().trimmed().isEmpty()) continue;
         if (!camposValidos_.isEmpty() && !camposValidos_.contains(secao, Qt::CaseInsensitive))
-            throw recusar(QStringLiteral("o campo de destino <%1> não existe em %2.")
-                              .arg(secao, tabelaDestino_.isEmpty() ? QStringLiteral("destino") : tabelaDestino_));
-        if (vistos.contains(secao, Qt::CaseInsensitive))
-            throw recusar(QStringLiteral("o campo de destino <%1> aparece mais de uma vez.").arg(secao));
-        if (item->fixo() && item->autoNumeracao())
-            throw recusar(QStringLiteral("o campo <%1> é ao mesmo tempo valor fixo e numeração "
-                                         "automática.")
-                              .arg(secao));
-        vistos << secao;
+            recusa = recusar(QStringLiteral("o campo de destino <%1> não existe em %2.")
+                                 .arg(secao, tabelaDestino_.isEmpty() ? QStringLiteral("destino") : tabelaDestino_));
+        else if (vistos.contains(secao.toUpper()))
+            recusa = recusar(QStringLiteral("o campo de destino <%1> aparece mais de uma vez.").arg(secao));
+        else if (item->fixo() && item->autoNumeracao())
+            recusa = recusar(QStringLiteral("o campo <%1> é ao mesmo tempo valor fixo e numeração "
+                                            "automática.")
+                                 .arg(secao));
+        if (recusa) continue;
+        vistos.insert(secao.toUpper());
         lidos.push_back(std::move(item));
     }
+    // A malformed file is refused as such even when a tie before the fault was refused too.
+    while (!leitor.atEnd()) leitor.readNext();
+    if (leitor.hasError()) throw malformado();
+    if (recusa) throw *recusa;
     limpar();
     for (auto& item : lidos) adicionar(std::move(item));
     return true;

@@ -44,9 +44,13 @@ if [ ! -f "$build/config.xml" ]; then
   printf '<Configuração>\n  <origem diretorio="%s"/>\n  <destino diretorio="%s"/>\n</Configuração>\n' \
     "$demo/balcao.fdb" "$demo/varejo.fdb" >"$build/config.xml"
 fi
-# A product-to-product run opens its source through the server on localhost.
+# A product-to-product run opens its source through the server on localhost. The wizard's own
+# state folder: the exit stops the server only when this start started it, never the tests' one
+# or another program's.
+export TRANSMUTA_SERVER_STATE
+TRANSMUTA_SERVER_STATE=$(mktemp -d /tmp/transmuta-run.XXXXXX)
 bash "$root/scripts/servers.sh" start firebird
-trap 'bash "$root/scripts/servers.sh" stop firebird' EXIT
+trap 'bash "$root/scripts/servers.sh" stop firebird; rm -rf "$TRANSMUTA_SERVER_STATE"' EXIT
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: opening the wizard on a virtual screen (xvfb-run)." >&2
   xvfb-run -a "$build/transmuta"

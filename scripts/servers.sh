@@ -2,7 +2,8 @@
 # Starts or stops the database servers the tests talk to: Firebird on localhost:3050 (SYSDBA with
 # the password of TRANSMUTA_FB_PASSWORD, "plumtrove" unless set) and a throw-away PostgreSQL
 # cluster on 127.0.0.1:${TRANSMUTA_PG_PORT:-55432}. Writes the settings the tests read to
-# build/servers.env.
+# build/servers.env. A stop stops only what a start from the same state folder started itself: a
+# server that already answered is somebody else's, and no pid is recorded for it.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 state=${TRANSMUTA_SERVER_STATE:-/tmp/transmuta-servers}
@@ -12,17 +13,36 @@ mkdir -p "$state"
 
 port_open() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# A recorded pid is trusted only while it still names the server program: after a reboot or a
+# crash the number can belong to anything.
+our_firebird() {
+  local pid
+  [ -f "$state/firebird.pid" ] || return 1
+  pid=$(cat "$state/firebird.pid" 2>/dev/null)
+  [[ "$pid" =~ ^[0-9]+$ ]] || return 1
+  [ "$(readlink "/proc/$pid/exe" 2>/dev/null)" = /usr/sbin/firebird ] || return 1
+  echo "$pid"
+}
+
 start_firebird() {
   if port_open 3050; then
     echo "firebird: a server already answers on 3050"
+    our_firebird >/dev/null || rm -f "$state/firebird.pid"
     return 0
   fi
+  rm -f "$state/firebird.pid"
   # The password can be set on the security database only while no server holds it.
   echo "CREATE OR ALTER USER SYSDBA PASSWORD '$fbpass' USING PLUGIN Srp; COMMIT;" \
     | isql-fb -q -user SYSDBA /var/lib/firebird/3.0/system/security3.fdb >/dev/null 2>&1 || true
   setsid /usr/sbin/firebird >"$state/firebird.log" 2>&1 </dev/null &
-  echo $! >"$state/firebird.pid"
-  for _ in $(seq 1 50); do port_open 3050 && return 0; sleep 0.2; done
+  local pid=$!
+  for _ in $(seq 1 50); do
+    if port_open 3050; then
+      kill -0 "$pid" 2>/dev/null && echo "$pid" >"$state/firebird.pid"
+      return 0
+    fi
+    sleep 0.2
+  done
   echo "firebird: server did not start" >&2
   return 1
 }
@@ -36,6 +56,7 @@ start_postgres() {
     echo "postgresql: already answers on $pgport"
     return 0
   fi
+  rm -f "$state/pg.started"
   rm -rf "$data"
   mkdir -p "$data"
   chown postgres:postgres "$state" "$data" 2>/dev/null || true
@@ -45,24 +66,27 @@ start_postgres() {
   chmod 644 "$state/pgpass"
   "${as[@]}" "$bin/initdb" -D "$data" -U postgres -A trust >"$state/initdb.log" 2>&1 || { cat "$state/initdb.log" >&2; return 1; }
   "${as[@]}" "$bin/pg_ctl" -D "$data" -l "$state/pg.log" -o "-p $pgport -k $state -c listen_addresses=127.0.0.1" -w start >/dev/null || { cat "$state/pg.log" >&2; return 1; }
+  touch "$state/pg.started"
   "${as[@]}" "$bin/psql" -h 127.0.0.1 -p "$pgport" -U postgres -q -c "CREATE ROLE transmuta LOGIN SUPERUSER PASSWORD 'transmuta';" >/dev/null
   "${as[@]}" "$bin/psql" -h 127.0.0.1 -p "$pgport" -U postgres -q -c "CREATE DATABASE transmuta OWNER transmuta;" >/dev/null
 }
 
 stop_all() {
-  if [ -f "$state/firebird.pid" ]; then
-    kill -TERM "$(cat "$state/firebird.pid")" 2>/dev/null || true
-    for _ in $(seq 1 30); do port_open 3050 || break; sleep 0.2; done
-    rm -f "$state/firebird.pid"
+  local pid
+  if pid=$(our_firebird); then
+    kill -TERM "$pid" 2>/dev/null || true
+    for _ in $(seq 1 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   fi
+  rm -f "$state/firebird.pid"
   [ "${1:-}" = firebird ] && return 0
   local bin
   bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n1)
-  if [ -n "$bin" ] && [ -d "$state/pg" ]; then
+  if [ -n "$bin" ] && [ -f "$state/pg.started" ] && [ -d "$state/pg" ]; then
     local as=(runuser -u postgres --)
     [ "$(id -u)" = 0 ] || as=()
     "${as[@]}" "$bin/pg_ctl" -D "$state/pg" -m fast -w stop >/dev/null 2>&1 || true
   fi
+  rm -f "$state/pg.started"
 }
 
 case "${1:-}" in

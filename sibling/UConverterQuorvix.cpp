@@ -205,7 +205,23 @@ void TConverterQuorvix::converter(QString& erros) {
     linhasOrigem_.clear();
     pesoTotal_ = 0;
     indiceAberto_ = -1;
-    converterInterno(erros);
+    // A cancel also stops the statement either side is running (the final script, an emptying
+    // DELETE, a long SELECT), which then fails with the engine's cancel error: the cancel path.
+    const auto interrupcao = [this](DbConnection* conexao) -> std::function<void()> {
+        if (!conexao) return {};
+        return [conexao] { conexao->interrupt(); };
+    };
+    DbConnection* destino = processorDestino_ ? processorDestino_->connection() : nullptr;
+    DbConnection* origem = queryOrigem_ ? queryOrigem_->connection() : nullptr;
+    TInterrupcao interromperDestino(cancelamento_, interrupcao(destino));
+    TInterrupcao interromperOrigem(cancelamento_, origem != destino ? interrupcao(origem) : nullptr);
+    try {
+        converterInterno(erros);
+    } catch (const DbError&) {
+        verificarCancelamento();
+        throw;
+    }
+    verificarCancelamento();
 }
 
 void TConverterQuorvix::converterInterno(QString& erros) {
@@ -445,9 +461,72 @@ TConverterQuorvix::TIndicesSuspensos::~TIndicesSuspensos() {
 // The final script's UPDATEs look rows up by columns the catalog names; without an index on
 // them each lookup reads the whole table. A temporary index is created where none covers them
 // and dropped after the script, whatever its outcome.
+namespace {
+
+// "UPDATE T SET C = (SELECT X FROM S WHERE S.a = T.a AND ...)" as one block that joins the two
+// tables, with the same outcome: C of every row first emptied (the subquery's NULL where no row
+// matches), then each matched row given its value, and the whole statement undone with
+// "multiple rows in singleton select" when a row matches more than one. The engine matches the
+// rows with a hash join instead of looking each one up through an index: in a rehearsal's
+// single transaction the temporary index of the real run is not usable before a commit, and
+// each lookup would read the whole table. Any other statement comes back unchanged.
+QString comoJuncao(const QString& comando) {
+    static const QRegularExpression forma(
+        QStringLiteral("^\\s*UPDATE\\s+(\\w+)\\s+SET\\s+(\\w+)\\s*=\\s*\\(\\s*SELECT\\s+(\\w+)\\s+FROM\\s+(\\w+)"
+                       "\\s+WHERE\\s+(.+)\\)\\s*;?\\s*$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression igualdade(QStringLiteral("^\\s*(\\w+)\\.(\\w+)\\s*=\\s*(\\w+)\\.(\\w+)\\s*$"));
+    static const QRegularExpression e(QStringLiteral("\\s+AND\\s+"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = forma.match(comando);
+    if (!m.hasMatch()) return comando;
+    const QString alvo = m.captured(1);
+    const QString coluna = m.captured(2);
+    const QString valor = m.captured(3);
+    const QString fonte = m.captured(4);
+    const auto mesma = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    QStringList chavesFonte, condicoes;
+    for (const QString& parte : m.captured(5).split(e)) {
+        const auto c = igualdade.match(parte);
+        if (!c.hasMatch()) return comando;
+        QString colunaFonte, colunaAlvo;
+        if (mesma(c.captured(1), fonte) && mesma(c.captured(3), alvo)) {
+            colunaFonte = c.captured(2);
+            colunaAlvo = c.captured(4);
+        } else if (mesma(c.captured(1), alvo) && mesma(c.captured(3), fonte)) {
+            colunaFonte = c.captured(4);
+            colunaAlvo = c.captured(2);
+        } else {
+            return comando;
+        }
+        chavesFonte << colunaFonte;
+        condicoes << QStringLiteral("F.%1 = A.%2").arg(colunaFonte, colunaAlvo);
+    }
+    return QStringLiteral(
+               "EXECUTE BLOCK AS DECLARE CHAVE CHAR(8) CHARACTER SET OCTETS; DECLARE VALOR TYPE OF COLUMN %1.%2; "
+               "DECLARE N INTEGER; BEGIN UPDATE %1 SET %2 = NULL; "
+               "FOR SELECT A.RDB$DB_KEY, F.VALOR, F.N FROM %1 A JOIN (SELECT %5, MAX(%3) AS VALOR, COUNT(*) AS N "
+               "FROM %4 GROUP BY %5) F ON %6 INTO :CHAVE, :VALOR, :N DO BEGIN "
+               "IF (N > 1) THEN VALOR = (SELECT 1 FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE); "
+               "UPDATE %1 SET %2 = :VALOR WHERE RDB$DB_KEY = :CHAVE; END END")
+        .arg(alvo, coluna, valor, fonte, chavesFonte.join(QStringLiteral(", ")),
+             condicoes.join(QStringLiteral(" AND ")));
+}
+
+}  // namespace
+
+QString TConverterQuorvix::scriptFinalDoEnsaio(const QString& script) {
+    if (script.trimmed().isEmpty()) return script;
+    QString juntado = QStringLiteral("SET TERM ^ ;\n");
+    for (const QString& comando : DbScript::splitStatements(script))
+        juntado += comoJuncao(comando) + QStringLiteral("^\n");
+    return juntado;
+}
+
 void TConverterQuorvix::executarScriptFinal() {
-    const QString script = sql_.retornarScriptFinal();
+    QString script = sql_.retornarScriptFinal();
     DbConnection* destino = processorDestino_->connection();
+    const bool ensaio = destino && destino->isConnected() && destino->inRehearsal();
+    if (ensaio) script = scriptFinalDoEnsaio(script);
     QStringList temporarios;
     const auto remover = [&] {
         for (const QString& nome : temporarios) {
@@ -461,7 +540,7 @@ void TConverterQuorvix::executarScriptFinal() {
         }
     };
     try {
-        if (destino && destino->isConnected() && destino->isFirebird() && !script.trimmed().isEmpty())
+        if (!ensaio && destino && destino->isConnected() && destino->isFirebird() && !script.trimmed().isEmpty())
             temporarios = criarIndicesDeApoio(*destino);
         executarTolerando(script);
     } catch (...) {

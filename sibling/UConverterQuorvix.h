@@ -101,6 +101,10 @@ public:
     static QVariant valorParametro(const DbQuery& q, int j);
     // The same rules for the copy from message to message.
     static DbCopyRules regrasDaCopia();
+    // The final script as a rehearsal runs it: each "UPDATE T SET C = (SELECT X FROM S WHERE
+    // S.a = T.a AND ...)" as one block joining the two tables (same outcome, no lookup index
+    // needed), the other statements unchanged; a script for a processor that knows SET TERM.
+    static QString scriptFinalDoEnsaio(const QString& script);
 
 private:
     void converterInterno(QString& erros);

@@ -42,6 +42,9 @@ TResultadoExecucao::TResultadoExecucao(TRelatorio relatorio, bool importacao, bo
 }
 
 QString TResultadoExecucao::resumo() const {
+    // Agreement of what arrived before an error or a cancel says nothing of the run as a whole.
+    if (!avisoFim_.isEmpty())
+        return QStringLiteral("A execução não terminou: a conferência mostra só o que foi feito.");
     if (relatorio_.vazio()) return QStringLiteral("Nenhuma tabela foi conferida.");
     const auto diferencas = relatorio_.diferencas();
     return diferencas.empty() ? QStringLiteral("Nenhuma diferença.")

@@ -41,7 +41,8 @@ public:
     // entre produtos": the page's heading and the saved page's title.
     const QString& titulo() const { return titulo_; }
     // "Nenhuma diferença." or "N diferença(s).", as the command line ends its conference; a
-    // conference without lines says that nothing was compared, never that nothing differs.
+    // conference without lines says that nothing was compared, never that nothing differs, and
+    // one of a run that ended in an error or a cancel (avisoFim) says that it did not end.
     QString resumo() const;
     // How the run ended when not by itself ("A conversão terminou com erro em Clientes."): the
     // conference then shows only what arrived before that.

@@ -263,13 +263,16 @@ TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage) {
              {coluna(QStringLiteral("DESCRICAO"), QStringLiteral("NOME"))});
     associar(*p.prototipos.estoque->associacoes(), QStringLiteral("VEND"),
              {coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
+    // Found before anything is written: the sellers, before the groups, are not emptied either.
+    p.b.destino().execute(QStringLiteral("INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (9, 'ANTIGO')"));
     EXPECT_EQ(p.importacao.iniciar(), TResultadoPassagem::Erro);
-    ASSERT_EQ(p.acompanhamento.mensagens.size(), 1);
-    EXPECT_TRUE(
-        p.acompanhamento.mensagens[0].startsWith(QStringLiteral("Erro ao abrir tabela origem, verifique: \r\n\r\n")));
-    EXPECT_TRUE(p.acompanhamento.mensagens[0].contains(QStringLiteral("SUMIDA")));
-    EXPECT_TRUE(p.prototipos.vendedor->associacoes()->convertida());
-    EXPECT_EQ(p.b.contar(QStringLiteral("VENDEDOR")), 1);
+    ASSERT_EQ(p.acompanhamento.erros.size(), 1) << p.acompanhamento.mensagens.join('\n').toStdString();
+    EXPECT_TRUE(p.acompanhamento.erros[0].contains(QStringLiteral("SUMIDA")))
+        << p.acompanhamento.erros[0].toStdString();
+    EXPECT_TRUE(p.acompanhamento.erros[0].contains(QStringLiteral("Grupos")))
+        << p.acompanhamento.erros[0].toStdString();
+    EXPECT_FALSE(p.prototipos.vendedor->associacoes()->convertida());
+    EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDOR")), QStringList{QStringLiteral("9|ANTIGO")});
     EXPECT_EQ(p.b.contar(QStringLiteral("ESTOQUE")), 0);
     EXPECT_EQ(p.grade.contarColunas(), 1);
 }

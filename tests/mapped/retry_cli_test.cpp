@@ -278,8 +278,16 @@ TEST(RetryCli, PasswordsComeFromAFileOrTheEnvironmentAndAnOptionIsWarnedAbout) {
     QString saida, erro;
     // The embedded engine checks no password, so each way must be accepted and only the option
     // warned about.
+    QFile::setPermissions(senha, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_EQ(c.executar(rejeitos + QStringList{QStringLiteral("--dest-password-file"), senha}, &saida, &erro), 3);
     EXPECT_FALSE(erro.contains(QStringLiteral("lista de processos"))) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("outros usuários"))) << erro.toStdString();
+    // A password file other users can read is warned about, by name, and still used.
+    QFile::setPermissions(senha, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther);
+    EXPECT_EQ(c.executar(rejeitos + QStringList{QStringLiteral("--dest-password-file"), senha}, &saida, &erro), 3);
+    EXPECT_TRUE(erro.contains(QStringLiteral("o arquivo de senha %1 pode ser lido por outros usuários").arg(senha)))
+        << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("segredo")));
     EXPECT_EQ(
         c.executar(rejeitos + QStringList{QStringLiteral("--dest-password"), QStringLiteral("segredo")}, &saida, &erro),
         3);

@@ -1,5 +1,6 @@
-// One run per destination: a second transmuta-cli beside a running copy of the program, and a
-// second run on a destination another run is writing, are both refused at their start.
+// One run per destination, and only per destination: a window open on another shop's files lets
+// the command line run, while a destination another run holds or is writing refuses the second
+// run at its start.
 
 #include "tests/mapped/import_fixture.h"
 
@@ -8,6 +9,7 @@
 #include "records/UCliente.h"
 
 #include <QDir>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -43,13 +45,13 @@ struct Cenario {
     }
 };
 
-TEST(TravaCli, TheCommandLineIsRefusedWhileAnotherCopyOfTheProgramRuns) {
+TEST(TravaCli, AWindowOpenOnAnotherShopDoesNotHoldBackTheCommandLine) {
     Cenario c;
     int canal[2];
     ASSERT_EQ(::pipe(canal), 0);
     const pid_t outro = ::fork();
     if (outro == 0) {
-        // Another copy of the program: holds the lock until it is killed.
+        // A wizard's window: holds the program's single-instance lock until it is killed.
         const char pronto = adquirirInstanciaUnica(QStringLiteral("Transmuta")) ? '1' : '0';
         (void)::write(canal[1], &pronto, 1);
         ::pause();
@@ -62,9 +64,37 @@ TEST(TravaCli, TheCommandLineIsRefusedWhileAnotherCopyOfTheProgramRuns) {
     const int codigo = runProgram(testsupport::cliPath(), c.comando, &saida, &erro);
     ::kill(outro, SIGKILL);
     ::waitpid(outro, nullptr, 0);
+    EXPECT_EQ(codigo, 0) << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("outra cópia"))) << erro.toStdString();
+}
+
+TEST(TravaCli, ADestinationFileAnotherProcessHoldsIsRefusedAsInUse) {
+    Cenario c;
+    // Another process holding the file through the embedded engine, as a run of another copy
+    // does while it writes.
+    QProcess outro;
+    outro.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), c.b.caminhoDestino()});
+    ASSERT_TRUE(outro.waitForStarted());
+    bool preso = false;
+    for (int i = 0; i < 100 && !preso; ++i) {
+        QString s, e;
+        // The file is held once a second engine can no longer open it.
+        preso =
+            runProgram(QStringLiteral("isql-fb"),
+                       {QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("/dev/null"), c.b.caminhoDestino()},
+                       &s, &e) != 0 ||
+            e.contains(QStringLiteral("already opened"));
+        if (!preso) ::usleep(50000);
+    }
+    ASSERT_TRUE(preso);
+    QString saida, erro;
+    const int codigo = runProgram(testsupport::cliPath(), c.comando, &saida, &erro);
+    outro.closeWriteChannel();
+    outro.kill();
+    outro.waitForFinished();
     EXPECT_EQ(codigo, 2);
-    EXPECT_TRUE(erro.contains(QStringLiteral("outra cópia do Transmuta já está em execução"))) << erro.toStdString();
-    // Once the other copy is gone the same command runs.
+    EXPECT_TRUE(erro.contains(QStringLiteral("a base está em uso por outra execução"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(c.b.caminhoDestino())) << erro.toStdString();
     EXPECT_EQ(runProgram(testsupport::cliPath(), c.comando, &saida, &erro), 0) << erro.toStdString();
 }
 

@@ -357,3 +357,64 @@ TEST_F(MovimentosValores, ParaBalcaoFinanceiro) {
         QStringList({"1234-5/17/Ident. banco/-/500.0000"}));
     EXPECT_EQ(balcao("SELECT CODIGO || '/' || SITUACAO FROM CHEQUES"), QStringList({"5/DEVOLVIDO"}));
 }
+
+// A rehearsal runs the final script inside its single transaction, where the real run's temporary
+// lookup index cannot serve; its join form must leave every item with the sequence the real run
+// gives it (unmatched items emptied), and the rehearsal must leave the destination as it was.
+TEST(MovimentosEnsaio, ScriptFinalDoEnsaioDaOMesmoResultadoQueOReal) {
+    {
+        // Every correlated UPDATE of the catalog's final script goes in its join form.
+        TSql sql;
+        sql.definirModo(2);
+        sql.definirSistema(1);
+        const QString ensaio = TConverterQuorvix::scriptFinalDoEnsaio(sql.retornarScriptFinal());
+        EXPECT_EQ(ensaio.count(QStringLiteral("EXECUTE BLOCK")), 2) << ensaio.toStdString();
+        EXPECT_FALSE(ensaio.contains(QStringLiteral("(SELECT SEQUENCIA FROM VENDAS WHERE"))) << ensaio.toStdString();
+    }
+    const QStringList consultas = {
+        QStringLiteral("SELECT NOTA || '/' || ITEM || '/' || COALESCE(SEQUENCIA, -1) FROM ITEVENDAS ORDER BY 1"),
+        QStringLiteral("SELECT NOTA || '/' || COALESCE(SEQUENCIA, -1) FROM ITESERVICO ORDER BY 1")};
+    QStringList real;
+    {
+        ParDeBases bases(1);
+        ASSERT_EQ(converter(bases, 1, 2).erros, QString());
+        auto d = testsupport::openFirebird(bases.destino);
+        for (const QString& sql : consultas) real << coluna(*d, sql);
+    }
+    ASSERT_FALSE(real.isEmpty());
+
+    ParDeBases bases(1);
+    const QStringList tabelas = movfix::tabelasDestino(1);
+    QStringList antes;
+    {
+        auto d = testsupport::openFirebird(bases.destino);
+        antes = retrato(*d, tabelas);
+    }
+    QStringList ensaiado;
+    {
+        auto o = testsupport::openFirebird(bases.origem);
+        auto d = testsupport::openFirebird(bases.destino);
+        DbQuery queryOrigem(o.get());
+        DbQuery queryDestino(d.get());
+        DbScript processorOrigem(o.get());
+        DbScript processorDestino(d.get());
+        TConverterQuorvix conversor;
+        conversor.definirModo(2);
+        conversor.definirSistema(1);
+        conversor.setQueryOrigem(&queryOrigem);
+        conversor.setQueryDestino(&queryDestino);
+        conversor.setProcessorOrigem(&processorOrigem);
+        conversor.setProcessorDestino(&processorDestino);
+        o->beginRehearsal();
+        d->beginRehearsal();
+        QString erros;
+        conversor.converter(erros);
+        EXPECT_EQ(erros, QString());
+        for (const QString& sql : consultas) ensaiado << coluna(*d, sql);
+        d->endRehearsal();
+        o->endRehearsal();
+    }
+    EXPECT_EQ(ensaiado, real);
+    auto d = testsupport::openFirebird(bases.destino);
+    EXPECT_EQ(retrato(*d, tabelas), antes);
+}
