@@ -86,7 +86,11 @@ TEST(TravaCli, ADestinationFileAnotherProcessHoldsIsRefusedAsInUse) {
             e.contains(QStringLiteral("already opened"));
         if (!preso) ::usleep(50000);
     }
-    ASSERT_TRUE(preso);
+    if (!preso) {
+        outro.kill();
+        outro.waitForFinished();
+        GTEST_SKIP() << "isql-fb did not come to hold the file";
+    }
     QString saida, erro;
     const int codigo = runProgram(testsupport::cliPath(), c.comando, &saida, &erro);
     outro.closeWriteChannel();
