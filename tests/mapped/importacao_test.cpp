@@ -266,11 +266,10 @@ TEST(Importacao, ASourceThatCannotBeOpenedEndsThePassWithItsMessage) {
     // Found before anything is written: the sellers, before the groups, are not emptied either.
     p.b.destino().execute(QStringLiteral("INSERT INTO VENDEDOR (CODIGO, NOME) VALUES (9, 'ANTIGO')"));
     EXPECT_EQ(p.importacao.iniciar(), TResultadoPassagem::Erro);
-    ASSERT_EQ(p.acompanhamento.erros.size(), 1) << p.acompanhamento.mensagens.join('\n').toStdString();
-    EXPECT_TRUE(p.acompanhamento.erros[0].contains(QStringLiteral("SUMIDA")))
-        << p.acompanhamento.erros[0].toStdString();
-    EXPECT_TRUE(p.acompanhamento.erros[0].contains(QStringLiteral("Grupos")))
-        << p.acompanhamento.erros[0].toStdString();
+    const QString erro = p.importacao.erro();
+    ASSERT_FALSE(erro.isEmpty()) << p.acompanhamento.mensagens.join('\n').toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("SUMIDA"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("Grupos"))) << erro.toStdString();
     EXPECT_FALSE(p.prototipos.vendedor->associacoes()->convertida());
     EXPECT_EQ(p.b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM VENDEDOR")), QStringList{QStringLiteral("9|ANTIGO")});
     EXPECT_EQ(p.b.contar(QStringLiteral("ESTOQUE")), 0);
