@@ -86,7 +86,7 @@ QString nomeDasAssociacoes(const TTabelaImportacao& tabela) {
     const QString caminho = conjunto ? conjunto->caminho() : QString();
     if (!caminho.isEmpty() && QFileInfo(caminho).isFile())
         return QStringLiteral("O arquivo de associações %1").arg(QDir::toNativeSeparators(caminho));
-    return QStringLiteral("As associações de %1").arg(tabela.legenda);
+    return QStringLiteral("O conjunto de associações de %1").arg(tabela.legenda);
 }
 
 }  // namespace

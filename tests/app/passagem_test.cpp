@@ -321,7 +321,8 @@ TEST(Passagem, RepetirComNovasCriticasNumaTabelaPosterior) {
 }
 
 // A pass that an error or a message ended never reads "Conversão não possui críticas": the
-// rejects page says the run ended with an error and where.
+// rejects page says the run ended with an error, and where when a table was under way. A source
+// table that went away is found before anything is emptied, so no table is named.
 TEST(Passagem, ErroNuncaTerminaSemCriticas) {
     struct Caso {
         const char* nome;
@@ -329,10 +330,11 @@ TEST(Passagem, ErroNuncaTerminaSemCriticas) {
         bool origemSemTabela;    // the source table went away: its SELECT cannot be opened
         bool paginaCriticas;     // "&Iniciar" makes the rejects page active afterwards
         bool erro;               // an error box (otherwise a simple message)
+        const char* fim;         // the rejects page's line
     };
     const Caso casos[] = {
-        {"destino sem tabelas", true, false, false, true},
-        {"origem sem a tabela", false, true, true, false},
+        {"destino sem tabelas", true, false, false, true, "A conversão terminou com erro em Clientes."},
+        {"origem sem a tabela", false, true, false, true, "A conversão terminou com erro."},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -361,7 +363,7 @@ TEST(Passagem, ErroNuncaTerminaSemCriticas) {
         EXPECT_EQ(caso.erro ? m.erros.size() : m.mensagens.size(), 1) << m.ditas.join('\n').toStdString();
         EXPECT_EQ(j.fimPassagem(), TPrincipal::TFim::Erro);
         EXPECT_EQ(j.paginaAtiva(), caso.paginaCriticas ? 5 : 4);
-        EXPECT_EQ(j.tsCriticas->lblTabelaCritica->text(), QStringLiteral("A conversão terminou com erro em Clientes."));
+        EXPECT_EQ(j.tsCriticas->lblTabelaCritica->text(), QString::fromUtf8(caso.fim));
         EXPECT_FALSE(j.tsCriticas->gridCriticas->isVisible());
         EXPECT_TRUE(j.tsProgresso->btnIniciar->isEnabled());
     }

@@ -433,6 +433,6 @@ TEST(Resultado, ErroDeixaAConferenciaAoAlcanceEDizComoTerminou) {
     TPaginaResultado& p = *j.tsResultado;
     EXPECT_TRUE(p.lblAviso->isVisible());
     EXPECT_EQ(p.lblAviso->text(), QStringLiteral("A conversão terminou com erro em Clientes."));
-    EXPECT_EQ(p.lblResumo->text(), QStringLiteral("Nenhuma tabela foi conferida."));
+    EXPECT_EQ(p.lblResumo->text(), QStringLiteral("A execução não terminou: a conferência mostra só o que foi feito."));
     EXPECT_EQ(p.gridResultado->rowCount(), 0);
 }
