@@ -15,7 +15,7 @@
 #include "platform/Cancelamento.h"
 #include "platform/Csv.h"
 #include "platform/Db.h"
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 #include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
 #include "records/UCliente.h"
@@ -432,7 +432,7 @@ int executar(const TOpcoes& opcoes) {
     // A rehearsal runs the pass inside one transaction of the destination rolled back at the
     // end, and goes on past a table with rejects so one rehearsal finds the refusals of all.
     const bool ensaio = opcoes.tem(QStringLiteral("dry-run"));
-    std::optional<TEnsaio> ensaiando;
+    std::optional<DbRehearsal> ensaiando;
     if (ensaio) {
         ensaiando.emplace(std::vector<DbConnection*>{&destino});
         acompanhamento.aoConcluirTabela = nullptr;
@@ -484,7 +484,7 @@ int executar(const TOpcoes& opcoes) {
             saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
                                          : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
         }
-        if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
+        if (ensaio) saida << DbRehearsal::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report"))) {
         const QDateTime fim = QDateTime::currentDateTime();

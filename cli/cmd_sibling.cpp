@@ -3,7 +3,7 @@
 
 #include "platform/ArquivoSeguro.h"
 #include "platform/Db.h"
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 #include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
 #include "sibling/UConverterQuorvix.h"
@@ -114,7 +114,7 @@ int runSibling(const QStringList& args) {
     // A rehearsal runs everything inside transactions of both databases that are rolled back at
     // the end (the Varejo R7 -> Balcao R7 direction also writes into its source).
     const bool ensaio = opcoes.tem(QStringLiteral("dry-run"));
-    std::optional<TEnsaio> ensaiando;
+    std::optional<DbRehearsal> ensaiando;
     QString erros;
     int codigo = 0;
     TRelatorio relatorio;
@@ -168,7 +168,7 @@ int runSibling(const QStringList& args) {
             saida << (diferencas.empty() ? QStringLiteral("Nenhuma diferença.\n")
                                          : QStringLiteral("%1 diferença(s).\n").arg(diferencas.size()));
         }
-        if (ensaio) saida << TEnsaio::mensagemNadaGravado << '\n';
+        if (ensaio) saida << DbRehearsal::mensagemNadaGravado << '\n';
     }
     if (opcoes.tem(QStringLiteral("report"))) {
         static const QString modos[] = {QStringLiteral("cadastros"), QStringLiteral("cadastros e movimentação"),

@@ -1,6 +1,7 @@
 #include "mapped/UConverterClass.h"
 
 #include "records/UAssociacoes.h"
+#include "platform/SqlTexto.h"
 #include "platform/Db.h"
 #include "records/UBaseClass.h"
 #include "records/UFuncoes.h"
@@ -628,7 +629,7 @@ std::unique_ptr<TListas> TConverterClass::lerGridCriticas(const TGrade& grade) {
         for (int r = 1; r < grade.contarLinhas(); ++r) {
             QString texto = QStringLiteral("Select ");
             for (int c = 1; c < grade.contarColunas(); ++c) {
-                texto += TAssocia::literalSql(grade.celula(c, r));
+                texto += sqlLiteral(grade.celula(c, r));
                 texto += QStringLiteral(" as C") + QString::number(c);
                 if (c + 1 < grade.contarColunas()) texto += QLatin1Char(',');
             }

@@ -1,6 +1,7 @@
 #include "mapped/UConverterEstoque.h"
 
 #include "records/UAssociacoes.h"
+#include "platform/SqlTexto.h"
 #include "platform/Db.h"
 #include "records/UEstoqueAdicionais.h"
 #include "records/UFuncoes.h"
@@ -23,7 +24,7 @@ std::optional<int> TConverterEstoque::buscarGrupo(const DbQuery& campos) {
     if (numero && valor != 0)
         sql = QStringLiteral("select codigo from grupos where codigo = ") + QString::number(lerInteiro(campo));
     else
-        sql = QStringLiteral("select codigo from grupos where trim(descricao) = trim(") + TAssocia::literalSql(texto) +
+        sql = QStringLiteral("select codigo from grupos where trim(descricao) = trim(") + sqlLiteral(texto) +
               QLatin1Char(')');
 
     const auto buscado = gruposBuscados_.constFind(sql);

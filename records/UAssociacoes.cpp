@@ -126,14 +126,10 @@ QString TAssocia::listarDescricoes() const {
     return linhas.join(QStringLiteral("\r\n"));
 }
 
-QString TAssocia::literalSql(const QString& valor) { return sqlLiteral(valor); }
-
-QString TAssocia::identificadorSql(const QString& nome) { return sqlIdentifier(nome); }
-
 QString TAssocia::nomeTabelaSql(const QString& nome) {
     // Catalogs with fixed-width name columns pad the names with blanks, which mean nothing.
     const QString limpo = semBrancosFinais(nome);
-    return podeFicarSemAspas(limpo) ? limpo : identificadorSql(limpo);
+    return podeFicarSemAspas(limpo) ? limpo : sqlIdentifier(limpo);
 }
 
 QString TAssocia::montarCamposSelect() const {
@@ -142,9 +138,9 @@ QString TAssocia::montarCamposSelect() const {
         if (i->autoNumeracao())
             colunas << QStringLiteral(" 0 as AUTO") + i->campoDestino();
         else if (i->fixo())
-            colunas << QLatin1Char(' ') + literalSql(i->mascara()) + QStringLiteral(" as FIXO") + i->campoDestino();
+            colunas << QLatin1Char(' ') + sqlLiteral(i->mascara()) + QStringLiteral(" as FIXO") + i->campoDestino();
         else
-            colunas << nomeTabelaSql(i->tabelaOrigem()) + QLatin1Char('.') + identificadorSql(i->campoOrigem());
+            colunas << nomeTabelaSql(i->tabelaOrigem()) + QLatin1Char('.') + sqlIdentifier(i->campoOrigem());
     }
     return QStringLiteral(" '' as coringa,") + colunas.join(QLatin1Char(','));
 }
@@ -163,7 +159,7 @@ QString TAssocia::obterCampoOrigem(const QString& nomeDestino) const {
 QString TAssocia::obterCampoOrigemSql(const QString& nomeDestino) const {
     for (const auto& i : itens_) {
         if (i->campoDestino().compare(nomeDestino, Qt::CaseInsensitive) != 0) continue;
-        if (!i->fixo() && !i->autoNumeracao() && !i->campoOrigem().isEmpty()) return identificadorSql(i->campoOrigem());
+        if (!i->fixo() && !i->autoNumeracao() && !i->campoOrigem().isEmpty()) return sqlIdentifier(i->campoOrigem());
         break;
     }
     return obterCampoOrigem(nomeDestino);

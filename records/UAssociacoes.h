@@ -145,10 +145,8 @@ public:
     const QString& scriptFinal() const { return scriptFinal_; }
     void definirScriptFinal(const QString& valor) { scriptFinal_ = valor; }
 
-    // Quoting rules shared by the set and its users.
-    static QString literalSql(const QString& valor);       // 'O''Brien'
-    static QString identificadorSql(const QString& nome);  // "A""B"
-    static QString nomeTabelaSql(const QString& nome);     // CLIFOR, CLIENTES.DBF or "minha tabela"
+    // A source table's name as the SELECT writes it (values and other names: platform/SqlTexto.h).
+    static QString nomeTabelaSql(const QString& nome);  // CLIFOR, CLIENTES.DBF or "minha tabela"
 
 private:
     std::vector<std::unique_ptr<TItemAssociacao>> itens_;

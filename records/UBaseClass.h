@@ -7,6 +7,9 @@
 // A record kind describes its properties in one static table (name, kind, date flag, getter,
 // setter) in declaration order, inherited properties first. Property names are the destination
 // columns, so nothing else in the program lists a table's columns.
+//
+// A property whose getter answers a constant and whose setter does nothing is filled by the
+// record itself: the value a reader or the grid gives it is ignored.
 
 #include "records/UAlteracoes.h"
 #include "records/UGrade.h"

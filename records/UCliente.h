@@ -59,15 +59,12 @@ public:
     // F for a person, J for a company; an empty value is stored as F.
     QString FIS_JUR() const { return FIS_JUR_; }
     void setFIS_JUR(const QString& valor);
-    // Filled by the record; the value given is ignored.
     QString TIPO() const { return QStringLiteral("C"); }
     void setTIPO(const QString&) {}
     int CONCEDER_CREDITO() const { return CONCEDER_CREDITO_; }
     void setCONCEDER_CREDITO(int valor) { CONCEDER_CREDITO_ = valor; }
-    // Filled by the record; the value given is ignored.
     int ATIVO() const { return 1; }
     void setATIVO(int) {}
-    // Filled by the record; the value given is ignored.
     int OPERADOR() const { return 0; }
     void setOPERADOR(int) {}
     QString listaTitulosAdicionais() const { return listaTitulosAdicionais_; }

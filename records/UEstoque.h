@@ -50,7 +50,6 @@ public:
     void setLOCALIZACAO(const QString& valor) { LOCALIZACAO_ = valor; }
     int DIAS_VALIDADE() const { return DIAS_VALIDADE_; }
     void setDIAS_VALIDADE(int valor) { DIAS_VALIDADE_ = valor; }
-    // Filled by the record; the value given is ignored.
     QString FONTE_BARRAS() const { return QString(); }
     void setFONTE_BARRAS(const QString&) {}
     // An empty value is stored as "Outro".
@@ -59,19 +58,14 @@ public:
     // The purchase unit is the sales unit; the value given is ignored.
     QString UND_C() const { return UND_V_; }
     void setUND_C(const QString&) {}
-    // Filled by the record; the value given is ignored.
     QString FATOR() const { return QStringLiteral("NULO"); }
     void setFATOR(const QString&) {}
-    // Filled by the record; the value given is ignored.
     int USA_GRADE() const { return 0; }
     void setUSA_GRADE(int) {}
-    // Filled by the record; the value given is ignored.
     double QTD_CON() const { return 0.0; }
     void setQTD_CON(double) {}
-    // Filled by the record; the value given is ignored.
     double QTD_PED() const { return 0.0; }
     void setQTD_PED(double) {}
-    // Filled by the record; the value given is ignored.
     double QTD_OS() const { return 0.0; }
     void setQTD_OS(double) {}
     // The resale price is the consumer price; the value given is ignored.
@@ -80,37 +74,26 @@ public:
     // The resale term price is the consumer term price; the value given is ignored.
     double PRECO_PZ_REV() const { return PRECO_PZ_CONS_; }
     void setPRECO_PZ_REV(double) {}
-    // Filled by the record; the value given is ignored.
     int USA_INDICE() const { return 0; }
     void setUSA_INDICE(int) {}
-    // Filled by the record; the value given is ignored.
     int ATIVO() const { return 1; }
     void setATIVO(int) {}
-    // Filled by the record; the value given is ignored.
     int SELECIONA() const { return 0; }
     void setSELECIONA(int) {}
-    // Filled by the record; the value given is ignored.
     int QTD_PARCELAS() const { return 1; }
     void setQTD_PARCELAS(int) {}
-    // Filled by the record; the value given is ignored.
     int TIPO() const { return 0; }
     void setTIPO(int) {}
-    // Filled by the record; the value given is ignored.
     int USA_UF() const { return 0; }
     void setUSA_UF(int) {}
-    // Filled by the record; the value given is ignored.
     int OPERADOR() const { return 0; }
     void setOPERADOR(int) {}
-    // Filled by the record; the value given is ignored.
     double QTD_CMD() const { return 0.0; }
     void setQTD_CMD(double) {}
-    // Filled by the record; the value given is ignored.
     int TABELA_PRECO() const { return 0; }
     void setTABELA_PRECO(int) {}
-    // Filled by the record; the value given is ignored.
     int USA_SERIAL() const { return 0; }
     void setUSA_SERIAL(int) {}
-    // Filled by the record; the value given is ignored.
     double QTD_PED_COMPRA() const { return 0.0; }
     void setQTD_PED_COMPRA(double) {}
     QString listaTitulosAdicionais() const { return listaTitulosAdicionais_; }

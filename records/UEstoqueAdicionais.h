@@ -75,41 +75,31 @@ public:
     void setISSQN_ALIQ(double valor);
     double ISSQN_BASE() const { return ISSQN_BASE_; }
     void setISSQN_BASE(double valor) { ISSQN_BASE_ = valor; }
-    // Filled by the record; the value given is ignored.
     QDateTime ULTIMA_COMPRA() const { return QDateTime(); }
     void setULTIMA_COMPRA(const QDateTime&) {}
-    // Filled by the record; the value given is ignored.
     QDateTime ULTIMA_VENDA() const { return QDateTime(); }
     void setULTIMA_VENDA(const QDateTime&) {}
-    // Filled by the record; the value given is ignored.
     double ULTIMO_PRECO() const { return 0.0; }
     void setULTIMO_PRECO(double) {}
     double CUSTO_MEDIO() const { return CUSTO_MEDIO_; }
     void setCUSTO_MEDIO(double valor) { CUSTO_MEDIO_ = valor; }
     QString TRIBUTACAO() const { return TRIBUTACAO_; }
     void setTRIBUTACAO(const QString& valor) { TRIBUTACAO_ = valor; }
-    // Filled by the record; the value given is ignored.
     int CONTROLADO() const { return 0; }
     void setCONTROLADO(int) {}
-    // Filled by the record; the value given is ignored.
     QString CODIGO_CONTABIL() const { return QString(); }
     void setCODIGO_CONTABIL(const QString&) {}
-    // Filled by the record; the value given is ignored.
     QString COD_FORNECEDOR() const { return QString(); }
     void setCOD_FORNECEDOR(const QString&) {}
-    // Filled by the record; the value given is ignored.
     int TECNICO() const { return 0; }
     void setTECNICO(int) {}
-    // Filled by the record; the value given is ignored.
     QString TIPOISSQN() const { return QStringLiteral("N"); }
     void setTIPOISSQN(const QString&) {}
-    // Filled by the record; the value given is ignored.
     QString TIPO_UND() const { return QStringLiteral("Quantia"); }
     void setTIPO_UND(const QString&) {}
     // Always the moment of reading, so the row is stamped with the day it is rendered.
     QDateTime ULTIMA_ALTERACAO() const { return QDateTime::currentDateTime(); }
     void setULTIMA_ALTERACAO(const QDateTime&) {}
-    // Filled by the record; the value given is ignored.
     QString TOTALIZADOR() const { return QStringLiteral("-1"); }
     void setTOTALIZADOR(const QString&) {}
 

@@ -50,22 +50,16 @@ public:
     void setDIA_ACERTO(int valor);
     QString OBSERVACOES() const { return OBSERVACOES_; }
     void setOBSERVACOES(const QString& valor) { OBSERVACOES_ = valor; }
-    // Filled by the record; the value given is ignored.
     int ATIVO() const { return 1; }
     void setATIVO(int) {}
-    // Filled by the record; the value given is ignored.
     int OPERADOR() const { return 0; }
     void setOPERADOR(int) {}
-    // Filled by the record; the value given is ignored.
     double A_PAGAR() const { return 0.0; }
     void setA_PAGAR(double) {}
-    // Filled by the record; the value given is ignored.
     double ATRASADO() const { return 0.0; }
     void setATRASADO(double) {}
-    // Filled by the record; the value given is ignored.
     double PAGO() const { return 0.0; }
     void setPAGO(double) {}
-    // Filled by the record; the value given is ignored.
     double JUROS() const { return 0.0; }
     void setJUROS(double) {}
     QString listaTitulosAdicionais() const { return listaTitulosAdicionais_; }

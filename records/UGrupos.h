@@ -25,13 +25,10 @@ public:
     // The value given is ignored: the current CODIGO zero-padded to four digits.
     QString GRUPO() const { return GRUPO_; }
     void setGRUPO(const QString& valor);
-    // Filled by the record; the value given is ignored.
     QString CONTROLE() const { return QString(); }
     void setCONTROLE(const QString&) {}
-    // Filled by the record; the value given is ignored.
     QString IMPRESSORA_GRUPO() const { return QString(); }
     void setIMPRESSORA_GRUPO(const QString&) {}
-    // Filled by the record; the value given is ignored.
     int IMPRESSORA_AVANCO() const { return 0; }
     void setIMPRESSORA_AVANCO(int) {}
 

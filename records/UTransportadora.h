@@ -65,7 +65,6 @@ public:
     void setPAIS(const QString& valor) { PAIS_ = valor; }
     QString ANTT() const { return ANTT_; }
     void setANTT(const QString& valor) { ANTT_ = valor; }
-    // Filled by the record; the value given is ignored.
     int ATIVO() const { return 1; }
     void setATIVO(int) {}
     // F for a person, J for a company; an empty value is stored as F.

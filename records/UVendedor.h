@@ -39,28 +39,20 @@ public:
     // 12 digits or more: the CNPJ shape or empty; a shorter value goes to CPF.
     QString CNPJ() const { return CNPJ_; }
     void setCNPJ(const QString& valor);
-    // Filled by the record; the value given is ignored.
     QString TIPO_COMISSAO() const { return QStringLiteral("T"); }
     void setTIPO_COMISSAO(const QString&) {}
-    // Filled by the record; the value given is ignored.
     QString RECEBER() const { return QStringLiteral("N"); }
     void setRECEBER(const QString&) {}
-    // Filled by the record; the value given is ignored.
     double A_PAGAR() const { return 0.0; }
     void setA_PAGAR(double) {}
-    // Filled by the record; the value given is ignored.
     double ATRASADO() const { return 0.0; }
     void setATRASADO(double) {}
-    // Filled by the record; the value given is ignored.
     double PAGO() const { return 0.0; }
     void setPAGO(double) {}
-    // Filled by the record; the value given is ignored.
     int ATIVO() const { return 1; }
     void setATIVO(int) {}
-    // Filled by the record; the value given is ignored.
     int OPERADOR() const { return 0; }
     void setOPERADOR(int) {}
-    // Filled by the record; the value given is ignored.
     double TOTAL_COMANDA() const { return 0.0; }
     void setTOTAL_COMANDA(double) {}
 

@@ -2,7 +2,7 @@
 
 #include "app/core/UDM.h"
 #include "platform/Cancelamento.h"
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 #include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
 #include "records/UGrade.h"
@@ -56,7 +56,7 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
         motor.definirProgresso(&*doMotor);
     }
     motor.definirCancelamento(cancelamento);
-    std::optional<TEnsaio> ensaiando;
+    std::optional<DbRehearsal> ensaiando;
     if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&dm.ZConexaoOrigem, &dm.ZConexaoDestino});
     QString criticas;
     std::exception_ptr falha;

@@ -2,7 +2,7 @@
 
 #include "app/core/UMensagens.h"
 #include "platform/ArquivoSeguro.h"
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -54,7 +54,7 @@ QString TResultadoExecucao::resumo() const {
 QString TResultadoExecucao::aviso() const {
     QStringList partes;
     if (!avisoFim_.isEmpty()) partes << avisoFim_;
-    if (ensaio_) partes << TEnsaio::mensagemNadaGravado;
+    if (ensaio_) partes << DbRehearsal::mensagemNadaGravado;
     return partes.join(QLatin1Char(' '));
 }
 

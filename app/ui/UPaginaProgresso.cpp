@@ -2,7 +2,7 @@
 
 #include "app/ui/UControles.h"
 
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -21,9 +21,10 @@ const QString TPaginaCriticas::textoInfo = QStringLiteral(
     "Ajuste as críticas listadas acima e clique em \"Executar Novamente\", para "
     "executar apenas essa parte da conversão.");
 QString TPaginaCriticas::textoInfoEnsaio() {
-    return TEnsaio::mensagemNadaGravado + QStringLiteral(
-                                              " Estas são as críticas que a conversão encontraria; corrija a origem ou "
-                                              "as associações e clique em \"Iniciar\".");
+    return DbRehearsal::mensagemNadaGravado +
+           QStringLiteral(
+               " Estas são as críticas que a conversão encontraria; corrija a origem ou "
+               "as associações e clique em \"Iniciar\".");
 }
 
 TPaginaProgresso::TPaginaProgresso(QWidget* pai) : QWidget(pai) {

@@ -7,7 +7,7 @@
 #include "mapped/UConferenciaImportacao.h"
 #include "mapped/UEnsaioImportacao.h"
 #include "mapped/UImportacao.h"
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 #include "platform/TravaDestino.h"
 #include "platform/UConfiguracoes.h"
 #include "platform/Relatorio.h"
@@ -367,7 +367,7 @@ bool TPrincipal::tratarFim(const TDesfecho& desfecho, const QString& onde, bool 
         definirFim(TFim::Cancelada, QStringLiteral("Conversão cancelada"));
         tsProgresso->lblAndamento->setText(QStringLiteral("Conversão cancelada"));
         mensagemFinal_ = desfecho.mensagem;
-        if (ensaio) mensagemFinal_ += QStringLiteral("\n\n") + TEnsaio::mensagemNadaGravado;
+        if (ensaio) mensagemFinal_ += QStringLiteral("\n\n") + DbRehearsal::mensagemNadaGravado;
         tsProgresso->lblAndamento->show();
     } else {
         definirFim(TFim::Erro, textoErroEm(onde));
@@ -717,7 +717,7 @@ void TPrincipal::terminarConversao(TEstadoConversao& e, const TDesfecho& desfech
         }
     }
     if (ensaio && desfecho.concluida()) {
-        tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
+        tsProgresso->lblAndamento->setText(DbRehearsal::mensagemNadaGravado);
         tsProgresso->lblAndamento->show();
     }
     definirResultado(e.conferida ? conferencia(std::move(e.relatorio), false, ensaio) : TResultadoExecucao());
@@ -825,7 +825,7 @@ void TPrincipal::importarNaPassagem(TEstadoImportacao& e, Passagem tipo, DbConne
         // One run per destination: a second one, from here or another machine, is refused
         // before anything is written.
         const auto trava = TTravaDestino::tomar(destino, ensaio);
-        std::optional<TEnsaio> ensaiando;
+        std::optional<DbRehearsal> ensaiando;
         if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&destino});
         e.resultado = tipo == Passagem::Nova ? e.importacao->iniciar() : e.importacao->executarImportacao();
         if (ensaio) e.resultado = prosseguirEnsaio(*e.importacao, e.grade, e.resultado, e.relatorio).resultado;
@@ -874,7 +874,7 @@ void TPrincipal::terminarImportacao(TEstadoImportacao& e, const TDesfecho& desfe
     definirResultado(e.conferida && desfecho.concluida() ? conferencia(std::move(e.relatorio), true, ensaio)
                                                          : TResultadoExecucao());
     if (ensaio && desfecho.concluida()) {
-        tsProgresso->lblAndamento->setText(TEnsaio::mensagemNadaGravado);
+        tsProgresso->lblAndamento->setText(DbRehearsal::mensagemNadaGravado);
         tsProgresso->lblAndamento->show();
     }
     exibirCriticas();

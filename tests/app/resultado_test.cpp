@@ -10,7 +10,7 @@
 #include "app/ui/UPaginaResultado.h"
 #include "app/ui/UPaginaSelecao.h"
 #include "app/ui/UPaginaSistema.h"
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 #include "platform/SqlTexto.h"
 #include "sibling/UEsquemas.h"
 
@@ -173,14 +173,14 @@ TEST(Resultado, EnsaioDaImportacaoComCriticasEmDuasTabelas) {
     EXPECT_EQ(retratoDoDestino(i.t, i.destino), antes);
 
     EXPECT_TRUE(m.erros.isEmpty() && m.mensagens.isEmpty()) << m.ditas.join('\n').toStdString();
-    EXPECT_EQ(j.tsProgresso->lblAndamento->text(), TEnsaio::mensagemNadaGravado);
+    EXPECT_EQ(j.tsProgresso->lblAndamento->text(), DbRehearsal::mensagemNadaGravado);
     TPaginaCriticas& c = *j.tsCriticas;
     ASSERT_EQ(j.paginaAtiva(), pgCriticas);
     EXPECT_EQ(c.lblTabelaCritica->text(), QStringLiteral("Clientes"));
     EXPECT_TRUE(c.gridCriticas->isVisible());
     EXPECT_EQ(c.gridCriticas->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(c.btnTentarNovamente->isVisible());
-    EXPECT_TRUE(c.lblInfo->text().startsWith(TEnsaio::mensagemNadaGravado)) << c.lblInfo->text().toStdString();
+    EXPECT_TRUE(c.lblInfo->text().startsWith(DbRehearsal::mensagemNadaGravado)) << c.lblInfo->text().toStdString();
     const QStringList ensaiada = celulasDaGrade(c.grade);
     ASSERT_EQ(c.grade.contarLinhas(), 2);
     EXPECT_EQ(c.grade.celula(colunaDaGrade(c.grade, QStringLiteral("NOME")), 1), QStringLiteral("RUIM0"));
@@ -203,7 +203,7 @@ TEST(Resultado, EnsaioDaImportacaoComCriticasEmDuasTabelas) {
     EXPECT_EQ(j.lblstatus->text(), QStringLiteral("Resultado"));
     EXPECT_EQ(p.lblTitulo->text(), QStringLiteral("Ensaio da importação"));
     EXPECT_TRUE(p.lblAviso->isVisible());
-    EXPECT_EQ(p.lblAviso->text(), TEnsaio::mensagemNadaGravado);
+    EXPECT_EQ(p.lblAviso->text(), DbRehearsal::mensagemNadaGravado);
     EXPECT_EQ(p.lblResumo->text(), QStringLiteral("2 diferença(s)."));
     ASSERT_EQ(p.gridResultado->rowCount(), r.contarLinhas());
     int marcadas = 0;
@@ -274,7 +274,7 @@ TEST(Resultado, EnsaioCanceladoNaoDeixaNadaGravado) {
     ASSERT_TRUE(pedido);
     EXPECT_EQ(j.fimPassagem(), TPrincipal::TFim::Cancelada);
     ASSERT_EQ(m.mensagens.size(), 1) << m.ditas.join('\n').toStdString();
-    EXPECT_TRUE(m.mensagens.first().endsWith(TEnsaio::mensagemNadaGravado)) << m.mensagens.first().toStdString();
+    EXPECT_TRUE(m.mensagens.first().endsWith(DbRehearsal::mensagemNadaGravado)) << m.mensagens.first().toStdString();
     EXPECT_TRUE(j.resultado().vazio());
     EXPECT_FALSE(j.tsCriticas->btnResultado->isVisibleTo(j.tsCriticas));
     EXPECT_EQ(j.paginaAtiva(), pgProgresso);
@@ -313,7 +313,7 @@ TEST(Resultado, EnsaioEntreProdutosNaoAlteraODestino) {
     clicar(j.tsProgresso->btnSimular);
     t.esperarPassagem();
     EXPECT_TRUE(m.erros.isEmpty()) << m.ditas.join('\n').toStdString();
-    EXPECT_EQ(j.tsProgresso->lblAndamento->text(), TEnsaio::mensagemNadaGravado);
+    EXPECT_EQ(j.tsProgresso->lblAndamento->text(), DbRehearsal::mensagemNadaGravado);
 
     const TResultadoExecucao& r = j.resultado();
     ASSERT_FALSE(r.vazio());
@@ -321,7 +321,7 @@ TEST(Resultado, EnsaioEntreProdutosNaoAlteraODestino) {
     EXPECT_FALSE(linhasDoRelatorio(r, QStringLiteral("Tabelas"), QStringLiteral("CLIENTES")).isEmpty());
     EXPECT_EQ(j.paginaAtiva(), j.tsCriticas->possuiCriticas() ? pgCriticas : pgResultado);
     EXPECT_FALSE(j.tsCriticas->btnTentarNovamente->isVisible());
-    EXPECT_EQ(j.tsResultado->lblAviso->text(), TEnsaio::mensagemNadaGravado);
+    EXPECT_EQ(j.tsResultado->lblAviso->text(), DbRehearsal::mensagemNadaGravado);
 
     t.dm().ZConexaoOrigem.disconnect();
     t.dm().ZConexaoDestino.disconnect();

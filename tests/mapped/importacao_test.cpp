@@ -4,7 +4,7 @@
 #include "tests/mapped/import_fixture.h"
 #include "mapped/UPrototipos.h"
 
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 #include "records/UBaseClass.h"
 #include "records/UCliente.h"
 #include "records/UEstoque.h"
@@ -222,7 +222,7 @@ TEST(Importacao, WhatAnInterruptedRunLeftIsRepairedAndSaidAtTheStart) {
                            "INSERT INTO CLI VALUES ('ANA');"));
         associar(*p.prototipos.cliente->associacoes(), QStringLiteral("CLI"),
                  {automatico(QStringLiteral("CODIGO")), coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))});
-        std::optional<TEnsaio> ensaiando;
+        std::optional<DbRehearsal> ensaiando;
         if (ensaio) ensaiando.emplace(std::vector<DbConnection*>{&p.b.destino()});
         ASSERT_EQ(p.importacao.iniciar(), TResultadoPassagem::SemCriticas)
             << (QStringList{p.importacao.erro()} + p.acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();

@@ -39,7 +39,7 @@ const std::vector<Laco> lacos() {
             coluna(QStringLiteral("NOME"), QStringLiteral("NOME"))};
 }
 
-TEST(Interrupcao, CancelarStopsAPassInsideALongStatement) {
+TEST(InterrupcaoCli, CancelarStopsAPassInsideALongStatement) {
     Bases b;
     origemLenta(b);
     b.destino().execute(QStringLiteral("INSERT INTO CLIENTES (CODIGO, NOME) VALUES (77, 'ANTIGO')"));
@@ -72,7 +72,7 @@ TEST(Interrupcao, CancelarStopsAPassInsideALongStatement) {
     EXPECT_EQ(b.linhas(QStringLiteral("SELECT CODIGO, NOME FROM CLIENTES")), QStringList{QStringLiteral("77|ANTIGO")});
 }
 
-TEST(Interrupcao, SigtermStopsTheCommandLineInsideALongStatement) {
+TEST(InterrupcaoCli, SigtermStopsTheCommandLineInsideALongStatement) {
     Bases b;
     origemLenta(b);
     const QString regras = b.pasta() + QStringLiteral("/regras");

@@ -1,7 +1,7 @@
 // transmuta-cli sibling tells before and after what happened to every row and amount: the
 // conference after a run, and a rehearsal that finds the same refusals and writes nothing.
 
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 #include "tests/sibling/movimentos_fixture.h"
 #include "tests/support/TestSupport.h"
 
@@ -126,7 +126,7 @@ TEST(ConferenciaCli, ARehearsalFindsTheRefusalsOfTheRealRunAndLeavesTheDestinati
 
     ASSERT_EQ(c.executar(), 3) << c.erro.toStdString();
     EXPECT_EQ(erroEnsaio, c.erro);
-    EXPECT_EQ(saidaEnsaio, c.saida + TEnsaio::mensagemNadaGravado + QLatin1Char('\n'));
+    EXPECT_EQ(saidaEnsaio, c.saida + DbRehearsal::mensagemNadaGravado + QLatin1Char('\n'));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A rehearsal sees everything it writes, meets every refusal, and leaves the database exactly as
 // it was: rows, generators and metadata.
 
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +19,7 @@ QString retrato(DbConnection& c) {
     return texto;
 }
 
-TEST(Ensaio, EverythingARunWritesIsSeenThenGoneAndGeneratorsComeBack) {
+TEST(DbRehearsal, EverythingARunWritesIsSeenThenGoneAndGeneratorsComeBack) {
     testsupport::TempDir dir;
     auto c = testsupport::createFirebird(dir.file("e.fdb"));
     testsupport::runScript(
@@ -34,7 +34,7 @@ TEST(Ensaio, EverythingARunWritesIsSeenThenGoneAndGeneratorsComeBack) {
                            "SET GENERATOR G TO 7;"));
     const QString antes = retrato(*c);
 
-    TEnsaio ensaio({c.get()});
+    DbRehearsal ensaio({c.get()});
     {
         // The shapes of work the engines do: an emptying, batches in transactions of their own,
         // a record refused behind a savepoint, a batch given up, DDL, statements with no

@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-class TEnsaio {
+class DbRehearsal {
 public:
     // Records every user generator of each Firebird connection and starts the rehearsal on it;
     // other connections (dBASE folders, Qt SQL sources) are only read by a run and left alone.
-    explicit TEnsaio(std::vector<DbConnection*> conexoes);
+    explicit DbRehearsal(std::vector<DbConnection*> conexoes);
     // Ends the rehearsal if concluir() was not called; errors are swallowed there.
-    ~TEnsaio();
-    TEnsaio(const TEnsaio&) = delete;
-    TEnsaio& operator=(const TEnsaio&) = delete;
+    ~DbRehearsal();
+    DbRehearsal(const DbRehearsal&) = delete;
+    DbRehearsal& operator=(const DbRehearsal&) = delete;
 
     // Rolls everything back and restores the generators. Throws DbError when it cannot.
     void concluir();

@@ -1,8 +1,8 @@
-#include "platform/Ensaio.h"
+#include "platform/DbRehearsal.h"
 
 #include "platform/SqlTexto.h"
 
-const QString TEnsaio::mensagemNadaGravado =
+const QString DbRehearsal::mensagemNadaGravado =
     QStringLiteral("Ensaio concluído: nada foi gravado; as bases ficaram como estavam.");
 
 namespace {
@@ -29,7 +29,7 @@ std::vector<std::pair<QString, qint64>> lerGeradores(DbConnection& c) {
 
 }  // namespace
 
-TEnsaio::TEnsaio(std::vector<DbConnection*> conexoes) {
+DbRehearsal::DbRehearsal(std::vector<DbConnection*> conexoes) {
     try {
         for (DbConnection* c : conexoes) {
             if (!c || !c->isConnected() || !c->isFirebird()) continue;
@@ -42,7 +42,7 @@ TEnsaio::TEnsaio(std::vector<DbConnection*> conexoes) {
     }
 }
 
-TEnsaio::~TEnsaio() {
+DbRehearsal::~DbRehearsal() {
     if (concluido_) return;
     try {
         concluir();
@@ -51,7 +51,7 @@ TEnsaio::~TEnsaio() {
     }
 }
 
-void TEnsaio::concluir() {
+void DbRehearsal::concluir() {
     concluido_ = true;
     for (Base& b : bases_) b.conexao->endRehearsal();
     for (Base& b : bases_) {
