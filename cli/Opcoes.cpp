@@ -149,6 +149,21 @@ QString perguntarSenha(const QString& pergunta) {
 
 }  // namespace
 
+bool confirmarEsvaziamento(const QString& texto, bool sim) {
+    if (texto.isEmpty()) return true;
+    escreverErro(texto + QLatin1Char('\n'));
+    if (sim || !::isatty(STDIN_FILENO)) return true;
+    escreverErro(QStringLiteral("Continuar? (s/N) "));
+    const QString resposta = QTextStream(stdin).readLine().trimmed().toLower();
+    return resposta == QLatin1String("s") || resposta == QLatin1String("sim");
+}
+
+void adicionarOpcaoSim(TOpcoes& opcoes) {
+    opcoes.adicionarChave(QStringLiteral("yes"),
+                          QStringLiteral("Responde sim à pergunta feita antes de esvaziar tabelas do destino "
+                                         "que têm registros."));
+}
+
 QString TOpcoes::senha(const QString& prefixo, bool perguntar) const {
     const QString arquivo = prefixo + QStringLiteral("-password-file");
     if (definidas_.contains(arquivo) && parser_.isSet(arquivo)) {

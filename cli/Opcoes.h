@@ -61,6 +61,14 @@ private:
     QStringList definidas_;
 };
 
+// Before a real run empties destination tables that hold rows: `texto` (what would be deleted)
+// goes to stderr. With `sim` (--yes) or without a terminal on stdin the run goes on, as scripts
+// expect; on a terminal the user is asked, and only "s" or "sim" goes on.
+bool confirmarEsvaziamento(const QString& texto, bool sim);
+
+// The option --yes of the commands that empty destination tables.
+void adicionarOpcaoSim(TOpcoes& opcoes);
+
 // Writes text to stderr as UTF-8, whatever the locale.
 void escreverErro(const QString& texto);
 

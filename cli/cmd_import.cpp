@@ -16,6 +16,7 @@
 #include "platform/Csv.h"
 #include "platform/Db.h"
 #include "platform/DbRehearsal.h"
+#include "platform/Esvaziamento.h"
 #include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
 #include "records/UCliente.h"
@@ -72,6 +73,7 @@ void definirOpcoes(TOpcoes& opcoes) {
     opcoes.adicionar(QStringLiteral("report"),
                      QStringLiteral("Grava a conferência da execução em ARQUIVO.csv e ARQUIVO.html."),
                      QStringLiteral("ARQUIVO.csv"));
+    adicionarOpcaoSim(opcoes);
 }
 
 void validarOpcoes(const TOpcoes& opcoes) {
@@ -409,6 +411,15 @@ int executar(const TOpcoes& opcoes) {
     // line) go side by side, and two runs writing into one destination would refuse each
     // other's rows.
     const auto trava = TTravaDestino::tomar(destino, opcoes.tem(QStringLiteral("dry-run")));
+    if (!opcoes.tem(QStringLiteral("dry-run"))) {
+        const QStringList alvos = TImportacao::alvosEsvaziamento(
+            importacao.tabelas(), retry.isEmpty(), estado.rejeitadosAplicados ? QString() : estado.tabelaAtual);
+        if (!confirmarEsvaziamento(esvaziamento::texto(esvaziamento::contar(destino, alvos)),
+                                   opcoes.tem(QStringLiteral("yes"))))
+            throw ECancelado(
+                QStringLiteral("Importação cancelada: o esvaziamento do destino não foi confirmado; "
+                               "nada foi gravado."));
+    }
 
     // Each committed table moves the state on, so the same command run again after a crash
     // continues where this one stopped.

@@ -4,6 +4,7 @@
 #include "platform/ArquivoSeguro.h"
 #include "platform/Db.h"
 #include "platform/DbRehearsal.h"
+#include "platform/Esvaziamento.h"
 #include "platform/Relatorio.h"
 #include "platform/TravaDestino.h"
 #include "sibling/UConverterQuorvix.h"
@@ -54,6 +55,7 @@ int runSibling(const QStringList& args) {
     opcoes.adicionar(QStringLiteral("report"),
                      QStringLiteral("Grava a conferência da execução em ARQUIVO.csv e ARQUIVO.html."),
                      QStringLiteral("ARQUIVO.csv"));
+    adicionarOpcaoSim(opcoes);
 
     DbConnection conexaoOrigem;
     DbConnection conexaoDestino;
@@ -107,6 +109,21 @@ int runSibling(const QStringList& args) {
     motor.setQueryDestino(&queryDestino);
     motor.setProcessorOrigem(&processorOrigem);
     motor.setProcessorDestino(&processorDestino);
+    if (!opcoes.tem(QStringLiteral("dry-run"))) {
+        try {
+            if (!confirmarEsvaziamento(
+                    esvaziamento::texto(esvaziamento::contar(conexaoDestino, motor.alvosEsvaziamento())),
+                    opcoes.tem(QStringLiteral("yes")))) {
+                escreverErro(
+                    QStringLiteral("Conversão cancelada: o esvaziamento do destino não foi confirmado; nada "
+                                   "foi gravado.\n"));
+                return 2;
+            }
+        } catch (const DbError& e) {
+            escreverErro(QStringLiteral("Erro ao abrir o destino: %1\n").arg(e.message()));
+            return 2;
+        }
+    }
     QString erroDaExecucao;
     ProgressoConsole progresso;
     motor.definirProgresso(&progresso);

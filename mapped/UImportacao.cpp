@@ -3,6 +3,7 @@
 
 #include "platform/Cancelamento.h"
 #include "platform/Dbf.h"
+#include "platform/Esvaziamento.h"
 
 #include "records/UAssociacoes.h"
 #include "mapped/UConverter.h"
@@ -151,6 +152,20 @@ void TImportacao::verificarCabecalho(const TGrade& grade, const TPrototipos& pro
         throw EAssociacao(QStringLiteral("O arquivo de rejeitados %1 tem a coluna %2 onde a grade de %3 tem %4.")
                               .arg(nome, lida, tabela, esperada));
     }
+}
+
+QStringList TImportacao::alvosEsvaziamento(const std::vector<TTabelaImportacao>& tabelas, bool desdeOInicio,
+                                           const QString& reenviada) {
+    QStringList alvos;
+    for (const auto& tabela : tabelas) {
+        const TAssocia* conjunto = tabela.conjunto();
+        if (!conjunto || conjunto->contar() == 0) continue;
+        if (!desdeOInicio && (conjunto->convertida() || tabela.legenda == reenviada)) continue;
+        if (const auto conversor = TConverter::criar(tabela.tipo))
+            alvos << esvaziamento::alvosDoScript(conversor->scriptLimpeza());
+    }
+    alvos.removeDuplicates();
+    return alvos;
 }
 
 void TImportacao::andamento(const QString& texto) { progresso_.etapa(texto); }

@@ -112,6 +112,12 @@ public:
     // association file (or the table's caption when the set has no file), the tie and the name
     // that is missing. Each pass checks it first.
     static void verificarOrigem(DbConnection& origem, const std::vector<TTabelaImportacao>& tabelas);
+    // What emptying will delete in this run: the DELETE targets of every table with ties still
+    // to be imported afresh from the source, in order. `desdeOInicio`: the run of "&Iniciar",
+    // where every table with ties starts over; otherwise the tables not yet converted, less
+    // `reenviada`, whose corrected rejects are sent without emptying it.
+    static QStringList alvosEsvaziamento(const std::vector<TTabelaImportacao>& tabelas, bool desdeOInicio,
+                                         const QString& reenviada = {});
     // The header of a rejects grid read from `arquivo` against the columns of `tabela`'s grid
     // ("Erro", the main record's fields, then its sub-records'): a column missing, renamed or
     // unknown throws EAssociacao naming the file and the column.

@@ -16,10 +16,10 @@ _transmuta_cli() {
     local opcoes
     case ${words[1]} in
         sibling)
-            opcoes="--direction --mode --source --dest $conexao_origem $conexao_destino --dry-run --report" ;;
+            opcoes="--direction --mode --source --dest $conexao_origem $conexao_destino --dry-run --yes --report" ;;
         import)
             opcoes="--dest $conexao_destino --source-kind --protocol --source $conexao_origem --source-port
-                    --associations --rejects --retry --dry-run --report" ;;
+                    --associations --rejects --retry --dry-run --yes --report" ;;
         suggest)
             opcoes="--source-kind --protocol --source $conexao_origem --source-port --table --kind --out" ;;
         dbf)

@@ -626,6 +626,15 @@ bool TConverterQuorvix::esvaziarEntrada(int k, const QString& entrada, QString& 
     }
 }
 
+QStringList TConverterQuorvix::alvosEsvaziamento() const {
+    QStringList alvos;
+    for (const QString& entrada : linhasDe(sql_.retornarTabelasLimpar())) {
+        const QString alvo = entrada.section(QLatin1Char(';'), 0, 0).trimmed();
+        if (!alvo.isEmpty()) alvos << alvo;
+    }
+    return alvos;
+}
+
 void TConverterQuorvix::limparDestino(QString& erros) {
     const QStringList lista = linhasDe(sql_.retornarTabelasLimpar());
     QList<int> falhasAnteriores;

@@ -76,6 +76,9 @@ public:
 
     // Per table of the list that was copied in the last run, in order.
     const std::vector<TResumoTabela>& resumo() const { return resumo_; }
+    // What the emptying of a run of this direction and mode deletes: each entry's DELETE target,
+    // in order (the statements an entry carries after its ";" delete nothing).
+    QStringList alvosEsvaziamento() const;
     // Entries of the emptying list that could not be emptied in the last run.
     const QStringList& naoEsvaziadas() const { return naoEsvaziadas_; }
     // What the last run found left by an interrupted one and put back, in the technician's words.

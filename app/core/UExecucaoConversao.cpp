@@ -92,6 +92,13 @@ bool TExecucaoConversao::executar(TDM& dm, int tipo, int modo, TGrade& grade) {
     return preencherGrade(criticas, grade);
 }
 
+QStringList TExecucaoConversao::alvosEsvaziamento(int tipo, int modo) {
+    TConverterQuorvix motor;
+    motor.definirModo(static_cast<quint8>(modo));
+    motor.definirSistema(static_cast<quint8>(tipo));
+    return motor.alvosEsvaziamento();
+}
+
 bool TExecucaoConversao::preencherGrade(const QString& relatorio, TGrade& grade) {
     static const QRegularExpression brancos(QStringLiteral("^[\\s]*$"));
     if (brancos.match(relatorio).hasMatch()) return false;

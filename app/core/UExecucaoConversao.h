@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include "platform/Progresso.h"
 
@@ -35,6 +36,8 @@ public:
     // executarConversao: `tipo` 0 or 1, `modo` 0 to 2. Answers true when the report had lines,
     // which are then in `grade`. Errors the engine does not handle itself reach the caller.
     bool executar(TDM& dm, int tipo, int modo, TGrade& grade);
+    // What a run of this direction (`tipo`) and `modo` empties in the destination before copying.
+    static QStringList alvosEsvaziamento(int tipo, int modo);
     // A message of the engine (a source table that could not be opened) stopped the last run.
     bool interrompida() const { return interrompida_; }
 

@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QRegularExpression>
 
 namespace {
 
@@ -23,18 +26,65 @@ QString pastaInicial(const QString& caminho) {
 
 }  // namespace
 
+TCaixaMensagem::TCaixaMensagem(Icon icone, const QString& titulo, const QString& texto, StandardButtons botoes,
+                               QWidget* pai)
+    : QMessageBox(icone, titulo, textoDaCaixa(texto), botoes, pai), original_(texto) {}
+
+QString TCaixaMensagem::textoDaCaixa(const QString& texto) {
+    // Short words fit any box as they are.
+    static const QRegularExpression longas(QStringLiteral("[^\\s]{30,}"));
+    static const QChar quebra(0x200B);  // zero-width space: a break allowed
+    static const QChar junta(0x2060);   // word joiner: no break
+    QString resultado;
+    qsizetype desde = 0;
+    auto m = longas.globalMatch(texto);
+    while (m.hasNext()) {
+        const auto achado = m.next();
+        resultado += texto.mid(desde, achado.capturedStart() - desde);
+        const QStringView palavra = achado.capturedView();
+        if (!palavra.contains(QLatin1Char('/')) && !palavra.contains(QLatin1Char('\\'))) {
+            resultado += palavra;
+        } else {
+            for (const QChar c : palavra) {
+                if (c == QLatin1Char('-')) {
+                    resultado += junta;
+                    resultado += c;
+                    resultado += junta;
+                    continue;
+                }
+                resultado += c;
+                if (c == QLatin1Char('/') || c == QLatin1Char('\\')) resultado += quebra;
+            }
+        }
+        desde = achado.capturedEnd();
+    }
+    resultado += texto.mid(desde);
+    return resultado;
+}
+
+void TCaixaMensagem::keyPressEvent(QKeyEvent* evento) {
+    if (evento == QKeySequence::Copy) {
+        QGuiApplication::clipboard()->setText(original_);
+        return;
+    }
+    QMessageBox::keyPressEvent(evento);
+}
+
 void TMensagensCaixa::mostrarMensagem(const QString& texto) {
-    QMessageBox caixa(QMessageBox::NoIcon, tituloPrograma, texto, QMessageBox::Ok, janela_);
+    TCaixaMensagem caixa(QMessageBox::NoIcon, tituloPrograma, texto, QMessageBox::Ok, janela_);
     caixa.exec();
 }
 
 void TMensagensCaixa::mostrarErro(const QString& texto) {
-    QMessageBox caixa(QMessageBox::Critical, tituloPrograma, texto, QMessageBox::Ok, janela_);
+    TCaixaMensagem caixa(QMessageBox::Critical, tituloPrograma, texto, QMessageBox::Ok, janela_);
     caixa.exec();
 }
 
 bool TMensagensCaixa::perguntarSimNao(const QString& titulo, const QString& texto) {
-    QMessageBox caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, janela_);
+    TCaixaMensagem caixa(QMessageBox::Question, titulo, texto, QMessageBox::Yes | QMessageBox::No, janela_);
+    // Every question here stands before something that cannot be undone (emptying tables, throwing
+    // corrections away, stopping a run): Enter alone must not say yes.
+    caixa.setDefaultButton(QMessageBox::No);
     return caixa.exec() == QMessageBox::Yes;
 }
 

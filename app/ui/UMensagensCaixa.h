@@ -2,7 +2,28 @@
 
 #include "app/core/UMensagens.h"
 
+#include <QMessageBox>
+
 class QWidget;
+
+// A message box for the wizard's texts. A long path in them breaks only after its separators:
+// Qt would also break it after each hyphen, which reads as a word cut in two. Ctrl+C copies the
+// text as it was given, without the invisible marks that steer the breaking.
+class TCaixaMensagem : public QMessageBox {
+public:
+    TCaixaMensagem(Icon icone, const QString& titulo, const QString& texto, StandardButtons botoes,
+                   QWidget* pai = nullptr);
+
+    // The text as the box lays it out: in every long word holding a path separator, a line may
+    // break after each separator and nowhere else.
+    static QString textoDaCaixa(const QString& texto);
+
+protected:
+    void keyPressEvent(QKeyEvent* evento) override;
+
+private:
+    QString original_;
+};
 
 // The wizard's answers to TMensagens: message boxes and file dialogs over the main window.
 class TMensagensCaixa : public TMensagens {

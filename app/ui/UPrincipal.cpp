@@ -8,6 +8,7 @@
 #include "mapped/UEnsaioImportacao.h"
 #include "mapped/UImportacao.h"
 #include "platform/DbRehearsal.h"
+#include "platform/Esvaziamento.h"
 #include "platform/TravaDestino.h"
 #include "platform/UConfiguracoes.h"
 #include "platform/Relatorio.h"
@@ -549,6 +550,7 @@ void TPrincipal::iniciarExecucao(bool ensaio) {
                                     "destino e descarta as correções feitas na grade. Deseja iniciar novamente?")
                          .arg(estado.tabelaAtual)))
         return;
+    if (!ensaio && !confirmarEsvaziamento()) return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
     tsProgresso->btnIniciar->setEnabled(false);
     btnVoltar->setEnabled(false);
@@ -578,6 +580,35 @@ void TPrincipal::iniciarExecucao(bool ensaio) {
         fim(false);
         throw;
     }
+}
+
+bool TPrincipal::confirmarEsvaziamento() {
+    if (!dm_) return true;
+    DbConnection& destino = dm_->ZConexaoDestino;
+    try {
+        if (!destino.isConnected()) destino.connect();
+    } catch (const DbError&) {
+        // The run opens it again and tells its own error.
+        return true;
+    }
+    QStringList alvos;
+    if (tipoConversao() == tcOutrosArquivos) {
+        prototipos_->instanciarClasses();
+        alvos = TImportacao::alvosEsvaziamento(TImportacao::tabelasPadrao(*prototipos_), true);
+    } else {
+        alvos = TExecucaoConversao::alvosEsvaziamento(tipoConversao(), tsModoConversao->modo());
+    }
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QString texto;
+    try {
+        texto = esvaziamento::texto(esvaziamento::contar(destino, alvos));
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
+    return texto.isEmpty() ||
+           mensagens_->perguntarSimNao(esvaziamento::titulo, texto + QStringLiteral("\n\nDeseja continuar?"));
 }
 
 QString TPrincipal::caminhosAtuais() const {

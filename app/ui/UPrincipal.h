@@ -169,6 +169,8 @@ private:
     void terminarConversao(TEstadoConversao& e, const TDesfecho& desfecho, bool ensaio,
                            const std::function<void(bool)>& depois);
     void iniciarExecucao(bool ensaio);
+    // Before a real run: asks when the emptying would delete rows; false when the user said no.
+    bool confirmarEsvaziamento();
     // The conference of the run that just ended goes to the result page.
     void definirResultado(TResultadoExecucao resultado);
     // The conference of the run that just ended, with how it ended when not by itself.

@@ -32,6 +32,9 @@ public:
     QStringList arquivos;
     QStringList pastas;
     QList<bool> respostas;
+    // The question before emptying destination tables that hold rows is answered apart from the
+    // queue: yes, as a technician who meant to start the run would, unless a test says no.
+    bool esvaziar = true;
 
     void mostrarMensagem(const QString& texto) override;
     void mostrarErro(const QString& texto) override;

@@ -3,6 +3,7 @@
 #include "app/ui/UPaginaConfiguraBase.h"
 #include "app/ui/UPaginaSistema.h"
 #include "app/ui/UPaginaSelecao.h"
+#include "platform/Esvaziamento.h"
 #include "records/UGrade.h"
 #include <QAbstractButton>
 #include <QPushButton>
@@ -29,6 +30,7 @@ void TMensagensTeste::mostrarErro(const QString& texto) {
 
 bool TMensagensTeste::perguntarSimNao(const QString& titulo, const QString& texto) {
     ditas << QStringLiteral("pergunta: ") + titulo + QStringLiteral(" | ") + texto;
+    if (titulo == esvaziamento::titulo) return esvaziar;
     return respostas.isEmpty() ? false : respostas.takeFirst();
 }
 

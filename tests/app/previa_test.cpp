@@ -357,3 +357,42 @@ TEST(Previa, PreviaDaTabelaDBaseNaPagina) {
     EXPECT_NE(t.janela().paginaAtiva(), 3);
     EXPECT_FALSE(p.isVisible());
 }
+
+// The page chosen in the preview is the folder's from then on: a window opened later on the same
+// folder shows it chosen, and its preview and the import's query read the files with it.
+TEST(Previa, APaginaEscolhidaVoltaNoProximoInicio) {
+    TempDir dados;
+    const QString configuracoes = dados.file(QStringLiteral("transmuta.ini"));
+    const QString pasta = dados.file(QStringLiteral("loja")) + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    gravarDbfBytes(pasta + QStringLiteral("CLIENTES.DBF"), 0x03, {"CODCLI", "RAZAO", "OBS"},
+                   {{"1", joao + " DA " + acao, "-"}, {"2", "ANA", "-"}});
+    const QString destino = criarDestinoVarejoApp(dados.file(QStringLiteral("destino.fdb")));
+    {
+        JanelaTeste t;
+        qputenv("TRANSMUTA_SETTINGS", configuracoes.toUtf8());
+        entrarComDBase(t, pasta + QStringLiteral("CLIENTES.DBF"), destino);
+        TPaginaSelecaoFormatacao& s = *t.janela().tsSelecaoFormatacao;
+        ASSERT_EQ(t.janela().paginaAtiva(), 3) << t.mensagens().ditas.join('\n').toStdString();
+        clicar(s.btnPrevia);
+        TDialogoPrevia& p = *s.dlgPrevia;
+        const int windows = p.cbPaginaCodigo->findData(QStringLiteral("cp1252"));
+        ASSERT_GE(windows, 0);
+        p.cbPaginaCodigo->setCurrentIndex(windows);
+        emit p.cbPaginaCodigo->activated(windows);
+        t.fechar();
+    }
+    JanelaTeste t;
+    qputenv("TRANSMUTA_SETTINGS", configuracoes.toUtf8());
+    entrarComDBase(t, pasta + QStringLiteral("CLIENTES.DBF"), destino);
+    TPaginaSelecaoFormatacao& s = *t.janela().tsSelecaoFormatacao;
+    ASSERT_EQ(t.janela().paginaAtiva(), 3) << t.mensagens().ditas.join('\n').toStdString();
+    EXPECT_EQ(t.dm().conexaoDBase.params().charset, QStringLiteral("cp1252"));
+    clicar(s.btnPrevia);
+    TDialogoPrevia& p = *s.dlgPrevia;
+    ASSERT_TRUE(p.isVisible());
+    EXPECT_EQ(p.cbPaginaCodigo->currentData().toString(), QStringLiteral("cp1252"));
+    EXPECT_EQ(textoDaGrade(p.gradePrevia, 0, 1), QString::fromUtf8("JOÇO DA A€ÇO"));
+    EXPECT_EQ(lidoPelaImportacao(t.dm(), QStringLiteral("CLIENTES.DBF"), QStringLiteral("RAZAO")),
+              QString::fromUtf8("JOÇO DA A€ÇO"));
+}

@@ -170,4 +170,84 @@ TEST(ImportCli, DbaseFolderAsSource) {
     conexao->disconnect();
 }
 
+// A real import into a destination whose tables hold rows says first what its emptying deletes,
+// and on a terminal asks; a retry does not count the table whose corrected rows it sends, which
+// it does not empty.
+TEST(ImportCli, EsvaziarUmDestinoComRegistrosPerguntaAntes) {
+    Bases b;
+    b.naOrigem(
+        QStringLiteral("CREATE TABLE CAD (ID INTEGER, NOME VARCHAR(60), UF VARCHAR(5), GRP VARCHAR(20));"
+                       "INSERT INTO CAD VALUES (1, 'ANA', 'SP', 'BEBIDAS');"
+                       "INSERT INTO CAD VALUES (2, 'BETO', 'SPX', 'LIMPEZA');"));
+    const QString regras = b.pasta() + QStringLiteral("/regras");
+    QDir().mkpath(regras);
+    {
+        TCliente cliente;
+        TGrupos grupos;
+        salvar(cliente, regras, QStringLiteral("Clientes"), QStringLiteral("CAD"),
+               {coluna(QStringLiteral("CODIGO"), QStringLiteral("ID")),
+                coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
+                coluna(QStringLiteral("UF"), QStringLiteral("UF"))});
+        salvar(grupos, regras, QStringLiteral("grupos"), QStringLiteral("CAD"),
+               {coluna(QStringLiteral("DESCRICAO"), QStringLiteral("GRP"))});
+    }
+    const QString destino = b.caminhoDestino();
+    const QString rejeitos = b.pasta() + QStringLiteral("/rejeitos.csv");
+    b.fechar();
+    const QStringList base = argumentosImportar(destino, b.caminhoOrigem(), regras);
+    const auto nomes = [&] {
+        auto d = testsupport::openFirebird(destino);
+        return testsupport::scalar(*d, QStringLiteral("SELECT LIST(NOME, ',') FROM (SELECT NOME FROM CLIENTES ORDER "
+                                                      "BY CODIGO)"));
+    };
+
+    // Into an empty destination: no word. BETO is refused and waits in the rejects file.
+    QString saida, erro;
+    ASSERT_EQ(
+        runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--rejects"), rejeitos}, &saida, &erro), 3)
+        << erro.toStdString();
+    EXPECT_FALSE(erro.contains(QStringLiteral("serão apagados"))) << erro.toStdString();
+
+    // The retry sends BETO corrected, then imports the groups: only what it empties is counted.
+    {
+        auto d = testsupport::openFirebird(destino);
+        testsupport::runScript(*d, QStringLiteral("INSERT INTO GRUPOS (CODIGO, DESCRICAO) VALUES (90, 'ANTIGO');"));
+    }
+    QString csv;
+    {
+        QFile f(rejeitos);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        csv = QString::fromUtf8(f.readAll()).replace(QStringLiteral(",SPX,"), QStringLiteral(",SP,"));
+    }
+    {
+        QFile f(rejeitos);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(csv.toUtf8());
+    }
+    ASSERT_EQ(
+        runProgram(testsupport::cliPath(), base + QStringList{QStringLiteral("--retry"), rejeitos}, &saida, &erro), 0)
+        << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QStringLiteral("Antes de gravar, será apagado 1 registro do destino: GRUPOS (1).")))
+        << erro.toStdString();
+    EXPECT_EQ(nomes(), QStringLiteral("ANA,BETO"));
+
+    // A new run on a terminal: the customers and the groups are counted; "n" leaves them.
+    {
+        auto d = testsupport::openFirebird(destino);
+        testsupport::runScript(*d, QStringLiteral("UPDATE CLIENTES SET NOME = 'MARCA' WHERE CODIGO = 1;"));
+    }
+    EXPECT_EQ(testsupport::runProgramOnTerminal(testsupport::cliPath(), base, "n\n", &saida), 2) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("CLIENTES (2)"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("GRUPOS (2)"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("não foi confirmado; nada foi gravado"))) << saida.toStdString();
+    EXPECT_EQ(nomes(), QStringLiteral("MARCA,BETO"));
+    // --yes answers for scripts.
+    EXPECT_EQ(testsupport::runProgramOnTerminal(testsupport::cliPath(), base + QStringList{QStringLiteral("--yes")}, "",
+                                                &saida),
+              3)
+        << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("Continuar?"))) << saida.toStdString();
+    EXPECT_EQ(nomes(), QStringLiteral("ANA"));
+}
+
 }  // namespace

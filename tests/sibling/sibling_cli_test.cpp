@@ -95,6 +95,62 @@ TEST(SiblingCli, ErrosSaemComCodigo2) {
     EXPECT_FALSE(err.contains(QStringLiteral("GRUPOS: lidas")));
 }
 
+// A real run into a destination that holds rows says first what the emptying deletes. On a
+// terminal it asks, and only "s" goes on; --yes and a run without a terminal (scripts) go on.
+TEST(SiblingCli, EsvaziarUmDestinoComRegistrosPerguntaAntes) {
+    std::unique_ptr<Par> par;
+    ASSERT_DB(par = criarPar(1));
+    soltar(*par);
+    QString saida, err;
+    // An empty destination: nothing to say.
+    ASSERT_EQ(runProgram(cliPath(), argumentos(*par, 0), &saida, &err), 0) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("serão apagados"))) << err.toStdString();
+
+    const auto marcar = [&] {
+        auto d = testsupport::openFirebird(par->caminhoDestino);
+        testsupport::runScript(*d, QStringLiteral("UPDATE CLIENTES SET NOME = 'MARCA DO TESTE';"));
+    };
+    const auto marcados = [&] {
+        auto d = testsupport::openFirebird(par->caminhoDestino);
+        return testsupport::scalar(*d, QStringLiteral("SELECT COUNT(*) FROM CLIENTES WHERE NOME = 'MARCA DO TESTE'"));
+    };
+    ASSERT_DB(marcar());
+
+    // Refused on a terminal: nothing is deleted or written.
+    EXPECT_EQ(testsupport::runProgramOnTerminal(cliPath(), argumentos(*par, 0), "n\n", &saida), 2)
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Antes de gravar, serão apagados "))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("CLIENTES (4)"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("Continuar? (s/N)"))) << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("não foi confirmado; nada foi gravado"))) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("Convertendo"))) << saida.toStdString();
+    EXPECT_EQ(marcados(), QStringLiteral("4"));
+
+    // Accepted on a terminal, then --yes without asking: the run goes on.
+    EXPECT_EQ(testsupport::runProgramOnTerminal(cliPath(), argumentos(*par, 0), "s\n", &saida), 0)
+        << saida.toStdString();
+    EXPECT_EQ(marcados(), QStringLiteral("0"));
+    ASSERT_DB(marcar());
+    EXPECT_EQ(testsupport::runProgramOnTerminal(cliPath(), argumentos(*par, 0) << QStringLiteral("--yes"), "", &saida),
+              0)
+        << saida.toStdString();
+    EXPECT_TRUE(saida.contains(QStringLiteral("CLIENTES (4)"))) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("Continuar?"))) << saida.toStdString();
+    EXPECT_EQ(marcados(), QStringLiteral("0"));
+
+    // Without a terminal the line is printed and the run goes on, as it did before the question.
+    ASSERT_DB(marcar());
+    EXPECT_EQ(runProgram(cliPath(), argumentos(*par, 0), &saida, &err), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("CLIENTES (4)"))) << err.toStdString();
+    EXPECT_EQ(marcados(), QStringLiteral("0"));
+
+    // A rehearsal deletes nothing for good: it does not ask.
+    EXPECT_EQ(
+        testsupport::runProgramOnTerminal(cliPath(), argumentos(*par, 0) << QStringLiteral("--dry-run"), "", &saida), 0)
+        << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("serão apagados"))) << saida.toStdString();
+}
+
 TEST(SiblingCli, DemoPreparaBasesQueConvertem) {
     testsupport::TempDir dir;
     const QString balcao = dir.file(QStringLiteral("balcao.fdb"));

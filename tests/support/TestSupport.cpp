@@ -66,6 +66,29 @@ int runProgram(const QString& program, const QStringList& args, QString* out, QS
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
 }
 
+int runProgramOnTerminal(const QString& program, const QStringList& args, const QByteArray& entrada, QString* saida,
+                         int timeoutMs) {
+    const auto citar = [](const QString& s) {
+        return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
+    };
+    QString comando = citar(program);
+    for (const QString& a : args) comando += QLatin1Char(' ') + citar(a);
+    QProcess p;
+    // script(1) keeps the terminal open after its own stdin ends, so the input is written and
+    // the channel left open until the program has ended.
+    p.start(QStringLiteral("script"), {QStringLiteral("-qec"), comando, QStringLiteral("/dev/null")});
+    if (!p.waitForStarted(timeoutMs)) return -1;
+    p.write(entrada);
+    p.waitForBytesWritten(timeoutMs);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return -2;
+    }
+    if (saida) *saida = QString::fromUtf8(p.readAllStandardOutput());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -3;
+}
+
 }  // namespace testsupport
 
 int main(int argc, char** argv) {

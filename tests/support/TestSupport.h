@@ -44,6 +44,10 @@ QString guiPath();    // the transmuta executable
 // Runs a program, answering its exit code; output goes into the two texts.
 int runProgram(const QString& program, const QStringList& args, QString* out = nullptr, QString* err = nullptr,
                int timeoutMs = 120000);
+// Runs a program with a terminal on its stdin, stdout and stderr (through script(1)), typing
+// `entrada` into it; everything it printed comes back in `saida`.
+int runProgramOnTerminal(const QString& program, const QStringList& args, const QByteArray& entrada,
+                         QString* saida = nullptr, int timeoutMs = 120000);
 
 }  // namespace testsupport
 
