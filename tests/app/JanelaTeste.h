@@ -47,6 +47,8 @@ public:
     // Where each dialog was opened, in order.
     QStringList inicios;
     void limpar();
+    // What was shown apart from the question before emptying destination tables.
+    QStringList outras() const;
 };
 
 // A wizard window ready to be driven: messages recorded, config.xml in a temporary program

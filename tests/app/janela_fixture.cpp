@@ -50,6 +50,13 @@ QString TMensagensTeste::escolherArquivoGravar(const QString& titulo, const QStr
     return arquivosGravar.isEmpty() ? QString() : arquivosGravar.takeFirst();
 }
 
+QStringList TMensagensTeste::outras() const {
+    QStringList restantes;
+    for (const QString& dita : ditas)
+        if (!dita.startsWith(QStringLiteral("pergunta: ") + esvaziamento::titulo)) restantes << dita;
+    return restantes;
+}
+
 void TMensagensTeste::limpar() {
     ditas.clear();
     mensagens.clear();

@@ -400,7 +400,9 @@ TEST(Passagem, IniciarComCriticasPendentesPergunta) {
     m.respostas = {true};
     clicar(j.tsProgresso->btnIniciar);
     i.t.esperarPassagem();
-    EXPECT_EQ(m.ditas.size(), 1);
+    // Then the customer written before is counted and the emptying asked about.
+    EXPECT_EQ(m.outras().size(), 1) << m.ditas.join('\n').toStdString();
+    EXPECT_EQ(m.ditas.size(), 2) << m.ditas.join('\n').toStdString();
     EXPECT_TRUE(j.tsCriticas->possuiCriticas()) << "the same row is refused again";
     EXPECT_EQ(j.paginaAtiva(), 5);
 }

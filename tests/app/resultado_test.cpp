@@ -221,7 +221,9 @@ TEST(Resultado, EnsaioDaImportacaoComCriticasEmDuasTabelas) {
     ASSERT_EQ(j.paginaAtiva(), pgProgresso);
     clicar(j.tsProgresso->btnIniciar);
     i.t.esperarPassagem();
-    EXPECT_TRUE(m.ditas.isEmpty()) << m.ditas.join('\n').toStdString();
+    // The destination held rows before: only the emptying was asked about.
+    EXPECT_TRUE(m.outras().isEmpty()) << m.ditas.join('\n').toStdString();
+    m.limpar();
     ASSERT_EQ(j.paginaAtiva(), pgCriticas);
     EXPECT_EQ(c.lblTabelaCritica->text(), QStringLiteral("Clientes"));
     EXPECT_EQ(celulasDaGrade(c.grade), ensaiada);
@@ -361,7 +363,7 @@ TEST(Resultado, ExecucaoCorrigidaSemDiferencaEGravacao) {
     for (int l = 0; l < p.gridResultado->rowCount(); ++l)
         for (int col = 0; col < 7; ++col) EXPECT_EQ(p.gridResultado->item(l, col)->text(), r.celulas(l).at(col));
     EXPECT_EQ(p.gridResultado->horizontalHeaderItem(5)->text(), QStringLiteral("Diferença"));
-    EXPECT_TRUE(m.ditas.isEmpty()) << m.ditas.join('\n').toStdString();
+    EXPECT_TRUE(m.outras().isEmpty()) << m.ditas.join('\n').toStdString();
 
     TempDir saida;
     struct Caso {

@@ -125,7 +125,11 @@ TEST(ConferenciaCli, ARehearsalFindsTheRefusalsOfTheRealRunAndLeavesTheDestinati
     EXPECT_EQ(c.retratoDoDestino(), antes);
 
     ASSERT_EQ(c.executar(), 3) << c.erro.toStdString();
-    EXPECT_EQ(erroEnsaio, c.erro);
+    // The real run first says what its emptying deletes; the rehearsal deletes nothing for good.
+    const QString linhaEsvaziamento = c.erro.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(linhaEsvaziamento.startsWith(QStringLiteral("Antes de gravar, serão apagados ")))
+        << c.erro.toStdString();
+    EXPECT_EQ(erroEnsaio, c.erro.section(QLatin1Char('\n'), 1));
     EXPECT_EQ(saidaEnsaio, c.saida + DbRehearsal::mensagemNadaGravado + QLatin1Char('\n'));
 }
 
