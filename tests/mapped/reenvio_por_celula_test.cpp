@@ -2,10 +2,12 @@
 // fiscal BARRAS and NOME, the average cost that starts as the cost) shows in two cells of the
 // rejects grid, and each cell is the source of its own column when the row is sent back: edited
 // alone, the sub-record's cell changes only the sub-record's column and the main cell only the
-// main column; unedited, the row lands as a run without the refusal writes it.
+// main column; unedited, the row lands as a run without the refusal writes it. The same holds
+// for the rejects file that transmuta-cli --retry sends back.
 
 #include "tests/mapped/import_fixture.h"
 #include "mapped/UPrototipos.h"
+#include "platform/Csv.h"
 
 #include "records/UBaseClass.h"
 #include "records/UCliente.h"
@@ -19,12 +21,16 @@
 #include "records/UFuncoes.h"
 #include "records/UGrade.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <set>
 
 using namespace importfixture;
+using testsupport::runProgram;
 
 namespace {
 
@@ -238,6 +244,109 @@ TEST(ReenvioPorCelula, TheCasesCoverEveryFieldAMainRecordSharesWithASubRecord) {
         cobertos.emplace(QString::fromLatin1(par.tabelaSubregistro), QString::fromLatin1(par.colunaSubregistro));
     for (const auto& [tabela, campo] : compartilhados)
         EXPECT_TRUE(cobertos.count({tabela, campo})) << tabela.toStdString() << "." << campo.toStdString();
+}
+
+// The records of an RFC 4180 text (quoted fields may hold commas, quotes and line breaks).
+std::vector<QStringList> lerRegistrosCsv(const QString& texto) {
+    std::vector<QStringList> registros;
+    QStringList campos;
+    QString campo;
+    bool aspas = false;
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar ch = texto[i];
+        if (aspas) {
+            if (ch == QLatin1Char('"') && i + 1 < texto.size() && texto[i + 1] == QLatin1Char('"')) {
+                campo += ch;
+                ++i;
+            } else if (ch == QLatin1Char('"')) {
+                aspas = false;
+            } else {
+                campo += ch;
+            }
+        } else if (ch == QLatin1Char('"')) {
+            aspas = true;
+        } else if (ch == QLatin1Char(',')) {
+            campos << campo;
+            campo.clear();
+        } else if (ch == QLatin1Char('\n')) {
+            campos << campo;
+            campo.clear();
+            registros.push_back(campos);
+            campos.clear();
+        } else if (ch != QLatin1Char('\r')) {
+            campo += ch;
+        }
+    }
+    if (!campo.isEmpty() || !campos.isEmpty()) registros.push_back(campos << campo);
+    return registros;
+}
+
+// The same through the command line: the rejects file holds the address's UF in a column of its
+// own, and --retry sends each cell to its own column.
+TEST(ReenvioPorCelula, TheRetryFileSendsEachCellToItsOwnColumn) {
+    struct Caso {
+        const char* nome;
+        int ocorrencia;  // which UF column is edited: 1 the customer's, 2 the address's
+        const char* esperado;
+    };
+    for (const Caso& caso : {Caso{"main cell edited", 1, "RJ|SP"}, Caso{"sub-record cell edited", 2, "SP|MG"},
+                             Caso{"nothing edited", 0, "SP|SP"}}) {
+        SCOPED_TRACE(caso.nome);
+        const Tipo tipo = clientes();
+        Bases b;
+        b.naOrigem(QStringLiteral("CREATE TABLE SRC (%1);").arg(QLatin1String(tipo.colunasOrigem)));
+        b.naOrigem(QStringLiteral("INSERT INTO SRC VALUES (%1);").arg(QLatin1String(tipo.linhaBoa)));
+        b.naOrigem(QStringLiteral("INSERT INTO SRC VALUES (%1);")
+                       .arg(QString::fromLatin1(tipo.linhaRecusada).arg(tipo.errado)));
+        const QString regras = b.pasta() + QStringLiteral("/regras");
+        QDir().mkpath(regras);
+        TCliente cliente;
+        associar(*cliente.associacoes(), QStringLiteral("SRC"), tipo.lacos);
+        cliente.associacoes()->definirCaminho(regras);
+        cliente.associacoes()->definirTabelaDestino(QStringLiteral("Clientes"));
+        cliente.associacoes()->salvarXML();
+        const QStringList comando = argumentosImportar(b.caminhoDestino(), b.caminhoOrigem(), regras);
+        const QString rejeitos = b.pasta() + QStringLiteral("/rejeitos.csv");
+        b.fechar();
+
+        QString saida, erro;
+        ASSERT_EQ(runProgram(testsupport::cliPath(), comando + QStringList{QStringLiteral("--rejects"), rejeitos},
+                             &saida, &erro),
+                  3)
+            << saida.toStdString() << erro.toStdString();
+        QFile arquivo(rejeitos);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        std::vector<QStringList> registros = lerRegistrosCsv(QString::fromUtf8(arquivo.readAll()));
+        arquivo.close();
+        ASSERT_EQ(registros.size(), 2u);
+        QStringList& titulos = registros[0];
+        QStringList& linha = registros[1];
+        std::vector<int> ufs;
+        for (int c = 0; c < titulos.size(); ++c) {
+            if (titulos[c] == QLatin1String("UF")) ufs.push_back(c);
+            if (linha.value(c) == tipo.errado) linha[c] = tipo.certo;
+        }
+        ASSERT_EQ(ufs.size(), 2u) << titulos.join(QLatin1Char(',')).toStdString();
+        if (caso.ocorrencia > 0)
+            linha[ufs[static_cast<size_t>(caso.ocorrencia - 1)]] =
+                caso.ocorrencia == 1 ? QStringLiteral("RJ") : QStringLiteral("MG");
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write((linhaCsv(titulos) + linhaCsv(linha)).toUtf8());
+        arquivo.close();
+
+        ASSERT_EQ(runProgram(testsupport::cliPath(), comando + QStringList{QStringLiteral("--retry"), rejeitos}, &saida,
+                             &erro),
+                  0)
+            << saida.toStdString() << erro.toStdString();
+        auto conexao = testsupport::openFirebird(b.caminhoDestino());
+        EXPECT_EQ(
+            testsupport::scalar(*conexao, QStringLiteral("SELECT C.UF || '|' || E.UF FROM CLIENTES C JOIN "
+                                                         "CLI_ENDERECOS E ON E.CODIGO = C.CODIGO WHERE C.CODIGO = 2")),
+            QString::fromLatin1(caso.esperado));
+        EXPECT_EQ(testsupport::scalar(*conexao, QStringLiteral("SELECT EMAIL FROM CLI_ADICIONAIS WHERE CODIGO = 2")),
+                  tipo.certo);
+        conexao->disconnect();
+    }
 }
 
 }  // namespace
