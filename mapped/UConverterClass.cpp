@@ -666,12 +666,10 @@ int TConverterClass::colunaDaGrade(const TRegistro* registro, const QString& nom
     // The main record's fields come first, so its field is the first column of that name.
     int inicio = 1;
     QStringList bloco;
-    // A sub-record field of the same name as a main field is read under the same tie (one tie
-    // feeds both): it comes back from the main record's cell, as the pass read it.
-    const bool ligadoAoPrincipal =
-        registro && obterAssociacao() &&
-        obterAssociacao()->obterCampoOrigem(nome).compare(QLatin1String("coringa"), Qt::CaseInsensitive) != 0;
-    if (registro && !dynamic_cast<const TBaseClass*>(registro) && !ligadoAoPrincipal) {
+    // A sub-record field comes from its own block even where one tie fed it and a main field of
+    // the same name (the address UF, the fiscal BARRAS and NOME): the pass showed each in a cell
+    // of its own, and a cell the technician edits changes its own column and no other.
+    if (registro && !dynamic_cast<const TBaseClass*>(registro)) {
         const QString classe = registro->nomeClasse();
         auto it = blocosGrade_.constFind(classe);
         if (it == blocosGrade_.cend()) {

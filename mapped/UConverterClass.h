@@ -131,6 +131,9 @@ protected:
     void preencherPropriedade(TRegistro& registro, const DbQuery& campos, const QString& nome) const;
     // The code rule: CODIGO as read, or the next number when it reads 0.
     int lerCodigo(const DbQuery& campos);
+    // Whether the row comes from the rejects grid, where a value the pass copied into a second
+    // column has a cell of its own.
+    bool lendoGrade() const { return titulosGrade_.has_value(); }
 
 private:
     class TComandosPreparados;

@@ -22,7 +22,8 @@ std::shared_ptr<TBaseClass> TConverterCliente::criarRegistro(const DbQuery& camp
               {"EMAIL", "SITE", "NASCIMENTO", "NOME_PAI", "NOME_MAE", "DATA_CADASTRO", "APELIDO", "PROFISSAO",
                "TELEFONE_RECADO", "CONJUGE", "NATURALIDADE", "DOC_UF", "DOC_EXPEDIDOR"});
 
-    // The address UF is read under the customer's UF: one tie feeds both.
+    // The address UF is read under the customer's UF: one tie feeds both (from the grid, each
+    // comes from its own cell).
     enderecos.setCodigoPrincipal(cliente->CODIGO());
     preencher(enderecos, campos,
               {"ENDERECO",     "COMPLEMENTO",     "BAIRRO",     "CEP",          "CIDADE",     "UF",

@@ -52,7 +52,8 @@ std::shared_ptr<TBaseClass> TConverterEstoque::criarRegistro(const DbQuery& camp
               {"QTD", "PRECO_CUSTO", "PRECO_CONS", "PRECO_PZ_CONS", "OBS", "QTD_MINIMO", "QTD_MAXIMO", "LOCALIZACAO",
                "DIAS_VALIDADE", "FATOR", "ATIVO"});
 
-    // BARRAS and NOME of the fiscal data come from the same ties as the item's own.
+    // BARRAS and NOME of the fiscal data come from the same ties as the item's own (from the
+    // grid, each from its own cell).
     adicionais.setCodigoPrincipal(item->CODIGO());
     preencher(adicionais, campos,
               {"NCM",
@@ -85,7 +86,11 @@ std::shared_ptr<TBaseClass> TConverterEstoque::criarRegistro(const DbQuery& camp
                "CODATIVIDADE",
                "ISSQN_ALIQ",
                "ISSQN_BASE"});
-    adicionais.setCUSTO_MEDIO(item->PRECO_CUSTO());
+    // The average cost starts as the item's cost; sent back from the grid it is its own cell.
+    if (lendoGrade())
+        preencher(adicionais, campos, {"CUSTO_MEDIO"});
+    else
+        adicionais.setCUSTO_MEDIO(item->PRECO_CUSTO());
 
     item->gerarInsert();
     item->gerarUpdateAdicionais(adicionais);

@@ -20,7 +20,8 @@ std::shared_ptr<TBaseClass> TConverterFornecedores::criarRegistro(const DbQuery&
     adicionais.setCodigoPrincipal(fornecedor->CODIGO());
     preencher(adicionais, campos, {"EMAIL", "SITE", "TELEFONE_RECADO", "DATA_CADASTRO"});
 
-    // The address UF is read under the supplier's UF: one tie feeds both.
+    // The address UF is read under the supplier's UF: one tie feeds both (from the grid, each
+    // comes from its own cell).
     endereco.setCodigoPrincipal(fornecedor->CODIGO());
     preencher(endereco, campos, {"ENDERECO", "COMPLEMENTO", "BAIRRO", "CEP", "CIDADE", "UF", "PAIS", "NUMERO"});
 

@@ -78,7 +78,9 @@ TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
     EXPECT_TRUE(m.mensagens.isEmpty() && m.erros.isEmpty()) << m.ditas.join('\n').toStdString();
 
     // The user corrects the cell and sends the row again; the groups follow in the same pass.
-    c.gridCriticas->item(0, uf)->setText(QStringLiteral("SP"));
+    // The state shows twice, the customer's and the address's, each cell its own column.
+    for (int k = uf; k < c.grade.contarColunas(); ++k)
+        if (c.grade.celula(k, 0) == QLatin1String("UF")) c.gridCriticas->item(0, k)->setText(QStringLiteral("SP"));
     clicar(c.btnTentarNovamente);
     t.esperarPassagem();
     EXPECT_EQ(c.lblTabelaCritica->text(), QStringLiteral("Conversão não possui críticas"));

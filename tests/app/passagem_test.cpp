@@ -298,7 +298,9 @@ TEST(Passagem, RepetirComNovasCriticasNumaTabelaPosterior) {
     ASSERT_EQ(c.lblTabelaCritica->text(), QStringLiteral("Clientes"));
     const int uf = colunaDaGrade(c.grade, QStringLiteral("UF"));
     ASSERT_GT(uf, 0);
-    c.gridCriticas->item(0, uf)->setText(QStringLiteral("RJ"));
+    // The customer's state and the address's, each cell its own column.
+    for (int k = uf; k < c.grade.contarColunas(); ++k)
+        if (c.grade.celula(k, 0) == QLatin1String("UF")) c.gridCriticas->item(0, k)->setText(QStringLiteral("RJ"));
     clicar(c.btnTentarNovamente);
     i.t.esperarPassagem();
 

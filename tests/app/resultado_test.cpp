@@ -346,7 +346,9 @@ TEST(Resultado, ExecucaoCorrigidaSemDiferencaEGravacao) {
     EXPECT_TRUE(c.btnResultado->isVisible());
     EXPECT_EQ(linhasDoRelatorio(j.resultado(), QStringLiteral("Tabelas"), QStringLiteral("Clientes")),
               QStringList{QStringLiteral("linhas|3|2|-1")});
-    c.gridCriticas->item(0, colunaDaGrade(c.grade, QStringLiteral("UF")))->setText(QStringLiteral("RJ"));
+    // The customer's state and the address's, each cell its own column.
+    for (int k = 1; k < c.grade.contarColunas(); ++k)
+        if (c.grade.celula(k, 0) == QLatin1String("UF")) c.gridCriticas->item(0, k)->setText(QStringLiteral("RJ"));
     clicar(c.btnTentarNovamente);
     i.t.esperarPassagem();
 

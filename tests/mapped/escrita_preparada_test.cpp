@@ -166,7 +166,10 @@ void corrigir(Passagem& p) {
     const int email = p.coluna(QStringLiteral("EMAIL"));
     const int unidade = p.coluna(QStringLiteral("UND_V"));
     for (int r = 1; r < p.grade.contarLinhas(); ++r) {
-        if (uf > 0 && p.grade.celula(uf, r).size() > 2) p.grade.definirCelula(uf, r, QStringLiteral("SP"));
+        // The customer's state and the address's, each cell its own column.
+        for (int c = uf; uf > 0 && c < p.grade.contarColunas(); ++c)
+            if (p.grade.celula(c, 0) == QLatin1String("UF") && p.grade.celula(c, r).size() > 2)
+                p.grade.definirCelula(c, r, QStringLiteral("SP"));
         if (email > 0 && p.grade.celula(email, r).size() > 40)
             p.grade.definirCelula(email, r, QStringLiteral("corrigido@x.com"));
         if (codigo > 0 && p.grade.celula(0, r).contains(QStringLiteral("PK_")))

@@ -98,7 +98,9 @@ TEST(Importacao, RejectsStopThePassAndTheRetryGoesOn) {
 
     // Corrected in the grid: CAIO's code is cleared, so it gets a fresh number above the
     // highest code; then the groups are imported in the same pass.
-    p.grade.definirCelula(uf, 1, QStringLiteral("SP"));
+    // The state shows twice, the customer's and the address's, each cell its own column.
+    for (int c = uf; c < p.grade.contarColunas(); ++c)
+        if (p.grade.celula(c, 0) == QLatin1String("UF")) p.grade.definirCelula(c, 1, QStringLiteral("SP"));
     p.grade.definirCelula(email, 2, QStringLiteral("caio@x.com"));
     p.grade.definirCelula(codigo, 2, QStringLiteral("0"));
     p.acompanhamento.eventos.clear();

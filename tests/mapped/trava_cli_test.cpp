@@ -9,11 +9,11 @@
 #include "records/UCliente.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,36 +70,74 @@ TEST(TravaCli, AWindowOpenOnAnotherShopDoesNotHoldBackTheCommandLine) {
 
 TEST(TravaCli, ADestinationFileAnotherProcessHoldsIsRefusedAsInUse) {
     Cenario c;
-    // Another process holding the file through the embedded engine, as a run of another copy
-    // does while it writes.
-    QProcess outro;
-    outro.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), c.b.caminhoDestino()});
-    ASSERT_TRUE(outro.waitForStarted());
-    bool preso = false;
-    for (int i = 0; i < 100 && !preso; ++i) {
-        QString s, e;
-        // The file is held once a second engine can no longer open it.
-        preso =
-            runProgram(QStringLiteral("isql-fb"),
-                       {QStringLiteral("-q"), QStringLiteral("-i"), QStringLiteral("/dev/null"), c.b.caminhoDestino()},
-                       &s, &e) != 0 ||
-            e.contains(QStringLiteral("already opened"));
-        if (!preso) ::usleep(50000);
-    }
-    if (!preso) {
-        outro.kill();
-        outro.waitForFinished();
-        GTEST_SKIP() << "isql-fb did not come to hold the file";
-    }
+    // Without the server's password the refused embedded open cannot go on through a local
+    // server (the client's loopback provider), where this bare attachment holds no run's lock.
+    qunsetenv("TRANSMUTA_DEST_PASSWORD");
     QString saida, erro;
-    const int codigo = runProgram(testsupport::cliPath(), c.comando, &saida, &erro);
-    outro.closeWriteChannel();
-    outro.kill();
-    outro.waitForFinished();
-    EXPECT_EQ(codigo, 2);
-    EXPECT_TRUE(erro.contains(QStringLiteral("a base está em uso por outra execução"))) << erro.toStdString();
-    EXPECT_TRUE(erro.contains(c.b.caminhoDestino())) << erro.toStdString();
+    {
+        // This process holds the file through the embedded engine, as a run of another copy does
+        // while it writes: the engine locks an embedded file for the process that opened it.
+        auto outro = testsupport::openFirebird(c.b.caminhoDestino());
+        const int codigo = runProgram(testsupport::cliPath(), c.comando, &saida, &erro);
+        EXPECT_EQ(codigo, 2);
+        EXPECT_TRUE(erro.contains(QStringLiteral("a base está em uso por outra execução"))) << erro.toStdString();
+        EXPECT_TRUE(erro.contains(c.b.caminhoDestino())) << erro.toStdString();
+        EXPECT_FALSE(saida.contains(QStringLiteral("gravados"))) << saida.toStdString();
+        EXPECT_EQ(testsupport::count(*outro, QStringLiteral("CLIENTES")), 0);
+        outro->disconnect();
+    }
     EXPECT_EQ(runProgram(testsupport::cliPath(), c.comando, &saida, &erro), 0) << erro.toStdString();
+}
+
+// One run through the server and one through the embedded engine on the same file, whichever
+// comes first: the second is told the base is in use by another run, never that the file
+// cannot be read. An embedded open the file refuses may go on through the local server (the
+// client's loopback provider) when the run has the server's password: it then meets the first
+// run's lock.
+TEST(TravaCli, AServerRunAndAnEmbeddedRunOnOneFileRefuseTheSecondAsInUse) {
+    const QByteArray servidor = qgetenv("TRANSMUTA_FB_SERVER");
+    if (servidor.isEmpty()) GTEST_SKIP() << "TRANSMUTA_FB_SERVER not set: no Firebird server to share the destination";
+    Cenario c;
+    const QString senha = qEnvironmentVariable("TRANSMUTA_FB_PASSWORD");
+    const QStringList pelaRede = c.comando + QStringList{QStringLiteral("--dest-host"), QString::fromLatin1(servidor)};
+    struct Caso {
+        const char* nome;
+        bool primeiraPelaRede;
+        bool segundaComSenha;
+    };
+    for (const Caso& caso : {Caso{"a run through the server, then an embedded one", true, false},
+                             Caso{"a run through the server, then an embedded one with the password", true, true},
+                             Caso{"an embedded run, then one through the server", false, true}}) {
+        SCOPED_TRACE(caso.nome);
+        DbParams destino;
+        destino.database = c.b.caminhoDestino();
+        destino.user = QStringLiteral("SYSDBA");
+        if (caso.primeiraPelaRede) {
+            destino.host = QString::fromLatin1(servidor);
+            destino.password = senha;
+        }
+        auto primeira = std::make_unique<TTravaDestino>(destino);
+        if (caso.segundaComSenha)
+            qputenv("TRANSMUTA_DEST_PASSWORD", senha.toUtf8());
+        else
+            qunsetenv("TRANSMUTA_DEST_PASSWORD");
+        QString saida, erro;
+        EXPECT_EQ(runProgram(testsupport::cliPath(), caso.primeiraPelaRede ? c.comando : pelaRede, &saida, &erro), 2);
+        EXPECT_TRUE(erro.contains(QStringLiteral("a base está em uso por outra execução")) ||
+                    erro.contains(QStringLiteral("Outra execução já está gravando nesta base de destino")))
+            << erro.toStdString();
+        EXPECT_FALSE(erro.contains(QStringLiteral("não pôde ser lido"))) << erro.toStdString();
+        EXPECT_FALSE(saida.contains(QStringLiteral("gravados"))) << saida.toStdString();
+        primeira.reset();
+    }
+    // Both free the file when they end: a run through the server, then an embedded one.
+    qputenv("TRANSMUTA_DEST_PASSWORD", senha.toUtf8());
+    QString saida, erro;
+    EXPECT_EQ(runProgram(testsupport::cliPath(), pelaRede, &saida, &erro), 0) << erro.toStdString();
+    qunsetenv("TRANSMUTA_DEST_PASSWORD");
+    EXPECT_EQ(runProgram(testsupport::cliPath(), c.comando, &saida, &erro), 0) << erro.toStdString();
+    auto conexao = testsupport::openFirebird(c.b.caminhoDestino());
+    EXPECT_EQ(testsupport::count(*conexao, QStringLiteral("CLIENTES")), 1);
 }
 
 TEST(TravaCli, ASecondRunOnADestinationAnotherRunIsWritingIsRefused) {
