@@ -242,7 +242,7 @@ public:
             for (const Operando* o : {&c.esquerda, &c.direita})
                 if (o->coluna >= 0) wanted[size_t(o->coluna)] = true;
         tabela_->setWanted(wanted);
-        // A column named once in the answer and nowhere else moves into it instead of being copied.
+        // A column named once in the answer and nowhere else is swapped into it instead of copied.
         std::vector<int> usos(tabela_->colunas().size(), 0);
         for (const Item& i : itens_)
             if (i.valor.coluna >= 0) ++usos[size_t(i.valor.coluna)];
@@ -308,15 +308,15 @@ private:
     }
 
     bool lerSaida(std::vector<QVariant>& row) {
-        // The previous row's values let go of the reader's buffers, which the next row reuses.
-        for (QVariant& v : row) v = QVariant();
         while (tabela_->proxima(linha_)) {
             if (!aceita()) continue;
             row.resize(itens_.size());
             for (size_t i = 0; i < itens_.size(); ++i) {
                 const int c = itens_[i].valor.coluna;
+                // The row's previous value goes back to the reader, which writes the next one
+                // over it in place (a string reuses its buffer unless the caller kept it).
                 if (c >= 0 && unica_[size_t(c)])
-                    row[i] = std::move(linha_[size_t(c)]);
+                    row[i].swap(linha_[size_t(c)]);
                 else
                     row[i] = valor(itens_[i].valor);
             }
