@@ -14,6 +14,15 @@
 #include <limits>
 #include <set>
 
+// The SSE2 path widens sixteen bytes of a text at a time; TRANSMUTA_NO_SIMD builds the scalar path
+// alone, so that it is tested too.
+#if defined(__SSE2__) && !defined(TRANSMUTA_NO_SIMD)
+#define ACCESS_SIMD 1
+#include <emmintrin.h>
+#else
+#define ACCESS_SIMD 0
+#endif
+
 namespace access_detail {
 
 // The constants that differ between the two page layouts.
@@ -32,8 +41,8 @@ struct Formato {
 constexpr Formato jet3{2048, 8, 25, 31, 35, 43, 8, 18, 1, 3, 13, 14, 16, 9, 10};
 constexpr Formato jet4{4096, 12, 45, 51, 55, 63, 12, 25, 5, 7, 15, 21, 23, 11, 12};
 
-quint16 u16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
-quint32 u32(const char* p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; }
+inline quint16 u16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
+inline quint32 u32(const char* p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; }
 
 // The key stream that hides part of the first page and, in an encoded database, every other page.
 void rc4(const quint8* chave, int tamanhoChave, char* dados, int n) {
@@ -167,13 +176,32 @@ using access_detail::u32;
 
 namespace {
 
-// The characters of a Jet 4 text written into `d`, which has room for `n`; answers how many.
-qsizetype textoJet4(const char* p, int n, char16_t* d) {
+// The characters of a Jet 4 text written into `d`; answers how many. The bytes up to `legivelAte`
+// (at least p + n) may be read, and `d` has room for n + 16 characters when `legivelAte` lies
+// beyond p + n, for n otherwise.
+qsizetype textoJet4(const char* p, int n, char16_t* d, const char* legivelAte) {
     if (n >= 2 && quint8(p[0]) == 0xff && quint8(p[1]) == 0xfe) {
         // Runs of one byte per character and of two, each run ended by a 00.
         qsizetype k = 0;
         int i = 2;
         for (;;) {
+#if ACCESS_SIMD
+            // Sixteen bytes at a time, widened whole; only those before a 00 and before the end
+            // of the text count. Each character has taken at least one byte after the two of the
+            // mark, so the sixteen written fit in `d`.
+            const __m128i zero = _mm_setzero_si128();
+            while (i < n && legivelAte - (p + i) >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), _mm_unpackhi_epi8(v, zero));
+                unsigned fins = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+                if (n - i < 16) fins |= 1u << (n - i);
+                const int run = fins ? __builtin_ctz(fins) : 16;
+                i += run;
+                k += run;
+                if (fins) break;
+            }
+#endif
             while (i < n && p[i] != 0) d[k++] = char16_t(quint8(p[i++]));
             if (++i >= n) return k;
             for (; i < n && p[i] != 0; i += 2) {
@@ -194,9 +222,24 @@ qsizetype textoJet4(const char* p, int n, char16_t* d) {
 
 // Puts the `n` characters at `c` into `s` (never a null string). A string nobody else holds keeps
 // its buffer, so a table read row after row allocates its texts once.
-void porTexto(QString& s, const char16_t* c, qsizetype n) {
+inline void porTexto(QString& s, const char16_t* c, qsizetype n) {
     if (s.size() != n || s.isNull()) s.resize(n);
-    if (n) std::memcpy(reinterpret_cast<char16_t*>(s.data()), c, size_t(n) * 2);
+    // Texts are short: copied in line, without a call of memcpy.
+    auto* d = reinterpret_cast<char16_t*>(s.data());
+    qsizetype i = 0;
+#if ACCESS_SIMD
+    if (n >= 8) {
+        for (; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i)));
+        // The last eight characters, overlapping what is done.
+        if (i < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + n - 8)));
+        return;
+    }
+#endif
+    for (; i < n; ++i) d[i] = c[i];
 }
 
 }  // namespace
@@ -205,7 +248,7 @@ QString accessTextoJet4(const char* p, int n) {
     n = std::max(n, 0);
     std::vector<char16_t> d(static_cast<size_t>(n));
     QString s;
-    porTexto(s, d.data(), textoJet4(p, n, d.data()));
+    porTexto(s, d.data(), textoJet4(p, n, d.data(), p + n));
     return s;
 }
 
@@ -672,7 +715,32 @@ bool AccessTabela::decodificarLinha(const char* b, int inicio, int fim, std::vec
             continue;
         }
         if (desde + n > tamanho || n < 0) danificada();
-        decodificarValor(c, r + desde, n, out);
+        const char* v = r + desde;
+        // The types of most columns, in line; the others, and every value to refuse, below.
+        if (c.legivel) {
+            switch (c.tipo) {
+            case tLongo:
+                if (n < 4) break;
+                out.setValue(qint64(qint32(u32(v))));
+                continue;
+            case tInteiro:
+                if (n < 2) break;
+                out.setValue(qint64(qint16(u16(v))));
+                continue;
+            case tMoeda:
+                if (n < 8) break;
+                out.setValue(Decimal{qint64(quint64(u32(v)) | quint64(u32(v + 4)) << 32), 4});
+                continue;
+            case tTexto:
+                if (n <= 0 || a.jet3()) break;
+                if (largos_.size() < size_t(n) + 16) largos_.resize(size_t(n) + 16);
+                porTexto(textos_[c.coluna], largos_.data(), textoJet4(v, n, largos_.data(), b + a.f.tamanhoPagina));
+                out.setValue(std::move(textos_[c.coluna]));
+                continue;
+            default: break;
+            }
+        }
+        decodificarValor(c, v, n, out);
     }
     return true;
 }
@@ -737,9 +805,12 @@ void AccessTabela::decodificarValor(const Passo& passo, const char* p, int n, QV
             ilegivel(c, QStringLiteral("data fora do intervalo que o Access aceita (0100-01-01 a 9999-12-31)"));
         // Before 1899-12-30 the whole part counts days backwards while the fraction still counts
         // the time forward: -1.25 is 1899-12-29 06:00.
-        const double dias = std::trunc(v);
-        qint64 dia = qint64(dias);
-        qint64 ms = std::llround(std::fabs(v - dias) * 86400000.0);
+        // Integer conversions truncate as std::trunc does, and the fraction they leave is
+        // exact: the rounding below is std::llround's, half away from zero.
+        qint64 dia = qint64(v);
+        const double tempo = std::fabs(v - double(dia)) * 86400000.0;
+        qint64 ms = qint64(tempo);
+        if (tempo - double(ms) >= 0.5) ++ms;
         if (ms >= 86400000) {
             ++dia;
             ms = 0;
@@ -757,7 +828,7 @@ void AccessTabela::decodificarValor(const Passo& passo, const char* p, int n, QV
             a.codec.decode(p, n, s);
         } else {
             if (largos_.size() < size_t(n)) largos_.resize(size_t(n));
-            porTexto(s, largos_.data(), textoJet4(p, n, largos_.data()));
+            porTexto(s, largos_.data(), textoJet4(p, n, largos_.data(), p + n));
         }
         // A move into a QVariant holding a string is a swap: `s` gets back the string of the
         // previous row, whose buffer the next text reuses unless the caller kept the value.
