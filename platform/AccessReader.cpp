@@ -817,7 +817,16 @@ void AccessTabela::decodificarValor(const Passo& passo, const char* p, int n, QV
         }
         // Access keeps no time zone: read as UTC, the value is never moved by a change of
         // daylight saving time (a local midnight that does not exist would become 01:00).
-        out.setValue(QDateTime::fromMSecsSinceEpoch((dia - diasAte1970) * 86400000 + ms, Qt::UTC));
+        const qint64 instante = (dia - diasAte1970) * 86400000 + ms;
+        // The previous row's date of this column, when nobody else holds it, takes the new instant.
+        if (out.isDetached() && out.metaType() == QMetaType::fromType<QDateTime>()) {
+            auto* anterior = static_cast<QDateTime*>(const_cast<void*>(out.constData()));
+            if (anterior->timeSpec() == Qt::UTC) {
+                anterior->setMSecsSinceEpoch(instante);
+                return;
+            }
+        }
+        out.setValue(QDateTime::fromMSecsSinceEpoch(instante, Qt::UTC));
         return;
     }
     case tTexto: {
