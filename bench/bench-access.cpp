@@ -9,6 +9,8 @@
 #include "platform/Db.h"
 #include "platform/Decimal.h"
 
+#include "LeituraDeArquivo.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
@@ -16,7 +18,6 @@
 #include <QTextStream>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -102,30 +103,6 @@ QString residentSize() {
     return QStringLiteral("?");
 }
 
-qint64 queryRead(const QString& path, int rows, QString* rssTenth, QString* rssEnd) {
-    DbConnection connection;
-    connection.setProtocol(QStringLiteral("ado"));
-    connection.setDatabase(path);
-    connection.connect();
-    DbQuery q(&connection);
-    q.setSql(QStringLiteral("select * from Clientes"));
-    q.open();
-    qint64 n = 0;
-    while (!q.eof()) {
-        ++n;
-        if (rssTenth && n == rows / 10) *rssTenth = residentSize();
-        q.next();
-    }
-    if (rssEnd) *rssEnd = residentSize();
-    return n;
-}
-
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,7 +131,10 @@ int main(int argc, char** argv) {
         t0 = cpuSeconds();
         qint64 b = 0;
         try {
-            b = queryRead(path, rows, run == 0 ? &rssTenth : nullptr, run == 0 ? &rssEnd : nullptr);
+            b = queryRead(QStringLiteral("ado"), path, QStringLiteral("select * from Clientes"), [&](qint64 n) {
+                if (run == 0 && n == rows / 10) rssTenth = residentSize();
+            });
+            if (run == 0) rssEnd = residentSize();
         } catch (const DbError& e) {
             out << "error: " << e.message() << "\n";
             return 1;

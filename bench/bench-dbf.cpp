@@ -7,13 +7,14 @@
 #include "platform/Codepage.h"
 #include "platform/Db.h"
 
+#include "LeituraDeArquivo.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -120,31 +121,6 @@ qint64 recordRead(const QString& path, int headerLength, int recordLength) {
     return live;
 }
 
-qint64 queryRead(const QString& folder) {
-    DbConnection connection;
-    connection.setProtocol(QStringLiteral("dbase"));
-    connection.setDatabase(folder);
-    connection.setCharset(QString());
-    connection.connect();
-    DbQuery q(&connection);
-    q.setSql(QStringLiteral("select * from BENCH.DBF"));
-    q.open();
-    qint64 n = 0;
-    while (!q.eof()) {
-        ++n;
-        q.next();
-    }
-    return n;
-}
-
-// CPU time of this thread (user and system), so that other processes on a shared machine do not
-// count against either way of reading.
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 class Stopwatch {
 public:
     Stopwatch() : start_(cpuSeconds()) {}
@@ -189,7 +165,7 @@ int main(int argc, char** argv) {
         const double rawSeconds = t.restart();
         qint64 b = 0;
         try {
-            b = queryRead(folder);
+            b = queryRead(QStringLiteral("dbase"), folder, QStringLiteral("select * from BENCH.DBF"));
         } catch (const DbError& e) {
             out << "error: " << e.message() << "\n";
             return 1;

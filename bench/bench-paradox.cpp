@@ -8,6 +8,8 @@
 #include "platform/Codepage.h"
 #include "platform/Db.h"
 
+#include "LeituraDeArquivo.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,7 +19,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -152,29 +153,6 @@ qint64 recordRead(const QString& path) {
     return n;
 }
 
-qint64 queryRead(const QString& folder) {
-    DbConnection connection;
-    connection.setProtocol(QStringLiteral("dbase"));
-    connection.setDatabase(folder);
-    connection.setCharset(QString());
-    connection.connect();
-    DbQuery q(&connection);
-    q.setSql(QStringLiteral("select * from BENCH.DB"));
-    q.open();
-    qint64 n = 0;
-    while (!q.eof()) {
-        ++n;
-        q.next();
-    }
-    return n;
-}
-
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 long peakResidentKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -210,7 +188,7 @@ int main(int argc, char** argv) {
         t = cpuSeconds();
         qint64 b = 0;
         try {
-            b = queryRead(folder);
+            b = queryRead(QStringLiteral("dbase"), folder, QStringLiteral("select * from BENCH.DB"));
         } catch (const DbError& e) {
             out << "error: " << e.message() << "\n";
             return 1;
