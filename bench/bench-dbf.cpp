@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -121,34 +120,18 @@ qint64 recordRead(const QString& path, int headerLength, int recordLength) {
     return live;
 }
 
-class Stopwatch {
-public:
-    Stopwatch() : start_(cpuSeconds()) {}
-    double restart() {
-        const double now = cpuSeconds();
-        const double elapsed = std::max(now - start_, 1e-9);
-        start_ = now;
-        return elapsed;
-    }
-
-private:
-    double start_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int records = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
-    // An optional second argument names a folder to keep the table in (generated once).
-    QTemporaryDir temp;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
-    const QString path = folder + QStringLiteral("/BENCH.DBF");
+    const BenchArguments args(argc, argv);
+    const int records = args.rows;
+    const QString path = args.folder + QStringLiteral("/BENCH.DBF");
     int recordLength = 1;
     for (const Field& f : kFields) recordLength += f.length;
     const int headerLength = 32 + 32 * int(sizeof kFields / sizeof kFields[0]) + 1;
-    const qint64 live = argc > 2 && QFile::exists(path) ? records - records / 50 : generate(path, records);
+    const qint64 live = args.generated(path) ? records - records / 50 : generate(path, records);
     out << "generated " << records << " dBASE III records of " << recordLength << " bytes (" << live << " live) in "
         << path << "\n";
     out.flush();
@@ -163,13 +146,9 @@ int main(int argc, char** argv) {
         const double chunkSeconds = t.restart();
         const qint64 a = recordRead(path, headerLength, recordLength);
         const double rawSeconds = t.restart();
-        qint64 b = 0;
-        try {
-            b = queryRead(QStringLiteral("dbase"), folder, QStringLiteral("select * from BENCH.DBF"));
-        } catch (const DbError& e) {
-            out << "error: " << e.message() << "\n";
-            return 1;
-        }
+        const qint64 b =
+            queryRead(out, QStringLiteral("dbase"), args.folder, QStringLiteral("select * from BENCH.DBF"));
+        if (b < 0) return 1;
         const double querySeconds = t.restart();
         if (a != live || b != live || c != live) {
             out << "wrong count: raw " << a << ", chunks " << c << ", query " << b << ", expected " << live << "\n";

@@ -12,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sys/resource.h>
@@ -164,11 +163,10 @@ long peakResidentKb() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int records = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
-    QTemporaryDir temp;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
-    const QString path = folder + QStringLiteral("/BENCH.DB");
-    const qint64 written = argc > 2 && QFile::exists(path) ? records : generate(path, records);
+    const BenchArguments args(argc, argv);
+    const int records = args.rows;
+    const QString path = args.folder + QStringLiteral("/BENCH.DB");
+    const qint64 written = args.generated(path) ? records : generate(path, records);
     if (written != records) {
         out << "could not write " << path << "\n";
         return 1;
@@ -182,18 +180,12 @@ int main(int argc, char** argv) {
     const long before = peakResidentKb();
     double rawBest = 0, queryBest = 0;
     for (int run = 0; run < 5; ++run) {
-        double t = cpuSeconds();
+        Stopwatch t;
         const qint64 a = recordRead(path);
-        const double rawSeconds = std::max(cpuSeconds() - t, 1e-9);
-        t = cpuSeconds();
-        qint64 b = 0;
-        try {
-            b = queryRead(QStringLiteral("dbase"), folder, QStringLiteral("select * from BENCH.DB"));
-        } catch (const DbError& e) {
-            out << "error: " << e.message() << "\n";
-            return 1;
-        }
-        const double querySeconds = std::max(cpuSeconds() - t, 1e-9);
+        const double rawSeconds = t.restart();
+        const qint64 b = queryRead(out, QStringLiteral("dbase"), args.folder, QStringLiteral("select * from BENCH.DB"));
+        if (b < 0) return 1;
+        const double querySeconds = t.restart();
         if (a != records || b != records) {
             out << "wrong count: raw " << a << ", query " << b << ", expected " << records << "\n";
             return 1;
