@@ -9,14 +9,14 @@
 #include "platform/Db.h"
 #include "platform/Decimal.h"
 
+#include "LeituraDeArquivo.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -102,39 +102,15 @@ QString residentSize() {
     return QStringLiteral("?");
 }
 
-qint64 queryRead(const QString& path, int rows, QString* rssTenth, QString* rssEnd) {
-    DbConnection connection;
-    connection.setProtocol(QStringLiteral("ado"));
-    connection.setDatabase(path);
-    connection.connect();
-    DbQuery q(&connection);
-    q.setSql(QStringLiteral("select * from Clientes"));
-    q.open();
-    qint64 n = 0;
-    while (!q.eof()) {
-        ++n;
-        if (rssTenth && n == rows / 10) *rssTenth = residentSize();
-        q.next();
-    }
-    if (rssEnd) *rssEnd = residentSize();
-    return n;
-}
-
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
-    QTemporaryDir temp;
-    const QString path = (argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path()) + QStringLiteral("/bench.mdb");
-    if (argc <= 2 || !QFile::exists(path)) generate(path, rows);
+    const BenchArguments args(argc, argv);
+    const int rows = args.rows;
+    const QString path = args.folder + QStringLiteral("/bench.mdb");
+    if (!args.generated(path)) generate(path, rows);
     out << "generated a Jet 4 file with " << rows << " rows of 9 columns (" << QFile(path).size() / 1024 << " KB) in "
         << path << "\n";
     out.flush();
@@ -145,21 +121,18 @@ int main(int argc, char** argv) {
     double rawBest = 0, rowBest = 0, queryBest = 0;
     QString rssTenth, rssEnd;
     for (int run = 0; run < 3; ++run) {
-        double t0 = cpuSeconds();
+        Stopwatch t;
         const qint64 a = rawRead(path, definicao);
-        const double rawSeconds = std::max(cpuSeconds() - t0, 1e-9);
-        t0 = cpuSeconds();
+        const double rawSeconds = t.restart();
         const qint64 c = rowRead(path, definicao);
-        const double rowSeconds = std::max(cpuSeconds() - t0, 1e-9);
-        t0 = cpuSeconds();
-        qint64 b = 0;
-        try {
-            b = queryRead(path, rows, run == 0 ? &rssTenth : nullptr, run == 0 ? &rssEnd : nullptr);
-        } catch (const DbError& e) {
-            out << "error: " << e.message() << "\n";
-            return 1;
-        }
-        const double querySeconds = std::max(cpuSeconds() - t0, 1e-9);
+        const double rowSeconds = t.restart();
+        const qint64 b =
+            queryRead(out, QStringLiteral("ado"), path, QStringLiteral("select * from Clientes"), [&](qint64 n) {
+                if (run == 0 && n == rows / 10) rssTenth = residentSize();
+            });
+        if (b < 0) return 1;
+        const double querySeconds = t.restart();
+        if (run == 0) rssEnd = residentSize();
         if (a != rows || b != rows || c != rows) {
             out << "wrong count: raw " << a << ", rows " << c << ", query " << b << ", expected " << rows << "\n";
             return 1;

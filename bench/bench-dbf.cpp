@@ -7,13 +7,13 @@
 #include "platform/Codepage.h"
 #include "platform/Db.h"
 
+#include "LeituraDeArquivo.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
-#include <ctime>
 
 namespace {
 
@@ -120,59 +120,18 @@ qint64 recordRead(const QString& path, int headerLength, int recordLength) {
     return live;
 }
 
-qint64 queryRead(const QString& folder) {
-    DbConnection connection;
-    connection.setProtocol(QStringLiteral("dbase"));
-    connection.setDatabase(folder);
-    connection.setCharset(QString());
-    connection.connect();
-    DbQuery q(&connection);
-    q.setSql(QStringLiteral("select * from BENCH.DBF"));
-    q.open();
-    qint64 n = 0;
-    while (!q.eof()) {
-        ++n;
-        q.next();
-    }
-    return n;
-}
-
-// CPU time of this thread (user and system), so that other processes on a shared machine do not
-// count against either way of reading.
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-class Stopwatch {
-public:
-    Stopwatch() : start_(cpuSeconds()) {}
-    double restart() {
-        const double now = cpuSeconds();
-        const double elapsed = std::max(now - start_, 1e-9);
-        start_ = now;
-        return elapsed;
-    }
-
-private:
-    double start_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int records = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
-    // An optional second argument names a folder to keep the table in (generated once).
-    QTemporaryDir temp;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
-    const QString path = folder + QStringLiteral("/BENCH.DBF");
+    const BenchArguments args(argc, argv);
+    const int records = args.rows;
+    const QString path = args.folder + QStringLiteral("/BENCH.DBF");
     int recordLength = 1;
     for (const Field& f : kFields) recordLength += f.length;
     const int headerLength = 32 + 32 * int(sizeof kFields / sizeof kFields[0]) + 1;
-    const qint64 live = argc > 2 && QFile::exists(path) ? records - records / 50 : generate(path, records);
+    const qint64 live = args.generated(path) ? records - records / 50 : generate(path, records);
     out << "generated " << records << " dBASE III records of " << recordLength << " bytes (" << live << " live) in "
         << path << "\n";
     out.flush();
@@ -187,13 +146,9 @@ int main(int argc, char** argv) {
         const double chunkSeconds = t.restart();
         const qint64 a = recordRead(path, headerLength, recordLength);
         const double rawSeconds = t.restart();
-        qint64 b = 0;
-        try {
-            b = queryRead(folder);
-        } catch (const DbError& e) {
-            out << "error: " << e.message() << "\n";
-            return 1;
-        }
+        const qint64 b =
+            queryRead(out, QStringLiteral("dbase"), args.folder, QStringLiteral("select * from BENCH.DBF"));
+        if (b < 0) return 1;
         const double querySeconds = t.restart();
         if (a != live || b != live || c != live) {
             out << "wrong count: raw " << a << ", chunks " << c << ", query " << b << ", expected " << live << "\n";

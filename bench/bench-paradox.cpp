@@ -8,16 +8,16 @@
 #include "platform/Codepage.h"
 #include "platform/Db.h"
 
+#include "LeituraDeArquivo.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
 namespace {
 
@@ -152,29 +152,6 @@ qint64 recordRead(const QString& path) {
     return n;
 }
 
-qint64 queryRead(const QString& folder) {
-    DbConnection connection;
-    connection.setProtocol(QStringLiteral("dbase"));
-    connection.setDatabase(folder);
-    connection.setCharset(QString());
-    connection.connect();
-    DbQuery q(&connection);
-    q.setSql(QStringLiteral("select * from BENCH.DB"));
-    q.open();
-    qint64 n = 0;
-    while (!q.eof()) {
-        ++n;
-        q.next();
-    }
-    return n;
-}
-
-double cpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
 long peakResidentKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -186,11 +163,10 @@ long peakResidentKb() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int records = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
-    QTemporaryDir temp;
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : temp.path();
-    const QString path = folder + QStringLiteral("/BENCH.DB");
-    const qint64 written = argc > 2 && QFile::exists(path) ? records : generate(path, records);
+    const BenchArguments args(argc, argv);
+    const int records = args.rows;
+    const QString path = args.folder + QStringLiteral("/BENCH.DB");
+    const qint64 written = args.generated(path) ? records : generate(path, records);
     if (written != records) {
         out << "could not write " << path << "\n";
         return 1;
@@ -204,18 +180,12 @@ int main(int argc, char** argv) {
     const long before = peakResidentKb();
     double rawBest = 0, queryBest = 0;
     for (int run = 0; run < 5; ++run) {
-        double t = cpuSeconds();
+        Stopwatch t;
         const qint64 a = recordRead(path);
-        const double rawSeconds = std::max(cpuSeconds() - t, 1e-9);
-        t = cpuSeconds();
-        qint64 b = 0;
-        try {
-            b = queryRead(folder);
-        } catch (const DbError& e) {
-            out << "error: " << e.message() << "\n";
-            return 1;
-        }
-        const double querySeconds = std::max(cpuSeconds() - t, 1e-9);
+        const double rawSeconds = t.restart();
+        const qint64 b = queryRead(out, QStringLiteral("dbase"), args.folder, QStringLiteral("select * from BENCH.DB"));
+        if (b < 0) return 1;
+        const double querySeconds = t.restart();
         if (a != records || b != records) {
             out << "wrong count: raw " << a << ", query " << b << ", expected " << records << "\n";
             return 1;

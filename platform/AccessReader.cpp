@@ -7,11 +7,21 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <set>
+
+// The SSE2 path widens sixteen bytes of a text at a time; TRANSMUTA_NO_SIMD builds the scalar path
+// alone, so that it is tested too.
+#if defined(__SSE2__) && !defined(TRANSMUTA_NO_SIMD)
+#define ACCESS_SIMD 1
+#include <emmintrin.h>
+#else
+#define ACCESS_SIMD 0
+#endif
 
 namespace access_detail {
 
@@ -31,8 +41,8 @@ struct Formato {
 constexpr Formato jet3{2048, 8, 25, 31, 35, 43, 8, 18, 1, 3, 13, 14, 16, 9, 10};
 constexpr Formato jet4{4096, 12, 45, 51, 55, 63, 12, 25, 5, 7, 15, 21, 23, 11, 12};
 
-quint16 u16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
-quint32 u32(const char* p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; }
+inline quint16 u16(const char* p) { return quint16(quint8(p[0]) | quint8(p[1]) << 8); }
+inline quint32 u32(const char* p) { return quint32(u16(p)) | quint32(u16(p + 2)) << 16; }
 
 // The key stream that hides part of the first page and, in an encoded database, every other page.
 void rc4(const quint8* chave, int tamanhoChave, char* dados, int n) {
@@ -72,38 +82,57 @@ struct Arquivo {
     int quantasAdiantadas = 0;
     static constexpr int paginasAdiantadas = 32;
 
-    void lerPagina(quint32 numero, QByteArray& destino, bool sequencial = false) {
+    [[noreturn]] void falharLeitura(quint32 numero) const {
+        falhar(QStringLiteral("não foi possível ler a página %1: %2").arg(numero).arg(file.errorString()));
+    }
+
+    void verificarNumero(quint32 numero) const {
         if (qint64(numero) >= paginas)
             falhar(QStringLiteral("a página %1 está além do fim do arquivo (danificado).").arg(numero));
+    }
+
+    void decodificar(quint32 numero, char* pagina) const {
+        if (chave == 0 || numero == 0) return;
+        const quint32 k = chave ^ numero;
+        const quint8 bytes[4] = {quint8(k), quint8(k >> 8), quint8(k >> 16), quint8(k >> 24)};
+        rc4(bytes, 4, pagina, f.tamanhoPagina);
+    }
+
+    void lerPagina(quint32 numero, QByteArray& destino) {
+        verificarNumero(numero);
         if (destino.size() != f.tamanhoPagina) destino.resize(f.tamanhoPagina);
-        if (sequencial) {
-            if (primeiraAdiantada < 0 || qint64(numero) < primeiraAdiantada ||
-                qint64(numero) >= primeiraAdiantada + quantasAdiantadas) {
-                const int n = int(std::min<qint64>(paginasAdiantadas, paginas - numero));
-                adiantadas.resize(qsizetype(n) * f.tamanhoPagina);
-                if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
-                    file.read(adiantadas.data(), adiantadas.size()) != adiantadas.size())
-                    falhar(QStringLiteral("não foi possível ler a página %1: %2").arg(numero).arg(file.errorString()));
-                primeiraAdiantada = numero;
-                quantasAdiantadas = n;
-            }
-            std::memcpy(destino.data(), adiantadas.constData() + (qint64(numero) - primeiraAdiantada) * f.tamanhoPagina,
-                        size_t(f.tamanhoPagina));
-        } else if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
-                   file.read(destino.data(), f.tamanhoPagina) != f.tamanhoPagina) {
-            falhar(QStringLiteral("não foi possível ler a página %1: %2").arg(numero).arg(file.errorString()));
+        if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
+            file.read(destino.data(), f.tamanhoPagina) != f.tamanhoPagina)
+            falharLeitura(numero);
+        decodificar(numero, destino.data());
+    }
+
+    // A page of a table's rows, read ahead with the pages after it. The bytes stay in the buffer
+    // of pages read ahead until the next page is asked for, so a plain file's page is never
+    // copied; an encoded one is decoded into `decodificada`.
+    const char* paginaSequencial(quint32 numero, QByteArray& decodificada) {
+        verificarNumero(numero);
+        if (primeiraAdiantada < 0 || qint64(numero) < primeiraAdiantada ||
+            qint64(numero) >= primeiraAdiantada + quantasAdiantadas) {
+            const int n = int(std::min<qint64>(paginasAdiantadas, paginas - numero));
+            adiantadas.resize(qsizetype(n) * f.tamanhoPagina);
+            if (!file.seek(qint64(numero) * f.tamanhoPagina) ||
+                file.read(adiantadas.data(), adiantadas.size()) != adiantadas.size())
+                falharLeitura(numero);
+            primeiraAdiantada = numero;
+            quantasAdiantadas = n;
         }
-        if (chave != 0 && numero != 0) {
-            const quint32 k = chave ^ numero;
-            const quint8 bytes[4] = {quint8(k), quint8(k >> 8), quint8(k >> 16), quint8(k >> 24)};
-            rc4(bytes, 4, destino.data(), f.tamanhoPagina);
-        }
+        const char* pagina = adiantadas.constData() + (qint64(numero) - primeiraAdiantada) * f.tamanhoPagina;
+        if (chave == 0 || numero == 0) return pagina;
+        if (decodificada.size() != f.tamanhoPagina) decodificada.resize(f.tamanhoPagina);
+        std::memcpy(decodificada.data(), pagina, size_t(f.tamanhoPagina));
+        decodificar(numero, decodificada.data());
+        return decodificada.constData();
     }
 
     // The bytes of row `linha` of a data page: [inicio, fim). False when the page has no such
     // row or its offsets are impossible.
-    bool localizarLinha(const QByteArray& pagina, int linha, int& inicio, int& fim, quint16& flags) const {
-        const char* b = pagina.constData();
+    bool localizarLinha(const char* b, int linha, int& inicio, int& fim, quint16& flags) const {
         const int n = u16(b + f.contagemLinhas);
         const int tabela = f.contagemLinhas + 2;
         if (linha < 0 || linha >= n || tabela + 2 * n > f.tamanhoPagina) return false;
@@ -112,6 +141,9 @@ struct Arquivo {
         inicio = bruto & 0x1fff;
         fim = linha == 0 ? f.tamanhoPagina : (u16(b + tabela + 2 * (linha - 1)) & 0x1fff);
         return inicio >= tabela + 2 * n && inicio < fim && fim <= f.tamanhoPagina;
+    }
+    bool localizarLinha(const QByteArray& pagina, int linha, int& inicio, int& fim, quint16& flags) const {
+        return localizarLinha(pagina.constData(), linha, inicio, fim, flags);
     }
 
     // Another reader of the same file with a handle of its own, so two tables are read apart.
@@ -144,47 +176,79 @@ using access_detail::u32;
 
 namespace {
 
-// Makes `s` a string of `n` characters to be overwritten, reusing its buffer when nobody else
-// holds it: a table read row after row allocates its texts once.
-char16_t* prepararTexto(QString& s, qsizetype n) {
-    if (!s.isDetached() || s.capacity() < n)
-        s = QString(n, Qt::Uninitialized);
-    else
-        s.resize(n);
-    return reinterpret_cast<char16_t*>(s.data());
+// The characters of a Jet 4 text written into `d`; answers how many. The bytes up to `legivelAte`
+// (at least p + n) may be read, and `d` has room for n + 16 characters when `legivelAte` lies
+// beyond p + n, for n otherwise.
+qsizetype textoJet4(const char* p, int n, char16_t* d, const char* legivelAte) {
+    if (n >= 2 && quint8(p[0]) == 0xff && quint8(p[1]) == 0xfe) {
+        // Runs of one byte per character and of two, each run ended by a 00.
+        qsizetype k = 0;
+        int i = 2;
+        for (;;) {
+#if ACCESS_SIMD
+            // Sixteen bytes at a time, widened whole; only those before a 00 and before the end
+            // of the text count. Each character has taken at least one byte after the two of the
+            // mark, so the sixteen written fit in `d`.
+            const __m128i zero = _mm_setzero_si128();
+            while (i < n && legivelAte - (p + i) >= 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), _mm_unpackhi_epi8(v, zero));
+                unsigned fins = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+                if (n - i < 16) fins |= 1u << (n - i);
+                const int run = fins ? __builtin_ctz(fins) : 16;
+                i += run;
+                k += run;
+                if (fins) break;
+            }
+#endif
+            while (i < n && p[i] != 0) d[k++] = char16_t(quint8(p[i++]));
+            if (++i >= n) return k;
+            for (; i < n && p[i] != 0; i += 2) {
+                if (i + 1 >= n) return k;
+                d[k++] = char16_t(u16(p + i));
+            }
+            if (++i >= n) return k;
+        }
+    }
+    const int caracteres = n / 2;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (caracteres > 0) std::memcpy(d, p, size_t(caracteres) * 2);
+    } else {
+        for (int i = 0; i < caracteres; ++i) d[i] = char16_t(u16(p + 2 * i));
+    }
+    return std::max(caracteres, 0);
 }
 
-void textoJet4(const char* p, int n, QString& s) {
-    if (n >= 2 && quint8(p[0]) == 0xff && quint8(p[1]) == 0xfe) {
-        char16_t* d = prepararTexto(s, n);
-        qsizetype k = 0;
-        bool comprimido = true;
-        for (int i = 2; i < n;) {
-            if (p[i] == 0) {
-                comprimido = !comprimido;
-                ++i;
-            } else if (comprimido) {
-                d[k++] = char16_t(quint8(p[i]));
-                ++i;
-            } else if (i + 1 < n) {
-                d[k++] = char16_t(u16(p + i));
-                i += 2;
-            } else {
-                break;
-            }
-        }
-        s.resize(k);
+// Puts the `n` characters at `c` into `s` (never a null string). A string nobody else holds keeps
+// its buffer, so a table read row after row allocates its texts once.
+inline void porTexto(QString& s, const char16_t* c, qsizetype n) {
+    if (s.size() != n || s.isNull()) s.resize(n);
+    // Texts are short: copied in line, without a call of memcpy.
+    auto* d = reinterpret_cast<char16_t*>(s.data());
+    qsizetype i = 0;
+#if ACCESS_SIMD
+    if (n >= 8) {
+        for (; i + 8 <= n; i += 8)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i)));
+        // The last eight characters, overlapping what is done.
+        if (i < n)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + n - 8),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + n - 8)));
         return;
     }
-    char16_t* d = prepararTexto(s, n / 2);
-    for (int i = 0; i < n / 2; ++i) d[i] = char16_t(u16(p + 2 * i));
+#endif
+    for (; i < n; ++i) d[i] = c[i];
 }
 
 }  // namespace
 
 QString accessTextoJet4(const char* p, int n) {
+    n = std::max(n, 0);
+    std::vector<char16_t> d(static_cast<size_t>(n));
     QString s;
-    textoJet4(p, n, s);
+    porTexto(s, d.data(), textoJet4(p, n, d.data(), p + n));
     return s;
 }
 
@@ -212,8 +276,8 @@ enum Tipo : quint8 {
     tDataEstendida = 0x14,
 };
 
-// Days from 0001-01-01 (Julian day) to 1899-12-30, the day zero of Access dates.
-constexpr qint64 diaZero = 2415019;
+// Days from 1899-12-30, the day zero of Access dates, to 1970-01-01, the epoch of QDateTime.
+constexpr qint64 diasAte1970 = 25569;
 // The first and last instants Access itself accepts: 0100-01-01 and 9999-12-31 23:59:59.
 constexpr double menorData = -657434.0;
 constexpr double maiorData = 2958465.999999;
@@ -345,12 +409,17 @@ AccessTabela::AccessTabela(std::shared_ptr<Arquivo> arquivo, const QString& nome
     lerDefinicao(paginaDefinicao);
     wanted_.assign(colunas_.size(), true);
     textos_.resize(colunas_.size());
+    planejar();
 }
 
 AccessTabela::~AccessTabela() = default;
 
 void AccessTabela::falhar(const QString& problema) const {
     arquivo_->falhar(QStringLiteral("tabela \"%1\": %2").arg(nome_, problema));
+}
+
+void AccessTabela::ilegivel(const AccessColuna& c, const QString& motivo) const {
+    falhar(QStringLiteral("a coluna \"%1\" não pode ser lida: %2.").arg(c.nome, motivo));
 }
 
 void AccessTabela::lerDefinicao(quint32 pagina) {
@@ -494,6 +563,33 @@ int AccessTabela::indiceColuna(const QString& nome) const {
 void AccessTabela::setWanted(const std::vector<bool>& wanted) {
     wanted_ = wanted;
     wanted_.resize(colunas_.size(), false);
+    planejar();
+}
+
+void AccessTabela::planejar() {
+    passos_.clear();
+    naoLidas_.clear();
+    int fixas = 0;
+    for (size_t k = 0; k < colunas_.size(); ++k) {
+        const AccessColuna& c = colunas_[k];
+        // A row written before columns were added holds only the first fixed ones.
+        const int ordemFixa = c.fixa ? fixas++ : -1;
+        if (!wanted_[k]) {
+            naoLidas_.push_back(k);
+            continue;
+        }
+        Passo p;
+        p.coluna = k;
+        p.tipo = c.tipo;
+        p.byteNulo = c.numero / 8;
+        p.bitNulo = quint8(1 << (c.numero % 8));
+        p.ordemFixa = ordemFixa;
+        p.offsetFixo = c.offsetFixo;
+        p.tamanho = c.tamanho;
+        p.numeroVariavel = c.numeroVariavel;
+        p.legivel = c.problema.isEmpty();
+        passos_.push_back(p);
+    }
 }
 
 void AccessTabela::voltarAoInicio() {
@@ -504,22 +600,22 @@ void AccessTabela::voltarAoInicio() {
 
 bool AccessTabela::proxima(std::vector<QVariant>& linha) {
     Arquivo& a = *arquivo_;
-    linha.resize(colunas_.size());
+    if (linha.size() != colunas_.size()) linha.resize(colunas_.size());
     for (;;) {
         while (proximaLinha_ >= linhasNaPagina_) {
             if (proximaPagina_ >= paginas_.size()) return false;
             const quint32 numero = paginas_[proximaPagina_++];
-            a.lerPagina(numero, pagina_, true);
+            paginaAtual_ = a.paginaSequencial(numero, pagina_);
             // The map may name pages that now belong to someone else; only this table's data
             // pages hold its rows.
-            if (pagina_[0] != 0x01 || u32(pagina_.constData() + 4) != paginaDefinicao_) continue;
-            linhasNaPagina_ = u16(pagina_.constData() + a.f.contagemLinhas);
+            if (paginaAtual_[0] != 0x01 || u32(paginaAtual_ + 4) != paginaDefinicao_) continue;
+            linhasNaPagina_ = u16(paginaAtual_ + a.f.contagemLinhas);
             proximaLinha_ = 0;
         }
         int inicio = 0, fim = 0;
         quint16 flags = 0;
         const int n = proximaLinha_++;
-        if (!a.localizarLinha(pagina_, n, inicio, fim, flags)) {
+        if (!a.localizarLinha(paginaAtual_, n, inicio, fim, flags)) {
             // A deleted row may leave an offset of nothing behind it; any other is damage.
             if (flags & 0x8000) continue;
             falhar(QStringLiteral("a linha %1 de uma página de dados tem posição impossível (danificado).").arg(n));
@@ -529,7 +625,7 @@ bool AccessTabela::proxima(std::vector<QVariant>& linha) {
             // The row grew and moved: here is only where it went. Its new place is marked
             // deleted, so it is read once, from here.
             if (fim - inicio < 4) falhar(QStringLiteral("um ponteiro de linha movida está incompleto (danificado)."));
-            quint32 ponteiro = u32(pagina_.constData() + inicio);
+            quint32 ponteiro = u32(paginaAtual_ + inicio);
             for (int saltos = 0;; ++saltos) {
                 if (saltos > 8) falhar(QStringLiteral("linhas movidas formam um ciclo (danificado)."));
                 a.lerPagina(ponteiro >> 8, auxiliar_);
@@ -543,19 +639,17 @@ bool AccessTabela::proxima(std::vector<QVariant>& linha) {
                     ponteiro = u32(auxiliar_.constData() + i2);
                     continue;
                 }
-                const QByteArray destino = auxiliar_;
-                if (decodificarLinha(destino, i2, f2, linha)) return true;
+                if (decodificarLinha(auxiliar_.constData(), i2, f2, linha)) return true;
                 break;
             }
             continue;
         }
-        if (decodificarLinha(pagina_, inicio, fim, linha)) return true;
+        if (decodificarLinha(paginaAtual_, inicio, fim, linha)) return true;
     }
 }
 
-bool AccessTabela::decodificarLinha(const QByteArray& pagina, int inicio, int fim, std::vector<QVariant>& linha) {
+bool AccessTabela::decodificarLinha(const char* b, int inicio, int fim, std::vector<QVariant>& linha) {
     const Arquivo& a = *arquivo_;
-    const char* b = pagina.constData();
     const int tamanho = fim - inicio;
     const int contagem = a.jet3() ? 1 : 2;
     const auto danificada = [this]() { falhar(QStringLiteral("uma linha está danificada.")); };
@@ -565,11 +659,11 @@ bool AccessTabela::decodificarLinha(const QByteArray& pagina, int inicio, int fi
     if (mascaraBytes + contagem > tamanho) danificada();
     const char* nulos = b + fim - mascaraBytes;
     int variaveis = 0;
-    offsets_.clear();
     if (colunasVariaveis_ > 0) {
         if (a.jet3()) {
             if (mascaraBytes + contagem + 1 > tamanho) danificada();
             variaveis = quint8(b[fim - mascaraBytes - 1]);
+            offsets_.resize(size_t(variaveis) + 1);
             // One byte per offset; a jump table says where offsets pass another 256 bytes.
             const int fimLinha = fim - 1;
             int saltos = (tamanho - 1) / 256;
@@ -580,13 +674,15 @@ bool AccessTabela::decodificarLinha(const QByteArray& pagina, int inicio, int fi
             int usados = 0;
             for (int i = 0; i <= variaveis; ++i) {
                 while (usados < saltos && i == quint8(b[fimLinha - mascaraBytes - usados - 1])) ++usados;
-                offsets_.push_back(quint8(b[ponteiro - i]) + usados * 256);
+                offsets_[size_t(i)] = quint8(b[ponteiro - i]) + usados * 256;
             }
         } else {
             if (mascaraBytes + contagem + 2 > tamanho) danificada();
             variaveis = u16(b + fim - mascaraBytes - 2);
             if (mascaraBytes + 2 + 2 * (variaveis + 1) + contagem > tamanho) danificada();
-            for (int i = 0; i <= variaveis; ++i) offsets_.push_back(u16(b + fim - mascaraBytes - 4 - 2 * i));
+            offsets_.resize(size_t(variaveis) + 1);
+            const char* tabela = b + fim - mascaraBytes - 4;
+            for (int i = 0; i <= variaveis; ++i) offsets_[size_t(i)] = u16(tabela - 2 * i);
         }
         for (int i = 0; i <= variaveis; ++i)
             if (offsets_[size_t(i)] < contagem || offsets_[size_t(i)] > tamanho ||
@@ -594,84 +690,111 @@ bool AccessTabela::decodificarLinha(const QByteArray& pagina, int inicio, int fi
                 danificada();
     }
     const int fixasNaLinha = colunasNaLinha - variaveis;
-    int fixasVistas = 0;
-    for (size_t k = 0; k < colunas_.size(); ++k) {
-        const AccessColuna& c = colunas_[k];
-        const bool presente = c.numero / 8 < mascaraBytes && (quint8(nulos[c.numero / 8]) & (1 << (c.numero % 8)));
+    for (size_t k : naoLidas_)
+        if (linha[k].isValid()) linha[k] = QVariant();
+    const char* r = b + inicio;
+    for (const Passo& c : passos_) {
+        QVariant& out = linha[c.coluna];
+        const bool presente = c.byteNulo < mascaraBytes && (quint8(nulos[c.byteNulo]) & c.bitNulo);
+        if (c.tipo == tBooleano) {
+            out.setValue(presente);
+            continue;
+        }
         int desde = -1, n = 0;
-        if (c.fixa && fixasVistas < fixasNaLinha) {
-            ++fixasVistas;
-            desde = c.offsetFixo + contagem;
-            n = c.tamanho;
-        } else if (!c.fixa && c.numeroVariavel < variaveis) {
+        if (c.ordemFixa >= 0) {
+            if (c.ordemFixa < fixasNaLinha) {
+                desde = c.offsetFixo + contagem;
+                n = c.tamanho;
+            }
+        } else if (c.numeroVariavel < variaveis) {
             desde = offsets_[size_t(c.numeroVariavel)];
             n = offsets_[size_t(c.numeroVariavel) + 1] - desde;
         }
-        if (!wanted_[k]) {
-            if (linha[k].isValid()) linha[k] = QVariant();
-            continue;
-        }
-        if (c.tipo == tBooleano) {
-            linha[k] = presente;
-            continue;
-        }
         if (!presente || desde < 0) {
-            linha[k] = QVariant();
+            if (out.isValid()) out = QVariant();
             continue;
         }
         if (desde + n > tamanho || n < 0) danificada();
-        decodificarValor(c, b + inicio + desde, n, linha[k]);
+        const char* v = r + desde;
+        // The types of most columns, in line; the others, and every value to refuse, below.
+        if (c.legivel) {
+            switch (c.tipo) {
+            case tLongo:
+                if (n < 4) break;
+                out.setValue(qint64(qint32(u32(v))));
+                continue;
+            case tInteiro:
+                if (n < 2) break;
+                out.setValue(qint64(qint16(u16(v))));
+                continue;
+            case tMoeda:
+                if (n < 8) break;
+                out.setValue(Decimal{qint64(quint64(u32(v)) | quint64(u32(v + 4)) << 32), 4});
+                continue;
+            case tTexto:
+                if (n <= 0 || a.jet3()) break;
+                if (largos_.size() < size_t(n) + 16) largos_.resize(size_t(n) + 16);
+                porTexto(textos_[c.coluna], largos_.data(), textoJet4(v, n, largos_.data(), b + a.f.tamanhoPagina));
+                out.setValue(std::move(textos_[c.coluna]));
+                continue;
+            default: break;
+            }
+        }
+        decodificarValor(c, v, n, out);
     }
     return true;
 }
 
-void AccessTabela::decodificarValor(const AccessColuna& c, const char* p, int n, QVariant& out) {
+// Values go into the row's own QVariants with setValue, which writes over a value of the same
+// type in place: a table read to its end allocates nothing per value but its long ones.
+void AccessTabela::decodificarValor(const Passo& passo, const char* p, int n, QVariant& out) {
     Arquivo& a = *arquivo_;
-    const auto ilegivel = [&](const QString& motivo) {
-        falhar(QStringLiteral("a coluna \"%1\" não pode ser lida: %2.").arg(c.nome, motivo));
-    };
-    if (!c.problema.isEmpty()) ilegivel(c.problema);
+    const AccessColuna& c = colunas_[passo.coluna];
+    if (!passo.legivel) ilegivel(c, c.problema);
     const auto exigir = [&](int bytes) {
-        if (n < bytes) ilegivel(QStringLiteral("valor mais curto que o tipo (danificado)"));
+        if (n < bytes) ilegivel(c, QStringLiteral("valor mais curto que o tipo (danificado)"));
     };
-    switch (c.tipo) {
+    switch (passo.tipo) {
     case tByte:
         exigir(1);
-        out = qint64(quint8(p[0]));
+        out.setValue(qint64(quint8(p[0])));
         return;
     case tInteiro:
         exigir(2);
-        out = qint64(qint16(u16(p)));
+        out.setValue(qint64(qint16(u16(p))));
         return;
     case tLongo:
         exigir(4);
-        out = qint64(qint32(u32(p)));
+        out.setValue(qint64(qint32(u32(p))));
         return;
     case tInteiroGrande:
         exigir(8);
-        out = qint64(quint64(u32(p)) | quint64(u32(p + 4)) << 32);
+        out.setValue(qint64(quint64(u32(p)) | quint64(u32(p + 4)) << 32));
         return;
     case tMoeda:
         exigir(8);
-        out = QVariant::fromValue(Decimal{qint64(quint64(u32(p)) | quint64(u32(p + 4)) << 32), 4});
+        out.setValue(Decimal{qint64(quint64(u32(p)) | quint64(u32(p + 4)) << 32), 4});
         return;
     case tSimples: {
         exigir(4);
         float v;
         std::memcpy(&v, p, 4);
-        if (!std::isfinite(v)) ilegivel(QStringLiteral("número não finito"));
-        // The shortest text that reads back as the same single, so 0.1 stays 0.1.
+        if (!std::isfinite(v)) ilegivel(c, QStringLiteral("número não finito"));
+        // The shortest text that reads back as the same single, so 0.1 stays 0.1; read back
+        // without the C library, whose decimal point is the user's (a comma in Brazil).
         char texto[32];
         const auto r = std::to_chars(texto, texto + sizeof texto, v);
-        out = std::strtod(std::string(texto, r.ptr).c_str(), nullptr);
+        double d = 0;
+        std::from_chars(texto, r.ptr, d);
+        out.setValue(d);
         return;
     }
     case tDuplo: {
         exigir(8);
         double v;
         std::memcpy(&v, p, 8);
-        if (!std::isfinite(v)) ilegivel(QStringLiteral("número não finito"));
-        out = v;
+        if (!std::isfinite(v)) ilegivel(c, QStringLiteral("número não finito"));
+        out.setValue(v);
         return;
     }
     case tDataHora: {
@@ -679,33 +802,49 @@ void AccessTabela::decodificarValor(const AccessColuna& c, const char* p, int n,
         double v;
         std::memcpy(&v, p, 8);
         if (!std::isfinite(v) || v < menorData || v > maiorData)
-            ilegivel(QStringLiteral("data fora do intervalo que o Access aceita (0100-01-01 a 9999-12-31)"));
+            ilegivel(c, QStringLiteral("data fora do intervalo que o Access aceita (0100-01-01 a 9999-12-31)"));
         // Before 1899-12-30 the whole part counts days backwards while the fraction still counts
         // the time forward: -1.25 is 1899-12-29 06:00.
-        const double dias = std::trunc(v);
-        qint64 ms = std::llround(std::fabs(v - dias) * 86400000.0);
-        QDate data = QDate::fromJulianDay(diaZero + qint64(dias));
+        // Integer conversions truncate as std::trunc does, and the fraction they leave is
+        // exact: the rounding below is std::llround's, half away from zero.
+        qint64 dia = qint64(v);
+        const double tempo = std::fabs(v - double(dia)) * 86400000.0;
+        qint64 ms = qint64(tempo);
+        if (tempo - double(ms) >= 0.5) ++ms;
         if (ms >= 86400000) {
-            data = data.addDays(1);
+            ++dia;
             ms = 0;
         }
         // Access keeps no time zone: read as UTC, the value is never moved by a change of
         // daylight saving time (a local midnight that does not exist would become 01:00).
-        out = QDateTime(data, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
+        const qint64 instante = (dia - diasAte1970) * 86400000 + ms;
+        // The previous row's date of this column, when nobody else holds it, takes the new instant.
+        if (out.isDetached() && out.metaType() == QMetaType::fromType<QDateTime>()) {
+            auto* anterior = static_cast<QDateTime*>(const_cast<void*>(out.constData()));
+            if (anterior->timeSpec() == Qt::UTC) {
+                anterior->setMSecsSinceEpoch(instante);
+                return;
+            }
+        }
+        out.setValue(QDateTime::fromMSecsSinceEpoch(instante, Qt::UTC));
         return;
     }
     case tTexto: {
-        QString& s = textos_[size_t(&c - colunas_.data())];
-        if (n <= 0)
+        QString& s = textos_[passo.coluna];
+        if (n <= 0) {
             s.clear();
-        else if (a.jet3())
+        } else if (a.jet3()) {
             a.codec.decode(p, n, s);
-        else
-            textoJet4(p, n, s);
-        out = s;
+        } else {
+            if (largos_.size() < size_t(n)) largos_.resize(size_t(n));
+            porTexto(s, largos_.data(), textoJet4(p, n, largos_.data(), p + n));
+        }
+        // A move into a QVariant holding a string is a swap: `s` gets back the string of the
+        // previous row, whose buffer the next text reuses unless the caller kept the value.
+        out.setValue(std::move(s));
         return;
     }
-    case tBinario: out = QByteArray(p, n); return;
+    case tBinario: out.setValue(QByteArray(p, n)); return;
     case tGuid: {
         exigir(16);
         out = QStringLiteral("{%1-%2-%3-%4-%5}")
@@ -724,7 +863,7 @@ void AccessTabela::decodificarValor(const AccessColuna& c, const char* p, int n,
         u128 valor = 0;
         for (int w = 0; w < 4; ++w) valor = valor << 32 | u32(p + 1 + 4 * w);
         if (valor > static_cast<u128>(std::numeric_limits<qint64>::max()))
-            ilegivel(QStringLiteral("número de mais de 18 dígitos"));
+            ilegivel(c, QStringLiteral("número de mais de 18 dígitos"));
         const qint64 unidades = qint64(valor);
         out = QVariant::fromValue(Decimal{(quint8(p[0]) & 0x80) ? -unidades : unidades, c.escala});
         return;
@@ -736,37 +875,38 @@ void AccessTabela::decodificarValor(const AccessColuna& c, const char* p, int n,
         const qint64 comprimento = cabeca & 0x3fffffff;
         QByteArray dados;
         if (cabeca & 0x80000000) {
-            if (comprimento > n - 12) ilegivel(QStringLiteral("texto longo maior que o espaço que ocupa (danificado)"));
+            if (comprimento > n - 12)
+                ilegivel(c, QStringLiteral("texto longo maior que o espaço que ocupa (danificado)"));
             dados = QByteArray(p + 12, int(comprimento));
         } else {
             // On pages of long values: one row, or a chain of rows each naming the next.
             const bool umaPagina = (cabeca & 0x40000000) != 0;
             if (!umaPagina && (cabeca & 0xff000000) != 0)
-                ilegivel(QStringLiteral("cabeçalho de valor longo desconhecido"));
+                ilegivel(c, QStringLiteral("cabeçalho de valor longo desconhecido"));
             quint32 ponteiro = u32(p + 4);
             QByteArray pg;
             std::set<quint32> vistos;
             while (ponteiro != 0) {
                 // A damaged chain that comes back on itself would otherwise grow without end.
                 if (!vistos.insert(ponteiro).second)
-                    ilegivel(QStringLiteral("cadeia de valor longo em ciclo (danificado)"));
+                    ilegivel(c, QStringLiteral("cadeia de valor longo em ciclo (danificado)"));
                 a.lerPagina(ponteiro >> 8, pg);
                 int i = 0, f = 0;
                 quint16 fl = 0;
                 if (pg[0] != 0x01 || !a.localizarLinha(pg, int(ponteiro & 0xff), i, f, fl))
-                    ilegivel(QStringLiteral("valor longo aponta para um lugar impossível (danificado)"));
+                    ilegivel(c, QStringLiteral("valor longo aponta para um lugar impossível (danificado)"));
                 if (umaPagina) {
                     dados = pg.mid(i, std::min<qint64>(f - i, comprimento));
                     break;
                 }
-                if (f - i < 4) ilegivel(QStringLiteral("pedaço de valor longo incompleto (danificado)"));
+                if (f - i < 4) ilegivel(c, QStringLiteral("pedaço de valor longo incompleto (danificado)"));
                 if (dados.size() + (f - i - 4) > comprimento)
-                    ilegivel(QStringLiteral("valor longo maior que o declarado (danificado)"));
+                    ilegivel(c, QStringLiteral("valor longo maior que o declarado (danificado)"));
                 dados.append(pg.constData() + i + 4, f - i - 4);
                 ponteiro = u32(pg.constData() + i);
             }
             if (dados.size() != comprimento)
-                ilegivel(QStringLiteral("valor longo mais curto que o declarado (danificado)"));
+                ilegivel(c, QStringLiteral("valor longo mais curto que o declarado (danificado)"));
         }
         if (c.tipo == tOle)
             out = dados;
@@ -774,6 +914,6 @@ void AccessTabela::decodificarValor(const AccessColuna& c, const char* p, int n,
             out = a.texto(dados.constData(), int(dados.size()));
         return;
     }
-    default: ilegivel(QStringLiteral("tipo desconhecido"));
+    default: ilegivel(c, QStringLiteral("tipo desconhecido"));
     }
 }

@@ -83,10 +83,25 @@ public:
     void voltarAoInicio();
 
 private:
+    // What one wanted column costs a row, worked out once from its definition.
+    struct Passo {
+        size_t coluna = 0;
+        quint8 tipo = 0;
+        int byteNulo = 0;    // its byte in the null mask
+        quint8 bitNulo = 0;  // and its bit there
+        int ordemFixa = -1;  // among the fixed columns, in order; -1 for a variable one
+        int offsetFixo = 0;
+        int tamanho = 0;
+        int numeroVariavel = 0;
+        bool legivel = true;  // false: its values are refused (AccessColuna::problema)
+    };
+
     void lerDefinicao(quint32 pagina);
     void lerMapaDeUso(quint32 ponteiro);
-    bool decodificarLinha(const QByteArray& pagina, int inicio, int fim, std::vector<QVariant>& linha);
-    void decodificarValor(const AccessColuna& c, const char* p, int n, QVariant& out);
+    void planejar();
+    bool decodificarLinha(const char* pagina, int inicio, int fim, std::vector<QVariant>& linha);
+    void decodificarValor(const Passo& passo, const char* p, int n, QVariant& out);
+    [[noreturn]] void ilegivel(const AccessColuna& c, const QString& motivo) const;
     [[noreturn]] void falhar(const QString& problema) const;
 
     std::shared_ptr<access_detail::Arquivo> arquivo_;
@@ -95,14 +110,18 @@ private:
     std::vector<AccessColuna> colunas_;
     int colunasVariaveis_ = 0;
     std::vector<bool> wanted_;
+    std::vector<Passo> passos_;     // the wanted columns, in the order of the columns
+    std::vector<size_t> naoLidas_;  // the columns nobody asked for, which read NULL
     std::vector<quint32> paginas_;  // the data pages the usage map names, in order
     size_t proximaPagina_ = 0;
-    QByteArray pagina_;
+    QByteArray pagina_;  // a page of an encoded file, decoded
+    const char* paginaAtual_ = nullptr;
     int linhasNaPagina_ = 0;
     int proximaLinha_ = 0;
     std::vector<int> offsets_;
     QByteArray auxiliar_;
-    std::vector<QString> textos_;  // per column: the string its next text is written into
+    std::vector<QString> textos_;   // per column: the string its next text is written into
+    std::vector<char16_t> largos_;  // a text's characters before they go into its string
 };
 
 // The bytes of a Jet 4 text as the file keeps them, either two per character or, after the mark

@@ -242,7 +242,7 @@ public:
             for (const Operando* o : {&c.esquerda, &c.direita})
                 if (o->coluna >= 0) wanted[size_t(o->coluna)] = true;
         tabela_->setWanted(wanted);
-        // A column named once in the answer and nowhere else moves into it instead of being copied.
+        // A column named once in the answer and nowhere else is swapped into it instead of copied.
         std::vector<int> usos(tabela_->colunas().size(), 0);
         for (const Item& i : itens_)
             if (i.valor.coluna >= 0) ++usos[size_t(i.valor.coluna)];
@@ -250,7 +250,15 @@ public:
             for (const Operando* o : {&c.esquerda, &c.direita})
                 if (o->coluna >= 0) usos[size_t(o->coluna)] += 2;
         for (int u : usos) unica_.push_back(u == 1);
-        if (!ordem.empty()) {
+        // A condition between two constants is the same for every row: a false one (the
+        // "WHERE 1 = 0" that asks for the columns alone) answers nothing without reading the table.
+        for (const Condicao& c : condicoes_)
+            if (c.esquerda.coluna < 0 && c.direita.coluna < 0 && !aceita(c)) vazia_ = true;
+        // "select *" with nothing to test: the table's rows are the answer as they are read.
+        identidade_ = condicoes_.empty() && ordem.empty() && itens_.size() == tabela_->colunas().size();
+        for (size_t i = 0; i < itens_.size() && identidade_; ++i)
+            identidade_ = itens_[i].valor.coluna == int(i) && itens_[i].apelido.isEmpty();
+        if (!ordem.empty() && !vazia_) {
             // Ordered answers are gathered first: they serve catalogs and previews, not whole
             // tables of an import.
             std::vector<QVariant> linha;
@@ -273,6 +281,8 @@ public:
     const std::vector<ColumnInfo>& columns() const override { return colunas_; }
 
     bool fetch(std::vector<QVariant>& row) override {
+        if (vazia_) return false;
+        if (identidade_) return tabela_->proxima(row);
         if (!reunido_) return lerSaida(row);
         if (proxima_ >= reunidas_.size()) return false;
         row = std::move(reunidas_[proxima_++]);
@@ -282,41 +292,37 @@ public:
 private:
     const QVariant& valor(const Operando& o) const { return o.coluna >= 0 ? linha_[size_t(o.coluna)] : o.constante; }
 
+    bool aceita(const Condicao& c) const {
+        const QVariant& a = valor(c.esquerda);
+        if (c.operador == QLatin1String("is null")) return !a.isValid();
+        if (c.operador == QLatin1String("is not null")) return a.isValid();
+        const int r = comparar(a, valor(c.direita));
+        if (r == -2) return false;
+        const QString& op = c.operador;
+        return op == QLatin1String("=")                                 ? r == 0
+               : op == QLatin1String("<>") || op == QLatin1String("!=") ? r != 0
+               : op == QLatin1String("<")                               ? r < 0
+               : op == QLatin1String(">")                               ? r > 0
+               : op == QLatin1String("<=")                              ? r <= 0
+                                                                        : r >= 0;
+    }
+
     bool aceita() const {
-        for (const Condicao& c : condicoes_) {
-            const QVariant& a = valor(c.esquerda);
-            if (c.operador == QLatin1String("is null")) {
-                if (a.isValid()) return false;
-                continue;
-            }
-            if (c.operador == QLatin1String("is not null")) {
-                if (!a.isValid()) return false;
-                continue;
-            }
-            const int r = comparar(a, valor(c.direita));
-            if (r == -2) return false;
-            const QString& op = c.operador;
-            const bool ok = op == QLatin1String("=")                                 ? r == 0
-                            : op == QLatin1String("<>") || op == QLatin1String("!=") ? r != 0
-                            : op == QLatin1String("<")                               ? r < 0
-                            : op == QLatin1String(">")                               ? r > 0
-                            : op == QLatin1String("<=")                              ? r <= 0
-                                                                                     : r >= 0;
-            if (!ok) return false;
-        }
+        for (const Condicao& c : condicoes_)
+            if (!aceita(c)) return false;
         return true;
     }
 
     bool lerSaida(std::vector<QVariant>& row) {
-        // The previous row's values let go of the reader's buffers, which the next row reuses.
-        for (QVariant& v : row) v = QVariant();
         while (tabela_->proxima(linha_)) {
             if (!aceita()) continue;
             row.resize(itens_.size());
             for (size_t i = 0; i < itens_.size(); ++i) {
                 const int c = itens_[i].valor.coluna;
+                // The row's previous value goes back to the reader, which writes the next one
+                // over it in place (a string reuses its buffer unless the caller kept it).
                 if (c >= 0 && unica_[size_t(c)])
-                    row[i] = std::move(linha_[size_t(c)]);
+                    row[i].swap(linha_[size_t(c)]);
                 else
                     row[i] = valor(itens_[i].valor);
             }
@@ -331,6 +337,8 @@ private:
     std::vector<ColumnInfo> colunas_;
     std::vector<QVariant> linha_;
     std::vector<bool> unica_;
+    bool vazia_ = false;
+    bool identidade_ = false;
     bool reunido_ = false;
     std::vector<std::vector<QVariant>> reunidas_;
     size_t proxima_ = 0;

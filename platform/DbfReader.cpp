@@ -3,7 +3,6 @@
 #include "platform/Codepage.h"
 #include "platform/DbfCharsets.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringView>
 
@@ -610,15 +609,11 @@ QDateTime dateTimeOf(const QDate& date, qint64 ms) {
 // DbfReader
 
 DbfReader::DbfReader(const QString& path, const DbfOptions& options) : path_(path), file_(path) {
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw DbError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, file_.errorString()));
+    abrirTabelaParaLeitura(file_, path);
     fileSize_ = file_.size();
     readHeader();
     chooseCodepage(options);
-    for (const DbfFieldInfo& f : fields_)
-        if (!f.problem.isEmpty())
-            warnings_.append(
-                QStringLiteral("%1: campo %2: %3; a coluna fica vazia").arg(fileName(), f.name, f.problem));
+    warnings_.camposIlegiveis(fileName(), fields_);
     openMemo();
     wanted_.assign(fields_.size(), true);
     texts_.resize(fields_.size());
@@ -873,16 +868,10 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
         else if (n.size() >= 5 && n.startsWith("DB"))
             declared = n.mid(2, 3).toInt();
     }
-    DbfTextCodec probe;
-    if (declared && !probe.setCodepage(declared)) declared = 0;
+    declared = paginaDecodificavel(declared);
     declaredCodepage_ = declared;
-
-    if (options.forcedCodepage) {
-        if (!codec_.setCodepage(options.forcedCodepage))
-            fail(QStringLiteral("página de código %1 desconhecida").arg(options.forcedCodepage));
-        codepageReason_ = QStringLiteral("definida pela configuração");
-    } else {
-        // Sample the texts of the first records (a few megabytes at most).
+    const auto amostrar = [&] {
+        // The texts of the first records (a few megabytes at most).
         QList<QByteArray> runs;
         const qint64 sampleRecords = std::min<qint64>(recordCount_, std::max<qint64>(1, (4 << 20) / recordLength_));
         std::vector<const DbfFieldInfo*> texts;
@@ -896,22 +885,16 @@ void DbfReader::chooseCodepage(const DbfOptions& options) {
                 const char* rec = sample.constData() + r * recordLength_;
                 for (const DbfFieldInfo* f : texts) {
                     const char* p = rec + f->offset;
-                    const int n = trimmedLength(p, f->length);
-                    for (int i = 0; i < n; ++i)
-                        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-                            runs.append(QByteArray(p, n));
-                            break;
-                        }
+                    amostrarTexto(runs, p, trimmedLength(p, f->length));
                 }
             }
         }
-        const PaginaEscolhida escolhida = escolherPagina(declared, runs);
-        codec_.setCodepage(escolhida.codepage);
-        codepageReason_ = escolhida.reason;
-    }
+        return runs;
+    };
+    if (!escolherCodec(codec_, codepageReason_, options.forcedCodepage, declared, amostrar))
+        fail(QStringLiteral("página de código %1 desconhecida").arg(options.forcedCodepage));
     for (auto& f : allFields_) {
-        const QByteArray rawName = f.name.toLatin1();
-        f.name = codec_.decode(rawName.constData(), rawName.size()).trimmed();
+        f.name = nomeDecodificado(codec_, f.name);
         f.column.name = f.name;
     }
     for (size_t i = 0; i < allFields_.size(); ++i) {
@@ -929,20 +912,11 @@ void DbfReader::openMemo() {
             needs = true;
     if (!needs) return;
     const bool fox = isFoxVersion(version_);
-    const QFileInfo info(path_);
     const QString wantedSuffix = fox ? QStringLiteral("fpt") : QStringLiteral("dbt");
-    const QString base = info.completeBaseName();
-    QString found;
-    const QDir dir = info.absoluteDir();
-    for (const QString& candidate : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QFileInfo ci(candidate);
-        if (ci.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
-            ci.suffix().compare(wantedSuffix, Qt::CaseInsensitive) == 0) {
-            found = dir.filePath(candidate);
-            if (ci.completeBaseName() == base) break;  // an exact match wins
-        }
-    }
-    if (found.isEmpty()) fail(QStringLiteral("arquivo de memo %1.%2 não encontrado").arg(base, wantedSuffix.toUpper()));
+    const QString found = arquivoAoLado(path_, wantedSuffix);
+    if (found.isEmpty())
+        fail(QStringLiteral("arquivo de memo %1.%2 não encontrado")
+                 .arg(QFileInfo(path_).completeBaseName(), wantedSuffix.toUpper()));
     const auto kind =
         fox ? DbfMemoFile::Fpt : (version_ == 0x83 || version_ == 0x03 ? DbfMemoFile::Dbt3 : DbfMemoFile::Dbt4);
     memo_ = std::make_unique<DbfMemoFile>(found, kind);
@@ -1008,22 +982,12 @@ bool DbfReader::fillBuffer() {
 }
 
 void DbfReader::warn(const DbfFieldInfo& f, const QString& problem) {
-    if (warnings_.size() >= 1000) {
-        ++warningsDropped_;
-        return;
-    }
-    warnings_.append(
-        QStringLiteral("%1: registro %2, campo %3: %4").arg(fileName()).arg(current_).arg(f.name, problem));
+    warnings_.add([&] {
+        return QStringLiteral("%1: registro %2, campo %3: %4").arg(fileName()).arg(current_).arg(f.name, problem);
+    });
 }
 
-QStringList DbfReader::takeWarnings() {
-    QStringList out;
-    out.swap(warnings_);
-    if (warningsDropped_)
-        out.append(QStringLiteral("%1: mais %2 avisos não listados").arg(fileName()).arg(warningsDropped_));
-    warningsDropped_ = 0;
-    return out;
-}
+QStringList DbfReader::takeWarnings() { return warnings_.take(fileName()); }
 
 // A text field of `n` bytes, without the blanks and NULs that pad it. `p` lies in the record
 // buffer, whose slack lets a single-byte table widen sixteen bytes at a time. The text is written

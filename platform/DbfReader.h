@@ -4,6 +4,7 @@
 // Records are read forward in large chunks, so a table of any size costs a fixed amount of memory.
 
 #include "platform/Db.h"
+#include "platform/DbfParadoxComum.h"
 #include "platform/LeitorTabela.h"
 
 #include <QByteArray>
@@ -99,7 +100,7 @@ public:
     // Problems met while reading (fields whose descriptor cannot be decoded, once per file;
     // unreadable memo blocks, invalid dates or numbers): taken and cleared.
     QStringList takeWarnings() override;
-    bool hasWarnings() const override { return !warnings_.isEmpty() || warningsDropped_ > 0; }
+    bool hasWarnings() const override { return warnings_.any(); }
 
 private:
     struct RawField;
@@ -161,8 +162,7 @@ private:
     qint64 nextIndex_ = 0;  // index of the next record to look at
     qint64 current_ = 0;
     const char* record_ = nullptr;
-    QStringList warnings_;
-    int warningsDropped_ = 0;
+    AvisosDeLeitura warnings_;
     QByteArray scratch_;
     std::vector<QString> texts_;  // per field: the string its next text is written into
     std::vector<char16_t> wide_;  // a text field widened, before it goes into its string

@@ -4,7 +4,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QTime>
 
@@ -178,15 +177,11 @@ private:
 // The table
 
 ParadoxReader::ParadoxReader(const QString& path, const DbfOptions& options) : path_(path), file_(path) {
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw DbError(QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, file_.errorString()));
+    abrirTabelaParaLeitura(file_, path);
     fileSize_ = file_.size();
     readHeader();
     chooseCodepage(options);
-    for (const ParadoxFieldInfo& f : fields_)
-        if (!f.problem.isEmpty())
-            warnings_.append(
-                QStringLiteral("%1: campo %2: %3; a coluna fica vazia").arg(fileName(), f.name, f.problem));
+    warnings_.camposIlegiveis(fileName(), fields_);
     openBlobFile();
     wanted_.assign(fields_.size(), true);
     texts_.resize(fields_.size());
@@ -312,18 +307,10 @@ void ParadoxReader::readHeader() {
 }
 
 void ParadoxReader::chooseCodepage(const DbfOptions& options) {
-    DbfTextCodec probe;
-    int declared = codepageWord_ && probe.setCodepage(codepageWord_) ? codepageWord_ : 0;
-    if (!declared) {
-        declared = paradoxCodepageOfDriver(sortOrder_);
-        if (declared && !probe.setCodepage(declared)) declared = 0;
-    }
+    int declared = paginaDecodificavel(codepageWord_);
+    if (!declared) declared = paginaDecodificavel(paradoxCodepageOfDriver(sortOrder_));
     declaredCodepage_ = declared;
-    if (options.forcedCodepage) {
-        if (!codec_.setCodepage(options.forcedCodepage))
-            fail(QStringLiteral("página de código %1 desconhecida").arg(options.forcedCodepage));
-        codepageReason_ = QStringLiteral("definida pela configuração");
-    } else {
+    const auto amostrar = [&] {
         // The alpha values of the first records (a few megabytes at most) that hold a byte above 0x7F.
         QList<QByteArray> runs;
         std::vector<const ParadoxFieldInfo*> texts;
@@ -331,7 +318,7 @@ void ParadoxReader::chooseCodepage(const DbfOptions& options) {
             if (f.type == 0x01 && f.problem.isEmpty()) texts.push_back(&f);
         const qint64 sampleRecords = std::max<qint64>(1, (4 << 20) / recordLength_);
         if (!texts.empty()) {
-            const QStringList said = warnings_;
+            const AvisosDeLeitura said = warnings_;
             rewind();
             std::vector<bool> none(fields_.size(), false);
             wanted_ = none;
@@ -339,26 +326,19 @@ void ParadoxReader::chooseCodepage(const DbfOptions& options) {
             for (qint64 r = 0; r < sampleRecords && runs.size() < 50000 && next(row); ++r) {
                 for (const ParadoxFieldInfo* f : texts) {
                     const char* p = record_ + f->offset;
-                    const int n = int(qstrnlen(p, size_t(f->length)));
-                    for (int i = 0; i < n; ++i)
-                        if (static_cast<unsigned char>(p[i]) >= 0x80) {
-                            runs.append(QByteArray(p, n));
-                            break;
-                        }
+                    amostrarTexto(runs, p, int(qstrnlen(p, size_t(f->length))));
                 }
             }
             // What the chain holds is said when the records are read for real.
             warnings_ = said;
-            warningsDropped_ = 0;
             rewind();
         }
-        const PaginaEscolhida escolhida = escolherPagina(declared, runs);
-        codec_.setCodepage(escolhida.codepage);
-        codepageReason_ = escolhida.reason;
-    }
+        return runs;
+    };
+    if (!escolherCodec(codec_, codepageReason_, options.forcedCodepage, declared, amostrar))
+        fail(QStringLiteral("página de código %1 desconhecida").arg(options.forcedCodepage));
     for (ParadoxFieldInfo& f : fields_) {
-        const QByteArray rawName = f.name.toLatin1();
-        f.name = codec_.decode(rawName.constData(), rawName.size()).trimmed();
+        f.name = nomeDecodificado(codec_, f.name);
         f.column.name = f.name;
         columns_.push_back(f.column);
     }
@@ -369,22 +349,11 @@ void ParadoxReader::openBlobFile() {
     for (const ParadoxFieldInfo& f : fields_)
         if (isBlob(f.type) && f.problem.isEmpty()) needs = true;
     if (!needs) return;
-    const QFileInfo info(path_);
-    const QString base = info.completeBaseName();
-    QString found;
-    const QDir dir = info.absoluteDir();
-    for (const QString& candidate : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QFileInfo ci(candidate);
-        if (ci.completeBaseName().compare(base, Qt::CaseInsensitive) == 0 &&
-            ci.suffix().compare(QLatin1String("mb"), Qt::CaseInsensitive) == 0) {
-            found = dir.filePath(candidate);
-            if (ci.completeBaseName() == base) break;
-        }
-    }
+    const QString found = arquivoAoLado(path_, QStringLiteral("mb"));
     // Without its .MB the table is still read: the values kept whole in the record come out, the
     // others are reported.
     if (found.isEmpty()) {
-        blobProblem_ = QStringLiteral("arquivo de memo %1.MB não encontrado").arg(base);
+        blobProblem_ = QStringLiteral("arquivo de memo %1.MB não encontrado").arg(QFileInfo(path_).completeBaseName());
         warnFile(blobProblem_ + QStringLiteral("; os memos e imagens guardados nele ficam vazios"));
         blobProblemSaid_ = true;
         return;
@@ -513,30 +482,16 @@ QByteArrayView ParadoxReader::rawText(int field) const {
 }
 
 void ParadoxReader::warn(const ParadoxFieldInfo& f, const QString& problem) {
-    if (warnings_.size() >= 1000) {
-        ++warningsDropped_;
-        return;
-    }
-    warnings_.append(
-        QStringLiteral("%1: registro %2, campo %3: %4").arg(fileName()).arg(current_).arg(f.name, problem));
+    warnings_.add([&] {
+        return QStringLiteral("%1: registro %2, campo %3: %4").arg(fileName()).arg(current_).arg(f.name, problem);
+    });
 }
 
 void ParadoxReader::warnFile(const QString& problem) {
-    if (warnings_.size() >= 1000) {
-        ++warningsDropped_;
-        return;
-    }
-    warnings_.append(QStringLiteral("%1: %2").arg(fileName(), problem));
+    warnings_.add([&] { return QStringLiteral("%1: %2").arg(fileName(), problem); });
 }
 
-QStringList ParadoxReader::takeWarnings() {
-    QStringList out;
-    out.swap(warnings_);
-    if (warningsDropped_)
-        out.append(QStringLiteral("%1: mais %2 avisos não listados").arg(fileName()).arg(warningsDropped_));
-    warningsDropped_ = 0;
-    return out;
-}
+QStringList ParadoxReader::takeWarnings() { return warnings_.take(fileName()); }
 
 void ParadoxReader::decodeField(const ParadoxFieldInfo& f, const char* rec, QVariant& out) {
     if (!f.problem.isEmpty()) {

@@ -59,7 +59,7 @@ public:
     QByteArrayView rawText(int field) const override;
 
     QStringList takeWarnings() override;
-    bool hasWarnings() const override { return !warnings_.isEmpty() || warningsDropped_ > 0; }
+    bool hasWarnings() const override { return warnings_.any(); }
 
 private:
     void readHeader();
@@ -110,8 +110,7 @@ private:
     qint64 current_ = 0;
     const char* record_ = nullptr;
 
-    QStringList warnings_;
-    int warningsDropped_ = 0;
+    AvisosDeLeitura warnings_;
     QByteArray scratch_;
     std::vector<QString> texts_;  // per field: the string its next text is decoded into
 };

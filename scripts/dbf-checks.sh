@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The file readers' own checks beyond the main build: their scalar paths, built without SIMD in a
-# second small build (the platform library and the dBASE and Paradox tests only) and tested there,
+# second small build (the platform library and the dBASE, Paradox and Access tests only) and tested there,
 # and a short run of each fuzz target (dBASE, Paradox) under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 # Run by scripts/test.sh; needs no database server.
@@ -14,8 +14,9 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 cmake -S "$root" -B "$nosimd" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRANSMUTA_NO_SIMD=ON "${launcher[@]}" >/dev/null
 cmake --build "$nosimd" -j"$(nproc)" --target platform_dbf_reader_test platform_dbf_sql_test \
-  platform_dbf_samples_test platform_dbf_charsets_test platform_paradox_reader_test platform_paradox_samples_test
-(cd "$nosimd" && ctest --output-on-failure -j2 -L platform -R '^(Dbf(Reader|Sql|Samples|Charsets)|Paradox(Reader|Samples))\.')
+  platform_dbf_samples_test platform_dbf_charsets_test platform_paradox_reader_test platform_paradox_samples_test \
+  platform_access_test
+(cd "$nosimd" && ctest --output-on-failure -j2 -L platform -R '^(Dbf(Reader|Sql|Samples|Charsets)|Paradox(Reader|Samples)|Access(Amostra|Tipos|Textos|Sql|Danos))\.')
 
 mkdir -p "$build/fuzz"
 bash "$root/fuzz/build.sh" "$build/fuzz/dbf_fuzz"

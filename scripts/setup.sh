@@ -8,7 +8,7 @@ packages=(
   qt6-translations-l10n
   firebird3.0-server firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   postgresql xvfb xauth
-  dpkg-dev lintian librsvg2-bin file
+  dpkg-dev lintian librsvg2-bin file locales
 )
 missing=()
 for p in "${packages[@]}"; do

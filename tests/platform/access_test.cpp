@@ -7,7 +7,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRandomGenerator>
+
+#include <clocale>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +70,52 @@ int lerAteOFim(const QString& arquivo) {
         ++erros;
     }
     return erros;
+}
+
+// Texts of every length past two blocks of sixteen bytes, of one byte per character, with runs of
+// two bytes (characters beyond Latin-1) at their start, middle and end, and of two bytes only.
+QStringList textosDeCadaForma() {
+    const QString base = QStringLiteral("Ação Ünïcode, rua São João 1234567890 abcdefghijklmnopqrstuvwxyz ÀÉÎÕÜ");
+    QStringList t;
+    for (int n = 0; n <= 70; ++n) t << base.left(n);
+    for (int n = 1; n <= 40; n += 3) {
+        t << QStringLiteral("€") + base.left(n);
+        t << base.left(n) + QStringLiteral("€");
+        t << base.left(n) + QStringLiteral("Ωω☃") + base.left(n / 2);
+        t << QStringLiteral("€").repeated(n);
+    }
+    return t;
+}
+
+// Rows whose texts change length and go NULL and back, as the reader writes each row over the last.
+std::vector<std::vector<QVariant>> linhasVariadas() {
+    std::vector<std::vector<QVariant>> linhas;
+    for (int i = 0; i < 120; ++i)
+        linhas.push_back(
+            {qint64(i), i % 5 == 3 ? QVariant() : QVariant(QStringLiteral("Nome %1 ").arg(i).repeated(1 + i % 4)),
+             i % 7 == 0 ? QVariant()
+                        : QVariant(QDateTime(QDate(1900 + i, 1 + i % 12, 1 + i % 28), QTime(i % 24, i % 60), Qt::UTC)),
+             i % 2 ? QVariant() : QVariant::fromValue(Decimal{qint64(i) * 12345, 4}),
+             QStringLiteral("€").repeated(i % 3)});
+    return linhas;
+}
+
+void gravarVariadas(const QString& arquivo) {
+    AccessGravador g(arquivo, 1);
+    g.tabela(QStringLiteral("T"), {{QStringLiteral("Id"), 0x04},
+                                   {QStringLiteral("Nome"), 0x0a, 100},
+                                   {QStringLiteral("Quando"), 0x08},
+                                   {QStringLiteral("Saldo"), 0x05},
+                                   {QStringLiteral("Sinal"), 0x0a, 10}});
+    const auto linhas = linhasVariadas();
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        if (i == 40) g.linhaApagada({qint64(999), QStringLiteral("apagada")});
+        if (i == 60)
+            g.linhaMovida(linhas[i]);
+        else
+            g.linha(linhas[i]);
+    }
+    g.fechar();
 }
 
 }  // namespace
@@ -253,6 +302,136 @@ TEST(AccessTipos, ValoresIlegiveisSaoRecusados) {
         ASSERT_EQ(ids.size(), 1u);
         EXPECT_EQ(ids[0][0].toLongLong(), 1);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts, and values the caller keeps while the rows go by
+
+TEST(AccessTextos, CadaTamanhoECadaMisturaLidosComoForamEscritos) {
+    const QStringList textos = textosDeCadaForma();
+    for (const QString& t : textos) {
+        const QByteArray bytes = AccessGravador::textoJet4(t);
+        EXPECT_EQ(accessTextoJet4(bytes.constData(), int(bytes.size())), t) << t.toStdString();
+    }
+    // In a table, three times over: rows fill the pages from their ends, so texts also end at the
+    // last bytes of a page.
+    TempDir dir;
+    const QString arquivo = dir.file(QStringLiteral("textos.mdb"));
+    {
+        AccessGravador g(arquivo, 1);
+        g.tabela(QStringLiteral("Textos"), {{QStringLiteral("Id"), 0x04}, {QStringLiteral("Texto"), 0x0a, 255}});
+        for (int vez = 0; vez < 3; ++vez)
+            for (int i = 0; i < textos.size(); ++i) g.linha({qint64(vez * 1000 + i), textos[i]});
+        g.fechar();
+    }
+    for (const char* sql : {"select * from Textos", "select Texto, Id from Textos"}) {
+        SCOPED_TRACE(sql);
+        const auto linhas = lerSql(arquivo, QString::fromLatin1(sql));
+        ASSERT_EQ(linhas.size(), size_t(3 * textos.size()));
+        const int texto = QByteArray(sql).startsWith("select *") ? 1 : 0;
+        for (const auto& l : linhas) {
+            const int i = int(l[size_t(1 - texto)].toLongLong() % 1000);
+            ASSERT_LT(i, textos.size());
+            EXPECT_EQ(l[size_t(texto)].toString(), textos[i]) << i;
+        }
+    }
+}
+
+TEST(AccessSql, ValoresGuardadosNaoMudamComAsLinhasSeguintes) {
+    TempDir dir;
+    const QString arquivo = dir.file(QStringLiteral("variadas.mdb"));
+    gravarVariadas(arquivo);
+    // The deleted row left out, the moved one read where its pointer stands.
+    const auto esperadas = linhasVariadas();
+    struct Caso {
+        const char* sql;
+        std::vector<int> colunas;  // of each answer's column in the written row
+    };
+    const std::vector<Caso> casos = {
+        {"select * from T", {0, 1, 2, 3, 4}},
+        {"select Sinal, Nome, Id, Nome, 'k' as K from T", {4, 1, 0, 1, -1}},
+        {"select * from T where Id >= 0", {0, 1, 2, 3, 4}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.sql);
+        DbConnection conexao;
+        conexao.setProtocol(QStringLiteral("ado"));
+        conexao.setDatabase(arquivo);
+        conexao.connect();
+        DbQuery q(&conexao);
+        q.setSql(QString::fromLatin1(c.sql));
+        q.open();
+        // Every value kept as the query hands it over, compared only once the table is read.
+        std::vector<std::vector<QVariant>> guardadas;
+        for (; !q.eof(); q.next()) {
+            guardadas.emplace_back();
+            for (int k = 0; k < q.fieldCount(); ++k) guardadas.back().push_back(q.rawValue(k));
+        }
+        ASSERT_EQ(guardadas.size(), esperadas.size());
+        for (size_t r = 0; r < esperadas.size(); ++r)
+            for (size_t k = 0; k < c.colunas.size(); ++k) {
+                const QVariant& lida = guardadas[r][k];
+                const QVariant e =
+                    c.colunas[k] < 0 ? QVariant(QStringLiteral("k")) : esperadas[r][size_t(c.colunas[k])];
+                EXPECT_EQ(lida.isValid(), e.isValid()) << r << " " << k;
+                if (e.metaType().id() == qMetaTypeId<Decimal>()) {
+                    EXPECT_EQ(lida.value<Decimal>().toString(), e.value<Decimal>().toString()) << r << " " << k;
+                } else if (e.isValid()) {
+                    EXPECT_EQ(lida, e) << r << " " << k << " " << lida.toString().toStdString();
+                }
+            }
+    }
+}
+
+// The import asks for a table's columns with "WHERE 1 = 0": the answer has them and no rows, and
+// no row is read, so not even an unreadable one stops it.
+TEST(AccessSql, CondicaoFalsaEntreConstantesSoDaAsColunas) {
+    TempDir dir;
+    const QString arquivo = dir.file(QStringLiteral("ilegivel.mdb"));
+    {
+        AccessGravador g(arquivo, 1);
+        g.tabela(QStringLiteral("T"), {{QStringLiteral("Id"), 0x04}, {QStringLiteral("Quando"), 0x08}});
+        g.linha({qint64(1), 2958466.5});  // after 9999-12-31: refused when read
+        g.fechar();
+    }
+    QStringList nomes;
+    EXPECT_TRUE(lerSql(arquivo, QStringLiteral("SELECT * FROM T WHERE 1 = 0"), &nomes).empty());
+    EXPECT_EQ(nomes, (QStringList{"Id", "Quando"}));
+    EXPECT_TRUE(lerSql(arquivo, QStringLiteral("select Id from T where 'a' = 'b' order by Id")).empty());
+    EXPECT_THROW(lerSql(arquivo, QStringLiteral("SELECT * FROM T WHERE 1 = 1")), DbError);
+    EXPECT_EQ(lerSql(arquivo, QStringLiteral("SELECT Id FROM T WHERE 1 = 1")).size(), 1u);
+}
+
+// A single is read through its shortest decimal text. Where the user's locale writes decimals
+// with a comma (as in Brazil, which the program's users set their machines to), 0.1 stays 0.1.
+TEST(AccessTipos, SimplesComVirgulaDecimalNoLocal) {
+    TempDir dir;
+    // The locale is built into a folder of the test's own, from the sources of the locales package.
+    if (!QFileInfo::exists(QStringLiteral("/usr/share/i18n/locales/pt_BR")))
+        GTEST_SKIP() << "no locale sources (package locales)";
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"), {QStringLiteral("-i"), QStringLiteral("pt_BR"), QStringLiteral("-f"),
+                                                  QStringLiteral("UTF-8"), dir.file(QStringLiteral("pt_BR.UTF-8"))});
+    ASSERT_TRUE(localedef.waitForFinished(60000));
+    ASSERT_EQ(localedef.exitCode(), 0) << localedef.readAllStandardError().toStdString();
+    qputenv("LOCPATH", QFile::encodeName(dir.path()));
+    const std::string antes = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "pt_BR.UTF-8"), nullptr);
+    ASSERT_EQ(*std::localeconv()->decimal_point, ',');
+    const QString arquivo = dir.file(QStringLiteral("tipos.mdb"));
+    gravarAccessTipos(arquivo);
+    std::vector<std::vector<QVariant>> lidas;
+    try {
+        lidas = lerTudo(arquivo, QStringLiteral("Tipos Todos"));
+    } catch (const DbError& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    std::setlocale(LC_NUMERIC, antes.c_str());
+    qunsetenv("LOCPATH");
+    const int peso = int(tiposTodosColunas().indexOf(QStringLiteral("Peso")));
+    ASSERT_EQ(lidas.size(), tiposTodosLinhas().size());
+    for (size_t r = 0; r < lidas.size(); ++r)
+        EXPECT_EQ(lidas[r][size_t(peso)], tiposTodosLinhas()[r][size_t(peso)]) << r;
 }
 
 // ---------------------------------------------------------------------------------------------
