@@ -30,6 +30,8 @@ struct Resultado {
     QStringList mensagens;
     QStringList destino;
     QStringList geradores;
+    std::unique_ptr<DbError> falha;  // what stopped the run, if anything did
+    int seriais = -1;                // rows of SERIAL after a run that stopped
 };
 
 // Rows of registrations besides the fixture's, enough for many blocks, one of them refused by
@@ -47,11 +49,16 @@ void acrescentarSeriais(DbConnection& origem) {
     t.commit();
 }
 
-Resultado converter(int direcao, bool peloServidor) {
+// What the run does at each batch of rows it writes (a test's way into the middle of a table).
+using AoProgredir = std::function<void(const QString& etapa, qint64 lotes)>;
+
+Resultado converter(int direcao, bool peloServidor, const AoProgredir& aoProgredir = {},
+                    QString* destinoUsado = nullptr) {
     testsupport::TempDir dir;
     const bool paraVarejo = direcao == 1;
     const QString caminhoOrigem = dir.file(QStringLiteral("origem.fdb"));
     const QString caminhoDestino = dir.file(QStringLiteral("destino.fdb"));
+    if (destinoUsado) *destinoUsado = caminhoDestino;
     movfix::copiarBase(paraVarejo ? movfix::Produto::Balcao : movfix::Produto::Varejo, true, caminhoOrigem);
     movfix::copiarBase(paraVarejo ? movfix::Produto::Varejo : movfix::Produto::Balcao, false, caminhoDestino);
     if (paraVarejo) {
@@ -73,15 +80,33 @@ Resultado converter(int direcao, bool peloServidor) {
         conversor.setQueryDestino(&queryDestino);
         conversor.setProcessorOrigem(&processorOrigem);
         conversor.setProcessorDestino(&processorDestino);
-        struct : TProgresso {
-            void etapa(const QString&) override {}
+        struct Progresso : TProgresso {
+            void etapa(const QString& texto) override {
+                atual = texto;
+                lotes = 0;
+            }
+            // Asked at every batch of rows of a table.
+            bool cancelamentoSolicitado() const override {
+                if (aoProgredir) aoProgredir(atual, ++lotes);
+                return false;
+            }
             void mensagem(const QString& texto) override { mensagens << texto; }
+            QString atual;
+            mutable qint64 lotes = 0;
             QStringList mensagens;
+            AoProgredir aoProgredir;
         } progresso;
+        progresso.aoProgredir = aoProgredir;
         conversor.definirProgresso(&progresso);
-        conversor.converter(r.erros);
+        try {
+            conversor.converter(r.erros);
+        } catch (const DbError& e) {
+            r.falha = std::make_unique<DbError>(e);
+            r.seriais = testsupport::count(*abrir(caminhoDestino, peloServidor), QStringLiteral("SERIAL"));
+        }
         r.mensagens = progresso.mensagens;
     }
+    if (r.falha) return r;
     auto d = testsupport::openFirebird(caminhoDestino);
     TSql sql;
     sql.definirModo(2);
@@ -113,6 +138,35 @@ TEST_P(PeloServidor, DaOMesmoDestinoEORelatorioDoMotorEmbutido) {
     EXPECT_EQ(servidor.geradores, embutido.geradores);
     ASSERT_EQ(servidor.destino.size(), embutido.destino.size());
     for (qsizetype i = 0; i < embutido.destino.size(); ++i) EXPECT_EQ(servidor.destino[i], embutido.destino[i]);
+}
+
+// The destination's attachment ended by the server's administrator while a table is written: the
+// run stops with a failure of the database (the command line's exit 2), never with refused rows,
+// and the table it was writing keeps what it had before the run.
+TEST(PeloServidorConexaoPerdida, ParaARodadaEDeixaATabelaComoEstava) {
+    if (qEnvironmentVariable("TRANSMUTA_FB_SERVER").isEmpty())
+        GTEST_SKIP() << "no Firebird server started for the tests";
+    std::unique_ptr<DbConnection> administrador;
+    QString alvo;
+    bool cortada = false;
+    Resultado r;
+    ASSERT_DB(r = converter(
+                  1, true,
+                  [&](const QString& etapa, qint64 lotes) {
+                      if (cortada || !etapa.contains(QStringLiteral("SERIAL")) || lotes < 2) return;
+                      administrador = abrir(alvo, true);
+                      // Every attachment of the destination but the administrator's own.
+                      administrador->execute(
+                          QStringLiteral("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> "
+                                         "CURRENT_CONNECTION AND MON$SYSTEM_FLAG = 0"));
+                      cortada = true;
+                  },
+                  &alvo));
+    EXPECT_TRUE(cortada);
+    ASSERT_TRUE(r.falha) << "the run ended although its connection was lost";
+    EXPECT_TRUE(r.falha->isResourceFailure()) << r.falha->message().toStdString();
+    EXPECT_FALSE(r.erros.contains(QStringLiteral("SERIAL"))) << r.erros.toStdString();
+    EXPECT_EQ(r.seriais, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Direcoes, PeloServidor, ::testing::Values(1, 0),
