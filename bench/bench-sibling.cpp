@@ -437,8 +437,8 @@ int main(int argc, char** argv) {
                 << qint64(unica.porSegundo()) << " linhas/s (razão "
                 << QString::number(conversao.porSegundo() / unica.porSegundo(), 'f', 3) << ")\n";
         }
-        out << "melhor laço simples: " << qint64(laco.porSegundo())
-            << " linhas/s; melhor conversão: " << qint64(conversao.porSegundo())
+        if (modo == 0) out << "melhor laço simples: " << qint64(laco.porSegundo()) << " linhas/s; ";
+        out << "melhor conversão: " << qint64(conversao.porSegundo())
             << " linhas/s; melhor gbak: " << qint64(copiaGbak.porSegundo()) << " linhas/s\n";
         out << "ratio to gbak " << QString::number(conversao.porSegundo() / copiaGbak.porSegundo(), 'f', 3) << "\n";
         if (!host.isEmpty()) {
