@@ -820,6 +820,45 @@ namespace {
 constexpr int kMessageBytes = 60000;
 }  // namespace
 
+int db_detail::blockCapacity(int rowBytes) {
+    return std::clamp(kMessageBytes / std::max(rowBytes, 1), 1, DbBlockWriter::maxRows);
+}
+
+QString db_detail::blockSql(const QStringList& types, const QStringList& statements, int rows) {
+    QString params;
+    QString body;
+    for (int r = 0; r < rows; ++r) {
+        int p = 0;
+        for (const QString& type : types) {
+            if (!params.isEmpty()) params += QStringLiteral(", ");
+            params += QStringLiteral("P%1_%2 %3 = ?").arg(r).arg(p++).arg(type);
+        }
+        p = 0;
+        for (const QString& statement : statements) {
+            // The statements came through replaceParams: every "?" outside strings and comments
+            // is a parameter, in order.
+            QString text;
+            qsizetype i = 0;
+            while (i < statement.size()) {
+                const qsizetype skipped = skipQuotedOrComment(statement, i);
+                if (skipped != i) {
+                    text += statement.mid(i, skipped - i);
+                    i = skipped;
+                } else if (statement[i] == QLatin1Char('?')) {
+                    text += QStringLiteral(":P%1_%2").arg(r).arg(p++);
+                    ++i;
+                } else {
+                    text += statement[i++];
+                }
+            }
+            body += text + QStringLiteral(";\n");
+        }
+    }
+    return (params.isEmpty() ? QStringLiteral("EXECUTE BLOCK AS\nBEGIN\n")
+                             : QStringLiteral("EXECUTE BLOCK (") + params + QStringLiteral(")\nAS\nBEGIN\n")) +
+           body + QStringLiteral("END");
+}
+
 DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statements)
     : connection_(connection), backend_(&requireBackend(connection)) {
     int rowBytes = 0;
@@ -844,7 +883,7 @@ DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statem
         }
     }
     blocks_usable_ = declared;
-    if (declared) capacity_ = std::clamp(kMessageBytes / std::max(rowBytes, 1), 1, maxRows);
+    if (declared) capacity_ = db_detail::blockCapacity(rowBytes);
 }
 
 DbBlockWriter::~DbBlockWriter() = default;
@@ -853,39 +892,7 @@ db_detail::Statement& DbBlockWriter::blockOf(int rows) {
     if (blocks_.size() <= size_t(rows)) blocks_.resize(size_t(rows) + 1);
     auto& block = blocks_[size_t(rows)];
     if (block && block->valid()) return *block;
-    QString params;
-    QString body;
-    for (int r = 0; r < rows; ++r) {
-        int p = 0;
-        for (const QString& type : types_) {
-            if (!params.isEmpty()) params += QStringLiteral(", ");
-            params += QStringLiteral("P%1_%2 %3 = ?").arg(r).arg(p++).arg(type);
-        }
-        p = 0;
-        for (const QString& statement : statements_) {
-            // The statements came through replaceParams: every "?" outside strings and comments
-            // is a parameter, in order.
-            QString text;
-            qsizetype i = 0;
-            while (i < statement.size()) {
-                const qsizetype skipped = skipQuotedOrComment(statement, i);
-                if (skipped != i) {
-                    text += statement.mid(i, skipped - i);
-                    i = skipped;
-                } else if (statement[i] == QLatin1Char('?')) {
-                    text += QStringLiteral(":P%1_%2").arg(r).arg(p++);
-                    ++i;
-                } else {
-                    text += statement[i++];
-                }
-            }
-            body += text + QStringLiteral(";\n");
-        }
-    }
-    const QString sql =
-        (params.isEmpty() ? QStringLiteral("EXECUTE BLOCK AS\nBEGIN\n")
-                          : QStringLiteral("EXECUTE BLOCK (") + params + QStringLiteral(")\nAS\nBEGIN\n")) +
-        body + QStringLiteral("END");
+    const QString sql = db_detail::blockSql(types_, statements_, rows);
     block = backend_->prepare(sql);
     return *block;
 }

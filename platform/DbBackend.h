@@ -68,6 +68,13 @@ public:
     virtual void releaseSavepoint(const QString& name);
 };
 
+// The EXECUTE BLOCK that runs `statements` ("?" for each parameter) once for each of `rows` rows,
+// row after row, its input parameters declared with `types` (those of one row, statement after
+// statement).
+QString blockSql(const QStringList& types, const QStringList& statements, int rows);
+// The rows a block carries at most when one row's values take `rowBytes` bytes of its message.
+int blockCapacity(int rowBytes);
+
 std::unique_ptr<Backend> makeFirebirdBackend();
 bool isFirebirdBackend(const Backend* backend);
 std::unique_ptr<TableCopy> makeFirebirdTableCopy(Backend& source, const QString& select, Backend& dest,

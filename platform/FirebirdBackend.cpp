@@ -104,30 +104,17 @@ std::optional<qint64> scaledUnits(const QVariant& v, int scale) {
 class FbStatement : public Statement {
 public:
     FbStatement(std::shared_ptr<Session> session, const QString& sql) : session_(std::move(session)), sql_(sql) {
-        const Charset& cs = session_->charset;
-        ITransaction* tra = session_->explicitTransaction;
-        const bool own = tra == nullptr;
         try {
-            Status st;
-            if (own) tra = beginTransaction(session_->attachment);
-            const QByteArray text = cs.encode(sql);
-            stmt_ = session_->attachment->prepare(st.get(), tra, 0, text.constData(), SQL_DIALECT_V6,
-                                                  IStatement::PREPARE_PREFETCH_METADATA);
-            declared_ = stmt_->getInputMetadata(st.get());
-            params_ = declaredOf(declared_);
-            describeNatural();
-            if (own) tra->commit(st.get());
-        } catch (const FbException& e) {
-            if (own && tra) {
-                Status st2;
-                try {
-                    tra->rollback(st2.get());
-                } catch (const FbException&) {
-                    tra->release();
-                }
-            }
+            inTransaction(*session_, sql, [&](ITransaction* tra) {
+                Status st;
+                stmt_ = prepareStatement(*session_, tra, sql);
+                declared_ = stmt_->getInputMetadata(st.get());
+                params_ = declaredOf(declared_);
+                describeNatural();
+            });
+        } catch (...) {
             release();
-            raise(e, sql, cs);
+            throw;
         }
     }
 
@@ -139,35 +126,20 @@ public:
     void execute(const std::vector<QVariant>& params) override {
         if (!valid()) throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."), sql_);
         if (params.size() != params_.size()) throw DbError(QStringLiteral("Número de parâmetros incorreto."), sql_);
-        const Charset& cs = session_->charset;
-        ITransaction* tra = session_->explicitTransaction;
-        const bool own = tra == nullptr;
-        try {
+        inTransaction(*session_, sql_, [&](ITransaction* tra) {
             Status st;
-            if (own) tra = beginTransaction(session_->attachment);
             encodeTexts(params);
             InputMessage& message = messageFor(params);
             bindValues(message, tra, params);
             stmt_->execute(st.get(), tra, message.metadata(), message.buffer(), nullptr, nullptr);
-            if (own) tra->commit(st.get());
-        } catch (const FbException& e) {
-            if (own && tra) {
-                Status st2;
-                try {
-                    tra->rollback(st2.get());
-                } catch (const FbException&) {
-                    tra->release();
-                }
-            }
-            raise(e, sql_, cs);
-        }
+        });
     }
 
     std::vector<ParamDeclaration> paramDeclarations() override {
         std::vector<ParamDeclaration> out;
         if (!valid()) return out;
         for (const Declared& d : params_) {
-            ParamDeclaration p = declarationOf(d);
+            ParamDeclaration p = declarationOf(session_, d);
             if (p.type.isEmpty()) return {};
             out.push_back(p);
         }
@@ -175,57 +147,6 @@ public:
     }
 
 private:
-    const std::pair<QString, int>* charsetOf(unsigned id) {
-        if (session_->charsets.empty()) {
-            FbCursor c(session_, QStringLiteral("SELECT RDB$CHARACTER_SET_ID, TRIM(RDB$CHARACTER_SET_NAME), "
-                                                "COALESCE(RDB$BYTES_PER_CHARACTER, 1) FROM RDB$CHARACTER_SETS"));
-            std::vector<QVariant> row;
-            while (c.fetch(row))
-                session_->charsets[unsigned(row[0].toLongLong())] = {row[1].toString(),
-                                                                     std::max(1, int(row[2].toLongLong()))};
-        }
-        const auto it = session_->charsets.find(id);
-        return it == session_->charsets.end() ? nullptr : &it->second;
-    }
-
-    // The declaration that gives a parameter of an EXECUTE BLOCK the type this statement's
-    // parameter has, so a value meets the same conversion and the same checks in both.
-    ParamDeclaration declarationOf(const Declared& d) {
-        const auto numeric = [&](int precision, const char* whole) {
-            return d.scale < 0 ? QStringLiteral("NUMERIC(%1, %2)").arg(precision).arg(-d.scale)
-                               : QString::fromLatin1(whole);
-        };
-        const auto text = [&](const char* kind) -> QString {
-            const auto* cs = charsetOf(d.charset & 0xFF);
-            if (!cs) return {};
-            return QStringLiteral("%1(%2) CHARACTER SET %3")
-                .arg(QLatin1String(kind))
-                .arg(std::max(1u, d.length / unsigned(cs->second)))
-                .arg(cs->first);
-        };
-        const int bytes = int(d.length) + 2;  // the value and its NULL flag
-        switch (d.type) {
-        case SQL_TEXT: return {text("CHAR"), bytes};
-        case SQL_VARYING: return {text("VARCHAR"), bytes + 2};
-        case SQL_SHORT: return {numeric(4, "SMALLINT"), bytes};
-        case SQL_LONG: return {numeric(9, "INTEGER"), bytes};
-        case SQL_INT64: return {numeric(18, "BIGINT"), bytes};
-        case SQL_FLOAT: return {QStringLiteral("FLOAT"), bytes};
-        case SQL_DOUBLE: return {QStringLiteral("DOUBLE PRECISION"), bytes};
-        case SQL_TYPE_DATE: return {QStringLiteral("DATE"), bytes};
-        case SQL_TYPE_TIME: return {QStringLiteral("TIME"), bytes};
-        case SQL_TIMESTAMP: return {QStringLiteral("TIMESTAMP"), bytes};
-        case SQL_BOOLEAN: return {QStringLiteral("BOOLEAN"), bytes};
-        case SQL_BLOB: {
-            if (d.subType != 1) return {QStringLiteral("BLOB SUB_TYPE %1").arg(d.subType), 10};
-            const auto* cs = charsetOf(d.charset & 0xFF);
-            if (!cs) return {QStringLiteral("BLOB SUB_TYPE TEXT"), 10};
-            return {QStringLiteral("BLOB SUB_TYPE TEXT CHARACTER SET ") + cs->first, 10};
-        }
-        default: return {};
-        }
-    }
-
     void describeNatural() {
         std::vector<Slot> layout(params_.size());
         for (size_t i = 0; i < params_.size(); ++i) layout[i] = naturalSlot(params_[i], session_->charset);
@@ -371,14 +292,7 @@ private:
 
     void release() {
         if (session_->alive()) {
-            Status st;
-            if (stmt_) {
-                try {
-                    stmt_->free(st.get());
-                } catch (const FbException&) {
-                    stmt_->release();
-                }
-            }
+            if (stmt_) freeStatement(stmt_);
             if (declared_) declared_->release();
             natural_.reset();
             other_.reset();
@@ -430,6 +344,7 @@ public:
         disconnect();
         auto session = std::make_shared<Session>();
         session->charset = Charset::named(params.charset);
+        session->remote = !params.host.trimmed().isEmpty();
         const QString name = attachName(params);
         if (params.database.trimmed().isEmpty())
             throw DbError(QStringLiteral("Caminho da base de dados não informado."));
@@ -501,26 +416,12 @@ public:
 
     void execute(const QString& sql) override {
         auto s = live();
-        ITransaction* tra = s->explicitTransaction;
-        const bool own = tra == nullptr;
-        try {
+        fb::inTransaction(*s, sql, [&](ITransaction* tra) {
             Status st;
-            if (own) tra = beginTransaction(s->attachment);
             const QByteArray text = s->charset.encode(sql);
             s->attachment->execute(st.get(), tra, 0, text.constData(), SQL_DIALECT_V6, nullptr, nullptr, nullptr,
                                    nullptr);
-            if (own) tra->commit(st.get());
-        } catch (const FbException& e) {
-            if (own && tra) {
-                Status st2;
-                try {
-                    tra->rollback(st2.get());
-                } catch (const FbException&) {
-                    tra->release();
-                }
-            }
-            raise(e, sql, s->charset);
-        }
+        });
     }
 
     void startTransaction() override {

@@ -98,12 +98,63 @@ struct Session {
     Charset charset;
     // The database's character sets by number (name, bytes per character), read when first asked.
     std::map<unsigned, std::pair<QString, int>> charsets;
+    // Opened through a server (a host was named): every statement executed is a round trip.
+    bool remote = false;
     bool alive() const { return attachment != nullptr; }
 };
 
 inline ITransaction* beginTransaction(IAttachment* att) {
     Status st;
     return att->startTransaction(st.get(), sizeof kTpb, kTpb);
+}
+
+// Ends a transaction that failed: a rollback, or at least the handle's release when even that is
+// refused (a lost connection).
+inline void abandon(ITransaction* tra) {
+    Status st;
+    try {
+        tra->rollback(st.get());
+    } catch (const FbException&) {
+        tra->release();
+    }
+}
+
+// Frees a prepared statement, or at least its handle when the server cannot be told.
+inline void freeStatement(IStatement* stmt) {
+    Status st;
+    try {
+        stmt->free(st.get());
+    } catch (const FbException&) {
+        stmt->release();
+    }
+}
+
+// Runs `work` inside the session's open transaction, or inside one of its own committed at the
+// end (rolled back on a failure): a statement outside any transaction commits alone. The
+// client's error becomes a DbError naming `sql`.
+template <typename Work>
+void inTransaction(Session& s, const QString& sql, Work&& work) {
+    ITransaction* tra = s.explicitTransaction;
+    const bool own = tra == nullptr;
+    try {
+        Status st;
+        if (own) tra = beginTransaction(s.attachment);
+        work(tra);
+        if (own) tra->commit(st.get());
+    } catch (const FbException& e) {
+        if (own && tra) abandon(tra);
+        raise(e, sql, s.charset);
+    } catch (...) {
+        if (own && tra) abandon(tra);
+        throw;
+    }
+}
+
+inline IStatement* prepareStatement(Session& s, ITransaction* tra, const QString& sql) {
+    Status st;
+    const QByteArray text = s.charset.encode(sql);
+    return s.attachment->prepare(st.get(), tra, 0, text.constData(), SQL_DIALECT_V6,
+                                 IStatement::PREPARE_PREFETCH_METADATA);
 }
 
 inline QByteArray readBlob(IAttachment* att, ITransaction* tra, ISC_QUAD id) {
@@ -290,9 +341,7 @@ public:
             Status st;
             ownTransaction_ = session_->explicitTransaction == nullptr;
             tra_ = ownTransaction_ ? beginTransaction(session_->attachment) : session_->explicitTransaction;
-            const QByteArray text = cs.encode(sql);
-            stmt_ = session_->attachment->prepare(st.get(), tra_, 0, text.constData(), SQL_DIALECT_V6,
-                                                  IStatement::PREPARE_PREFETCH_METADATA);
+            stmt_ = prepareStatement(*session_, tra_, sql);
             IMessageMetadata* out = stmt_->getOutputMetadata(st.get());
             reader_.setup(out, columns_);
             const unsigned type = stmt_->getType(st.get());
@@ -384,11 +433,7 @@ private:
             rs_ = nullptr;
         }
         if (stmt_) {
-            try {
-                stmt_->free(st.get());
-            } catch (const FbException&) {
-                stmt_->release();
-            }
+            freeStatement(stmt_);
             stmt_ = nullptr;
         }
         if (tra_ && ownTransaction_) {
@@ -448,6 +493,58 @@ inline std::vector<Declared> declaredOf(IMessageMetadata* meta) {
         d.subType = meta->getSubType(st.get(), i);
     }
     return out;
+}
+
+// The database's character set of a number: its name and bytes per character.
+inline const std::pair<QString, int>* charsetOf(const std::shared_ptr<Session>& session, unsigned id) {
+    if (session->charsets.empty()) {
+        FbCursor c(session, QStringLiteral("SELECT RDB$CHARACTER_SET_ID, TRIM(RDB$CHARACTER_SET_NAME), "
+                                           "COALESCE(RDB$BYTES_PER_CHARACTER, 1) FROM RDB$CHARACTER_SETS"));
+        std::vector<QVariant> row;
+        while (c.fetch(row))
+            session->charsets[unsigned(row[0].toLongLong())] = {row[1].toString(),
+                                                                std::max(1, int(row[2].toLongLong()))};
+    }
+    const auto it = session->charsets.find(id);
+    return it == session->charsets.end() ? nullptr : &it->second;
+}
+
+// The declaration that gives a parameter of an EXECUTE BLOCK the type this statement's
+// parameter has, so a value meets the same conversion and the same checks in both.
+inline Statement::ParamDeclaration declarationOf(const std::shared_ptr<Session>& session, const Declared& d) {
+    const auto numeric = [&](int precision, const char* whole) {
+        return d.scale < 0 ? QStringLiteral("NUMERIC(%1, %2)").arg(precision).arg(-d.scale)
+                           : QString::fromLatin1(whole);
+    };
+    const auto text = [&](const char* kind) -> QString {
+        const auto* cs = charsetOf(session, d.charset & 0xFF);
+        if (!cs) return {};
+        return QStringLiteral("%1(%2) CHARACTER SET %3")
+            .arg(QLatin1String(kind))
+            .arg(std::max(1u, d.length / unsigned(cs->second)))
+            .arg(cs->first);
+    };
+    const int bytes = int(d.length) + 2;  // the value and its NULL flag
+    switch (d.type) {
+    case SQL_TEXT: return {text("CHAR"), bytes};
+    case SQL_VARYING: return {text("VARCHAR"), bytes + 2};
+    case SQL_SHORT: return {numeric(4, "SMALLINT"), bytes};
+    case SQL_LONG: return {numeric(9, "INTEGER"), bytes};
+    case SQL_INT64: return {numeric(18, "BIGINT"), bytes};
+    case SQL_FLOAT: return {QStringLiteral("FLOAT"), bytes};
+    case SQL_DOUBLE: return {QStringLiteral("DOUBLE PRECISION"), bytes};
+    case SQL_TYPE_DATE: return {QStringLiteral("DATE"), bytes};
+    case SQL_TYPE_TIME: return {QStringLiteral("TIME"), bytes};
+    case SQL_TIMESTAMP: return {QStringLiteral("TIMESTAMP"), bytes};
+    case SQL_BOOLEAN: return {QStringLiteral("BOOLEAN"), bytes};
+    case SQL_BLOB: {
+        if (d.subType != 1) return {QStringLiteral("BLOB SUB_TYPE %1").arg(d.subType), 10};
+        const auto* cs = charsetOf(session, d.charset & 0xFF);
+        if (!cs) return {QStringLiteral("BLOB SUB_TYPE TEXT"), 10};
+        return {QStringLiteral("BLOB SUB_TYPE TEXT CHARACTER SET ") + cs->first, 10};
+    }
+    default: return {};
+    }
 }
 
 // The slot a parameter gets when its message is described from the declared types: texts as

@@ -3,6 +3,8 @@
 
 #include "platform/FirebirdClient.h"
 
+#include <QRegularExpression>
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -124,6 +126,7 @@ struct ColumnCopy {
     unsigned offset = 0, nullOffset = 0;  // in the destination message
     bool textRules = false;               // empty / "Null" texts travel as NULL
     bool blobSource = false;
+    unsigned bytes = 0;  // the slot's size in the message
 };
 
 class FbTableCopy : public TableCopy {
@@ -146,27 +149,11 @@ public:
     bool prepare(const QString& insertSql) override {
         const Charset& cs = dest_->charset;
         sql_ = insertSql;
-        ITransaction* tra = dest_->explicitTransaction;
-        const bool own = tra == nullptr;
-        try {
+        inTransaction(*dest_, insertSql, [&](ITransaction* tra) {
             Status st;
-            if (own) tra = beginTransaction(dest_->attachment);
-            const QByteArray text = cs.encode(insertSql);
-            stmt_ = dest_->attachment->prepare(st.get(), tra, 0, text.constData(), SQL_DIALECT_V6,
-                                               IStatement::PREPARE_PREFETCH_METADATA);
+            stmt_ = prepareStatement(*dest_, tra, insertSql);
             declared_ = stmt_->getInputMetadata(st.get());
-            if (own) tra->commit(st.get());
-        } catch (const FbException& e) {
-            if (own && tra) {
-                Status st2;
-                try {
-                    tra->rollback(st2.get());
-                } catch (const FbException&) {
-                    tra->release();
-                }
-            }
-            raise(e, insertSql, cs);
-        }
+        });
         const std::vector<Declared> params = declaredOf(declared_);
         const std::vector<OutField>& fields = cursor_->reader().fields();
         if (params.size() != fields.size()) throw DbError(QStringLiteral("Número de parâmetros incorreto."), insertSql);
@@ -182,7 +169,9 @@ public:
         for (size_t i = 0; i < copies_.size(); ++i) {
             copies_[i].offset = message_.offset(i);
             copies_[i].nullOffset = message_.nullOffset(i);
+            copies_[i].bytes = layout[i].type == SQL_VARYING ? layout[i].length + 2 : layout[i].length;
         }
+        if (dest_->remote) planBlocks(params, layout);
         return true;
     }
 
@@ -190,7 +179,9 @@ public:
         if (!hasFirst_) return 0;
         if (!message_.described()) throw DbError(QStringLiteral("Cópia sem comando preparado."), sql_);
         const size_t columns = copies_.size();
-        RowQueue queue(64, cursor_->reader().size(), message_.size(), columns);
+        // Room for two blocks besides the rows in flight, so reading goes on while one is written.
+        RowQueue queue(std::max<size_t>(64, 2 * size_t(capacity_) + 16), cursor_->reader().size(), message_.size(),
+                       columns);
         first_->message.assign(message_.size(), 0);
         convert(*first_);
         hasFirst_ = false;
@@ -202,19 +193,47 @@ public:
         };
         try {
             qint64 rows = 0;
+            const auto counted = [&] {
+                ++rows;
+                if (batch && batchRows > 0 && rows % batchRows == 0) batch(rows);
+            };
             const auto writeOne = [&](RowBuffer& row) {
                 try {
                     write(row);
                 } catch (const DbError& e) {
                     refused(refusalTexts(row), e);
                 }
-                ++rows;
-                if (batch && batchRows > 0 && rows % batchRows == 0) batch(rows);
+                counted();
             };
-            writeOne(*first_);
-            while (RowBuffer* row = queue.takeFull()) {
-                writeOne(*row);
-                queue.giveBack(row);
+            if (capacity_ < 2) {
+                writeOne(*first_);
+                while (RowBuffer* row = queue.takeFull()) {
+                    writeOne(*row);
+                    queue.giveBack(row);
+                }
+            } else {
+                // Rows gather into blocks; a row the engine may give a number to travels alone,
+                // between the blocks of the rows around it.
+                std::vector<RowBuffer*> group;
+                const auto flush = [&] {
+                    writeGroup(group, 0, group.size(), writeOne, counted);
+                    for (RowBuffer* row : group)
+                        if (row != first_.get()) queue.giveBack(row);
+                    group.clear();
+                };
+                const auto take = [&](RowBuffer* row) {
+                    if (travelsAlone(*row)) {
+                        flush();
+                        writeOne(*row);
+                        if (row != first_.get()) queue.giveBack(row);
+                        return;
+                    }
+                    group.push_back(row);
+                    if (group.size() >= size_t(capacity_)) flush();
+                };
+                take(first_.get());
+                while (RowBuffer* row = queue.takeFull()) take(row);
+                flush();
             }
             stopReader();
             if (std::exception_ptr error = queue.error()) std::rethrow_exception(error);
@@ -436,12 +455,9 @@ private:
     }
 
     void write(RowBuffer& row) {
-        ITransaction* tra = dest_->explicitTransaction;
-        const bool own = tra == nullptr;
-        try {
+        if (!dest_->alive()) throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."), sql_);
+        inTransaction(*dest_, sql_, [&](ITransaction* tra) {
             Status st;
-            if (!dest_->alive()) throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."), sql_);
-            if (own) tra = beginTransaction(dest_->attachment);
             for (size_t i = 0; i < copies_.size(); ++i) {
                 const ColumnCopy& c = copies_[i];
                 if (c.kind != CopyKind::ToBlob) continue;
@@ -450,18 +466,184 @@ private:
                 std::memcpy(row.message.data() + c.offset, &id, sizeof id);
             }
             stmt_->execute(st.get(), tra, message_.metadata(), row.message.data(), nullptr, nullptr);
-            if (own) tra->commit(st.get());
-        } catch (const FbException& e) {
-            if (own && tra) {
-                Status st2;
-                try {
-                    tra->rollback(st2.get());
-                } catch (const FbException&) {
-                    tra->release();
+        });
+    }
+
+    // ---- blocks: through a server, several rows per round trip ----
+
+    // The INSERT repeated for a number of rows in one EXECUTE BLOCK, its parameters declared with
+    // the INSERT's own types, so each value meets the conversion and the checks it meets alone.
+    struct Block {
+        IStatement* stmt = nullptr;
+        IMessageMetadata* declared = nullptr;
+        InputMessage message;
+    };
+
+    void planBlocks(const std::vector<Declared>& params, const std::vector<Slot>& layout) {
+        QStringList types;
+        int rowBytes = 0;
+        for (size_t i = 0; i < params.size(); ++i) {
+            const Statement::ParamDeclaration d = declarationOf(dest_, params[i]);
+            if (d.type.isEmpty()) return;
+            types << d.type;
+            // Both messages are bounded: the declared one and the one the rows travel in.
+            const int travels = int(layout[i].length) + (layout[i].type == SQL_VARYING ? 4 : 2);
+            rowBytes += std::max(d.bytes, travels) + 8;
+        }
+        if (!findNumberedColumns()) return;
+        types_ = types;
+        capacity_ = blockCapacity(rowBytes);
+    }
+
+    // A trigger that draws a sequence's next value for a row draws it again when the row is
+    // written anew after its block was refused, and sequences are never undone: the row would get
+    // another number than written alone. Rows with NULL in a column such a trigger reads ("IF
+    // (NEW.CODIGO IS NULL) THEN NEW.CODIGO = NEXT VALUE ...") travel alone; a table whose trigger
+    // draws for every row is written row by row. False when the table cannot have blocks.
+    bool findNumberedColumns() {
+        numbered_.assign(copies_.size(), false);
+        // The engine does not name the columns of an INSERT's parameters: they are read from the
+        // statement, "INSERT INTO table (columns) VALUES (?, ...)".
+        static const QRegularExpression insert(
+            QStringLiteral("^\\s*INSERT\\s+INTO\\s+(\"(?:[^\"]|\"\")+\"|[A-Za-z0-9_$]+)\\s*(?:\\(([^)]*)\\))?\\s*"
+                           "VALUES\\s*\\(([?,\\s]*)\\)\\s*;?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = insert.match(sql_);
+        if (!m.hasMatch()) return false;
+        const auto name = [](QString n) {
+            n = n.trimmed();
+            if (n.startsWith(QLatin1Char('"')))
+                return n.mid(1, n.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            return n.toUpper();
+        };
+        const QString relation = name(m.captured(1));
+        QStringList columns;
+        if (m.capturedLength(2) > 0)
+            for (const QString& c : m.captured(2).split(QLatin1Char(','))) columns << name(c);
+        if (!columns.isEmpty() && columns.size() != qsizetype(copies_.size())) return false;
+        QString literal = relation;
+        literal.replace(QLatin1Char('\''), QStringLiteral("''"));
+        // Trigger types 3 to 6 fire on updates or deletes only.
+        FbCursor c(dest_, QStringLiteral("SELECT TRIM(D.RDB$FIELD_NAME), T.RDB$TRIGGER_SOURCE FROM RDB$TRIGGERS T "
+                                         "JOIN RDB$DEPENDENCIES G ON G.RDB$DEPENDENT_NAME = T.RDB$TRIGGER_NAME "
+                                         "AND G.RDB$DEPENDED_ON_TYPE = 14 "
+                                         "LEFT JOIN RDB$DEPENDENCIES D ON D.RDB$DEPENDENT_NAME = T.RDB$TRIGGER_NAME "
+                                         "AND D.RDB$DEPENDED_ON_TYPE = 0 AND D.RDB$DEPENDED_ON_NAME = "
+                                         "T.RDB$RELATION_NAME AND D.RDB$FIELD_NAME IS NOT NULL "
+                                         "WHERE T.RDB$RELATION_NAME = '%1' AND COALESCE(T.RDB$TRIGGER_INACTIVE, 0) = 0 "
+                                         "AND T.RDB$TRIGGER_TYPE NOT IN (3, 4, 5, 6)")
+                              .arg(literal));
+        std::vector<QVariant> row;
+        while (c.fetch(row)) {
+            if (columns.isEmpty()) return false;
+            if (!row[1].toString().contains(QLatin1String("IS NULL"), Qt::CaseInsensitive)) return false;
+            const QString field = row[0].toString();
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                if (columns[i] == field) numbered_[size_t(i)] = true;
+        }
+        return true;
+    }
+
+    bool travelsAlone(const RowBuffer& row) const {
+        for (size_t i = 0; i < copies_.size(); ++i)
+            if (numbered_[i] && *reinterpret_cast<const short*>(row.message.data() + copies_[i].nullOffset))
+                return true;
+        return false;
+    }
+
+    // The block for `rows` rows, prepared once. A block the engine will not prepare (too large
+    // for one of its other limits) lowers the capacity: half, or no blocks at all.
+    Block& blockOf(int rows) {
+        if (blocks_.size() <= size_t(rows)) blocks_.resize(size_t(rows) + 1);
+        auto& block = blocks_[size_t(rows)];
+        if (block) return *block;
+        const QString sql = blockSql(types_, {sql_}, rows);
+        auto b = std::make_unique<Block>();
+        try {
+            inTransaction(*dest_, sql, [&](ITransaction* tra) {
+                Status st;
+                b->stmt = prepareStatement(*dest_, tra, sql);
+                b->declared = b->stmt->getInputMetadata(st.get());
+                std::vector<Slot> layout;
+                for (int r = 0; r < rows; ++r)
+                    layout.insert(layout.end(), message_.layout().begin(), message_.layout().end());
+                b->message.describe(b->declared, layout);
+            });
+        } catch (const DbError& e) {
+            releaseBlock(*b);
+            if (!e.isResourceFailure()) capacity_ = rows > 2 ? rows / 2 : 1;
+            throw;
+        }
+        block = std::move(b);
+        return *block;
+    }
+
+    // Rows [a, b) of `rows`, in order: in one block when they are several, and when the block
+    // is refused, in halves, down to single rows, each refused alone as it always was.
+    template <typename WriteOne, typename Counted>
+    void writeGroup(const std::vector<RowBuffer*>& rows, size_t a, size_t b, const WriteOne& writeOne,
+                    const Counted& counted) {
+        if (b <= a) return;
+        if (b - a == 1 || capacity_ < 2) {
+            for (size_t i = a; i < b; ++i) writeOne(*rows[i]);
+            return;
+        }
+        const size_t n = std::min(b - a, size_t(capacity_));
+        try {
+            writeBlock(rows, a, a + n);
+        } catch (const DbError& e) {
+            if (e.isResourceFailure()) throw;
+            const size_t half = a + (n + 1) / 2;
+            writeGroup(rows, a, half, writeOne, counted);
+            writeGroup(rows, half, a + n, writeOne, counted);
+            writeGroup(rows, a + n, b, writeOne, counted);
+            return;
+        }
+        for (size_t i = a; i < a + n; ++i) counted();
+        writeGroup(rows, a + n, b, writeOne, counted);
+    }
+
+    void writeBlock(const std::vector<RowBuffer*>& rows, size_t a, size_t b) {
+        if (!dest_->alive()) throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."), sql_);
+        Block& block = blockOf(int(b - a));
+        InputMessage& m = block.message;
+        const size_t columns = copies_.size();
+        inTransaction(*dest_, sql_, [&](ITransaction* tra) {
+            for (size_t k = 0; k < b - a; ++k) {
+                RowBuffer& row = *rows[a + k];
+                for (size_t i = 0; i < columns; ++i) {
+                    const ColumnCopy& c = copies_[i];
+                    const size_t slot = k * columns + i;
+                    const short isNull = load<short>(row.message.data() + c.nullOffset);
+                    std::memcpy(m.buffer() + m.nullOffset(slot), &isNull, sizeof isNull);
+                    if (isNull) continue;
+                    unsigned char* out = m.buffer() + m.offset(slot);
+                    if (c.kind == CopyKind::ToBlob) {
+                        const ISC_QUAD id = writeBlob(dest_->attachment, tra, row.blobs[i]);
+                        std::memcpy(out, &id, sizeof id);
+                        continue;
+                    }
+                    const unsigned char* in = row.message.data() + c.offset;
+                    const size_t length =
+                        m.layout()[slot].type == SQL_VARYING ? 2 + size_t(load<quint16>(in)) : size_t(c.bytes);
+                    std::memcpy(out, in, length);
                 }
             }
-            raise(e, sql_, dest_->charset);
+            Status st;
+            block.stmt->execute(st.get(), tra, m.metadata(), m.buffer(), nullptr, nullptr);
+        });
+    }
+
+    void releaseBlock(Block& b) {
+        if (dest_->alive()) {
+            if (b.stmt) freeStatement(b.stmt);
+            if (b.declared) b.declared->release();
+            b.message.reset();
+        } else {
+            b.message.forget();
         }
+        b.stmt = nullptr;
+        b.declared = nullptr;
     }
 
     QStringList refusalTexts(const RowBuffer& row) const {
@@ -473,15 +655,11 @@ private:
     }
 
     void release() {
+        for (auto& block : blocks_)
+            if (block) releaseBlock(*block);
+        blocks_.clear();
         if (dest_->alive()) {
-            Status st;
-            if (stmt_) {
-                try {
-                    stmt_->free(st.get());
-                } catch (const FbException&) {
-                    stmt_->release();
-                }
-            }
+            if (stmt_) freeStatement(stmt_);
             if (declared_) declared_->release();
             message_.reset();
         } else {
@@ -503,6 +681,12 @@ private:
     IMessageMetadata* declared_ = nullptr;
     InputMessage message_;
     std::vector<ColumnCopy> copies_;
+    // Through a server: rows per block (below 2, no blocks), the declared types of one row's
+    // parameters, the blocks by number of rows, the columns whose NULL makes a row travel alone.
+    int capacity_ = 1;
+    QStringList types_;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<bool> numbered_;
 };
 
 }  // namespace
