@@ -74,6 +74,12 @@ public:
     void esperarPassagem();
     // Fills the connection page's paths.
     void definirCaminhos(const QString& origem, const QString& destino);
+    // Shows the window and goes through the connection page with an SQL source of `protocolo`
+    // and the destination; a good pair lands on the association page.
+    void entrarComOrigemSql(const QString& protocolo, const QString& origem, const QString& destino);
+    // Shows the window and goes to the progress page of a product-to-product run of `tipo`
+    // (0 or 1) through the test server's password, with the first mode.
+    void entrarEntreProdutos(int tipo, const QString& origem, const QString& destino);
 
 private:
     testsupport::TempDir pastas_;

@@ -40,11 +40,7 @@ TEST(EsvaziamentoJanela, ImportacaoPerguntaAntesDeApagarOsRegistrosDoDestino) {
     JanelaTeste t;
     TMensagensTeste& m = t.mensagens();
     TPrincipal& j = t.janela();
-    t.mostrar();
-    t.avancar();
-    j.tsconfigurabase->cbbProtocolo->setEditText(QStringLiteral("sqlite-3"));
-    t.definirCaminhos(origem, destino);
-    t.avancar();
+    t.entrarComOrigemSql(QStringLiteral("sqlite-3"), origem, destino);
     ASSERT_EQ(j.paginaAtiva(), 3) << m.ditas.join('\n').toStdString();
     TPaginaSelecaoFormatacao& s = *j.tsSelecaoFormatacao;
     numerar(s);
@@ -116,13 +112,7 @@ TEST(EsvaziamentoJanela, ConversaoEntreProdutosPerguntaAntesDeApagar) {
     JanelaTeste t;
     TPrincipal& j = t.janela();
     TMensagensTeste& m = t.mensagens();
-    t.mostrar();
-    t.escolherTipo(1);
-    t.avancar();
-    t.avancar();
-    j.tsconfigurabase->edlsenha->setText(ambiente("TRANSMUTA_FB_PASSWORD", "plumtrove"));
-    t.definirCaminhos(origem, destino);
-    t.avancar();
+    t.entrarEntreProdutos(1, origem, destino);
     ASSERT_EQ(j.paginaAtiva(), pgProgresso) << m.ditas.join('\n').toStdString();
     clicar(j.tsProgresso->btnIniciar);
     t.esperarPassagem();

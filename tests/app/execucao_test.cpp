@@ -34,11 +34,7 @@ TEST(Execucao, OrigemSqlComCriticaCorrigidaNaGrade) {
     JanelaTeste t;
     TMensagensTeste& m = t.mensagens();
     TPrincipal& j = t.janela();
-    t.mostrar();
-    t.avancar();
-    j.tsconfigurabase->cbbProtocolo->setEditText(QStringLiteral("sqlite-3"));
-    t.definirCaminhos(origem, destino);
-    t.avancar();
+    t.entrarComOrigemSql(QStringLiteral("sqlite-3"), origem, destino);
     ASSERT_EQ(j.paginaAtiva(), 3) << m.ditas.join('\n').toStdString();
     TPaginaSelecaoFormatacao& s = *j.tsSelecaoFormatacao;
     EXPECT_EQ(itensDe(s.listaOrigemTabelas), QStringList{QStringLiteral("cli")});
@@ -226,13 +222,7 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
         JanelaTeste t;
         TPrincipal& j = t.janela();
         TMensagensTeste& m = t.mensagens();
-        t.mostrar();
-        t.escolherTipo(1);
-        t.avancar();
-        t.avancar();
-        j.tsconfigurabase->edlsenha->setText(ambiente("TRANSMUTA_FB_PASSWORD", "plumtrove"));
-        t.definirCaminhos(origem, destino);
-        t.avancar();
+        t.entrarEntreProdutos(1, origem, destino);
         ASSERT_EQ(j.paginaAtiva(), 4) << m.ditas.join('\n').toStdString();
         QList<int> barra;
         QObject::connect(j.tsProgresso->pbProgresso, &QProgressBar::valueChanged, [&barra](int v) { barra << v; });
@@ -290,13 +280,7 @@ TEST(Execucao, FecharAJanelaDuranteAConversaoCancelaEFecha) {
     JanelaTeste t;
     TPrincipal& j = t.janela();
     TMensagensTeste& m = t.mensagens();
-    t.mostrar();
-    t.escolherTipo(1);
-    t.avancar();
-    t.avancar();
-    j.tsconfigurabase->edlsenha->setText(ambiente("TRANSMUTA_FB_PASSWORD", "plumtrove"));
-    t.definirCaminhos(origem, destino);
-    t.avancar();
+    t.entrarEntreProdutos(1, origem, destino);
     ASSERT_EQ(j.paginaAtiva(), 4) << m.ditas.join('\n').toStdString();
     // The close comes while the run copies its first table.
     std::atomic<bool> pedido{false};

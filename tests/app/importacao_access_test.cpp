@@ -21,11 +21,7 @@ TEST(ImportacaoAccess, ClientesEProdutosPelaJanela) {
     JanelaTeste t;
     TMensagensTeste& m = t.mensagens();
     TPrincipal& j = t.janela();
-    t.mostrar();
-    t.avancar();
-    j.tsconfigurabase->cbbProtocolo->setEditText(QStringLiteral("ado"));
-    t.definirCaminhos(origem, destino);
-    t.avancar();
+    t.entrarComOrigemSql(QStringLiteral("ado"), origem, destino);
     ASSERT_EQ(j.paginaAtiva(), 3) << m.ditas.join('\n').toStdString();
     TPaginaSelecaoFormatacao& s = *j.tsSelecaoFormatacao;
     EXPECT_EQ(itensDe(s.listaOrigemTabelas),

@@ -110,6 +110,24 @@ void JanelaTeste::definirCaminhos(const QString& origem, const QString& destino)
     janela_->tsconfigurabase->edlDiretorioDestino->setText(destino);
 }
 
+void JanelaTeste::entrarComOrigemSql(const QString& protocolo, const QString& origem, const QString& destino) {
+    mostrar();
+    avancar();
+    janela_->tsconfigurabase->cbbProtocolo->setEditText(protocolo);
+    definirCaminhos(origem, destino);
+    avancar();
+}
+
+void JanelaTeste::entrarEntreProdutos(int tipo, const QString& origem, const QString& destino) {
+    mostrar();
+    escolherTipo(tipo);
+    avancar();
+    avancar();
+    janela_->tsconfigurabase->edlsenha->setText(ambiente("TRANSMUTA_FB_PASSWORD", "plumtrove"));
+    definirCaminhos(origem, destino);
+    avancar();
+}
+
 QString criarBaseFirebird(const QString& caminho) {
     testsupport::createFirebird(caminho);
     return caminho;

@@ -230,13 +230,7 @@ TEST(Passagem, CancelarNoMeioDeUmaTabelaDeVariosLotes) {
     JanelaTeste t;
     TPrincipal& j = t.janela();
     TMensagensTeste& m = t.mensagens();
-    t.mostrar();
-    t.escolherTipo(1);
-    t.avancar();
-    t.avancar();
-    j.tsconfigurabase->edlsenha->setText(ambiente("TRANSMUTA_FB_PASSWORD", "plumtrove"));
-    t.definirCaminhos(origem, destino);
-    t.avancar();
+    t.entrarEntreProdutos(1, origem, destino);
     ASSERT_EQ(j.paginaAtiva(), 4) << m.ditas.join('\n').toStdString();
 
     std::atomic<bool> pedido{false};

@@ -113,11 +113,7 @@ struct Execucao {
         const QString origem = criarBaseSqlite(dados.file(QStringLiteral("origem.db")), script);
         destino = criarDestinoVarejoApp(dados.file(QStringLiteral("destino.fdb")));
         TPrincipal& j = t.janela();
-        t.mostrar();
-        t.avancar();
-        j.tsconfigurabase->cbbProtocolo->setEditText(QStringLiteral("sqlite-3"));
-        t.definirCaminhos(origem, destino);
-        t.avancar();
+        t.entrarComOrigemSql(QStringLiteral("sqlite-3"), origem, destino);
         if (j.paginaAtiva() != 3) throw std::runtime_error(t.mensagens().ditas.join('\n').toStdString());
         TPaginaSelecaoFormatacao& s = *j.tsSelecaoFormatacao;
         clicarItem(s.listaDestinoTabelas, caso.tabelaDestino);

@@ -304,13 +304,7 @@ TEST(Resultado, EnsaioEntreProdutosNaoAlteraODestino) {
     JanelaTeste t;
     TPrincipal& j = t.janela();
     TMensagensTeste& m = t.mensagens();
-    t.mostrar();
-    t.escolherTipo(1);
-    t.avancar();
-    t.avancar();
-    j.tsconfigurabase->edlsenha->setText(ambiente("TRANSMUTA_FB_PASSWORD", "plumtrove"));
-    t.definirCaminhos(origem, destino);
-    t.avancar();
+    t.entrarEntreProdutos(1, origem, destino);
     ASSERT_EQ(j.paginaAtiva(), pgProgresso) << m.ditas.join('\n').toStdString();
     clicar(j.tsProgresso->btnSimular);
     t.esperarPassagem();

@@ -561,10 +561,12 @@ TEST(DbfReader, EveryTruncationFailsCleanly) {
             ASSERT_LE(rows.size(), whole.size());
             // A value the cut took away (a memo past the end of its file) is given empty, and
             // only with a warning that names the file.
-            for (int i = 0; i < rows.size(); ++i)
-                if (rows[i] != whole[i])
+            for (int i = 0; i < rows.size(); ++i) {
+                if (rows[i] != whole[i]) {
                     EXPECT_TRUE(!warnings.isEmpty() && warnings.first().contains(QStringLiteral("CUT.")))
                         << rows[i].toStdString() << " without a warning";
+                }
+            }
         } catch (const DbError& e) {
             const QString& message = e.message();
             EXPECT_TRUE(message.contains(QStringLiteral("CUT."), Qt::CaseInsensitive)) << message.toStdString();

@@ -453,7 +453,7 @@ TEST(FirebirdConnection, BadPathAndUnknownProtocolGiveMessages) {
     c.setDatabase(QStringLiteral("/nonexistent/dir/x.fdb"));
     EXPECT_THROW(c.connect(), DbError);
     EXPECT_FALSE(c.isConnected());
-    for (const QString p :
+    for (const QString& p :
          {QStringLiteral("oracle-9i"), QStringLiteral("ASA9"), QStringLiteral("sqlite-2.8"), QStringLiteral("mssql")}) {
         c.setProtocol(p);
         try {
