@@ -67,4 +67,37 @@ TEST(ServidoresScript, StopsOnlyAServerItStartedItself) {
     }
 }
 
+// The pid of the Firebird server answering on 3050 (the tests' one), or 0.
+qint64 pidDoServidor() {
+    QProcess p;
+    p.start(QStringLiteral("pidof"), {QStringLiteral("/usr/sbin/firebird")});
+    if (!p.waitForFinished(10000)) return 0;
+    const QStringList pids = QString::fromLatin1(p.readAllStandardOutput()).split(' ', Qt::SkipEmptyParts);
+    return pids.size() == 1 ? pids.first().trimmed().toLongLong() : 0;
+}
+
+// Two runs on one state folder: the second's start finds the server the first started. The
+// second run's stop must leave it to the first, which is still using it.
+TEST(ServidoresScript, TheStopOfALaterStartLeavesTheServerToTheEarlierOne) {
+    if (!firebirdAnswers()) GTEST_SKIP() << "no Firebird server answering on 3050";
+    const qint64 pid = pidDoServidor();
+    if (pid == 0) GTEST_SKIP() << "the server's pid cannot be told apart";
+    TempDir state;
+    // As the first run's start left the folder: the server is its own, one start uses it.
+    writeFile(state.file(QStringLiteral("firebird.pid")), QByteArray::number(pid) + '\n');
+    writeFile(state.file(QStringLiteral("firebird.users")), "1\n");
+    QString out;
+    ASSERT_EQ(runServers(state.path(), {QStringLiteral("start"), QStringLiteral("firebird")}, &out), 0)
+        << out.toStdString();
+    ASSERT_EQ(runServers(state.path(), {QStringLiteral("stop"), QStringLiteral("firebird")}, &out), 0)
+        << out.toStdString();
+    EXPECT_EQ(::kill(static_cast<pid_t>(pid), 0), 0)
+        << "the later run's stop stopped the server: " << out.toStdString();
+    QFile users(state.file(QStringLiteral("firebird.users")));
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    EXPECT_EQ(users.readAll().trimmed(), QByteArray("1"));
+    // The earlier run's own stop is not made here: the server is the tests'.
+    QFile::remove(state.file(QStringLiteral("firebird.pid")));
+}
+
 }  // namespace
