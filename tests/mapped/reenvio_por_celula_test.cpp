@@ -5,7 +5,7 @@
 // main column; unedited, the row lands as a run without the refusal writes it. The same holds
 // for the rejects file that transmuta-cli --retry sends back.
 
-#include "tests/mapped/import_fixture.h"
+#include "tests/mapped/reenvio_fixture.h"
 #include "mapped/UPrototipos.h"
 #include "platform/Csv.h"
 
@@ -35,17 +35,8 @@ using testsupport::runProgram;
 namespace {
 
 // A shop whose second row the destination refuses for a value of another column.
-struct Tipo {
-    const char* nome;
-    const char* colunasOrigem;
-    const char* linhaBoa;
-    const char* linhaRecusada;  // `errado` or `certo` goes in at %1
-    QString errado;
-    QString certo;
-    std::function<TBaseClass*(TPrototipos&)> prototipo;
-    std::vector<Laco> lacos;
-    std::vector<const char*> tabelas;
-};
+using Tipo = reenviofixture::CasoReenvio;
+using reenviofixture::Loja;
 
 Tipo clientes() {
     return {
@@ -124,50 +115,7 @@ std::vector<Par> pares() {
     };
 }
 
-struct Loja {
-    Bases b;
-    TPrototipos prototipos;
-    TGradeMemoria grade;
-    Acompanhamento acompanhamento;
-    std::unique_ptr<TImportacao> importacao;
-
-    Loja(const Tipo& tipo, const QString& valor) {
-        b.naOrigem(QStringLiteral("CREATE TABLE SRC (%1);").arg(QLatin1String(tipo.colunasOrigem)));
-        b.naOrigem(QStringLiteral("INSERT INTO SRC VALUES (%1);").arg(QLatin1String(tipo.linhaBoa)));
-        b.naOrigem(
-            QStringLiteral("INSERT INTO SRC VALUES (%1);").arg(QString::fromLatin1(tipo.linhaRecusada).arg(valor)));
-        prototipos.instanciarClasses();
-        associar(*tipo.prototipo(prototipos)->associacoes(), QStringLiteral("SRC"), tipo.lacos);
-        importacao = std::make_unique<TImportacao>(b.consultaOrigem(), b.consultaDestino(), b.processador(), grade,
-                                                   acompanhamento);
-        importacao->definirTabelas(TImportacao::tabelasPadrao(prototipos));
-    }
-
-    QStringList destino(const Tipo& tipo) {
-        QStringList linhas;
-        for (const char* tabela : tipo.tabelas)
-            linhas << QString::fromLatin1(tabela)
-                   << b.linhas(QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO").arg(QLatin1String(tabela)));
-        return linhas;
-    }
-
-    // The grid column of the `ocorrencia`-th title `titulo` (1 = the first).
-    int coluna(const QString& titulo, int ocorrencia) const {
-        for (int c = 1; c < grade.contarColunas(); ++c)
-            if (grade.celula(c, 0) == titulo && --ocorrencia == 0) return c;
-        return -1;
-    }
-};
-
-QString textoGrade(const TGrade& g) {
-    QStringList linhas;
-    for (int r = 0; r < g.contarLinhas(); ++r) {
-        QStringList linha;
-        for (int c = 0; c < g.contarColunas(); ++c) linha << g.celula(c, r);
-        linhas << linha.join(QLatin1Char('|'));
-    }
-    return linhas.join(QLatin1Char('\n'));
-}
+QString textoGrade(const TGrade& g) { return reenviofixture::celulas(g).join(QLatin1Char('\n')); }
 
 enum class Edicao { Nenhuma, Principal, Subregistro };
 

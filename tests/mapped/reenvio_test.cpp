@@ -4,7 +4,7 @@
 // record kind, each row passing through the rules of its kind (defaults, recodings, cuts,
 // documents, phones, derived columns) and the columns no tie feeds.
 
-#include "tests/mapped/import_fixture.h"
+#include "tests/mapped/reenvio_fixture.h"
 #include "mapped/UPrototipos.h"
 
 #include "records/UCliente.h"
@@ -24,17 +24,9 @@ using namespace importfixture;
 
 namespace {
 
-struct Caso {
-    const char* nome;
-    const char* colunasOrigem;  // the source table's columns (CREATE TABLE SRC (...))
-    const char* linhaBoa;       // a row written at once (the VALUES list)
-    const char* linhaRecusada;  // the row the destination refuses, with `errado` in one cell
-    QString errado;
-    QString certo;
-    std::function<TBaseClass*(TPrototipos&)> prototipo;
-    std::vector<Laco> lacos;
-    std::vector<const char*> tabelas;  // the destination tables the kind writes
-};
+using Caso = reenviofixture::CasoReenvio;
+using reenviofixture::celulas;
+using reenviofixture::Loja;
 
 std::vector<Caso> casos() {
     const auto c = [](const char* d, const char* o) { return coluna(QString::fromLatin1(d), QString::fromLatin1(o)); };
@@ -125,46 +117,6 @@ std::vector<Caso> casos() {
          {"SERIAL"}},
     };
 }
-
-QStringList celulas(const TGrade& g) {
-    QStringList texto;
-    for (int r = 0; r < g.contarLinhas(); ++r) {
-        QStringList linha;
-        for (int c = 0; c < g.contarColunas(); ++c) linha << g.celula(c, r);
-        texto << linha.join(QLatin1Char('|'));
-    }
-    return texto;
-}
-
-// One shop: the source holds the good row and the given one; the pass is driven as the window
-// drives it.
-struct Loja {
-    Bases b;
-    TPrototipos prototipos;
-    TGradeMemoria grade;
-    Acompanhamento acompanhamento;
-    std::unique_ptr<TImportacao> importacao;
-
-    Loja(const Caso& caso, const QString& valor) {
-        b.naOrigem(QStringLiteral("CREATE TABLE SRC (%1);").arg(QLatin1String(caso.colunasOrigem)));
-        b.naOrigem(QStringLiteral("INSERT INTO SRC VALUES (%1);").arg(QLatin1String(caso.linhaBoa)));
-        b.naOrigem(
-            QStringLiteral("INSERT INTO SRC VALUES (%1);").arg(QString::fromLatin1(caso.linhaRecusada).arg(valor)));
-        prototipos.instanciarClasses();
-        associar(*caso.prototipo(prototipos)->associacoes(), QStringLiteral("SRC"), caso.lacos);
-        importacao = std::make_unique<TImportacao>(b.consultaOrigem(), b.consultaDestino(), b.processador(), grade,
-                                                   acompanhamento);
-        importacao->definirTabelas(TImportacao::tabelasPadrao(prototipos));
-    }
-
-    QStringList destino(const Caso& caso) {
-        QStringList linhas;
-        for (const char* tabela : caso.tabelas)
-            linhas << QString::fromLatin1(tabela)
-                   << b.linhas(QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO").arg(QLatin1String(tabela)));
-        return linhas;
-    }
-};
 
 TEST(Reenvio, ARefusedRowComesBackAsItWasShownAndCorrectedIsWrittenAsAnUnrefusedRun) {
     for (const Caso& caso : casos()) {
