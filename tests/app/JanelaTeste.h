@@ -89,6 +89,10 @@ private:
     std::unique_ptr<TPrincipal> janela_;
 };
 
+// A Balcao R7 file holding the sample registrations at `origem` and an empty Varejo R7 file at
+// `destino`, both closed: a product-to-product pair for the window.
+void criarParProdutos(const QString& origem, const QString& destino);
+
 // A Varejo R7 destination (the project's registrations schema) at `caminho`, copied from a model
 // built once per test program.
 QString criarDestinoVarejoApp(const QString& caminho);

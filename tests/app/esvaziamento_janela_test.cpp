@@ -8,7 +8,6 @@
 #include "app/ui/UPaginaProgresso.h"
 #include "app/ui/UPaginaSelecao.h"
 #include "platform/Esvaziamento.h"
-#include "sibling/UEsquemas.h"
 
 using testsupport::TempDir;
 
@@ -102,13 +101,7 @@ TEST(EsvaziamentoJanela, ConversaoEntreProdutosPerguntaAntesDeApagar) {
     TempDir dados;
     const QString origem = dados.file(QStringLiteral("balcao.fdb"));
     const QString destino = dados.file(QStringLiteral("varejo.fdb"));
-    {
-        auto o = esquemas::criarBase(esquemas::Produto::Balcao, origem);
-        esquemas::popularBalcao(*o);
-        o->disconnect();
-        auto d = esquemas::criarBase(esquemas::Produto::Varejo, destino);
-        d->disconnect();
-    }
+    criarParProdutos(origem, destino);
     JanelaTeste t;
     TPrincipal& j = t.janela();
     TMensagensTeste& m = t.mensagens();

@@ -9,7 +9,6 @@
 #include "app/ui/UPaginaProgresso.h"
 #include "app/ui/UPaginaSelecao.h"
 #include "app/ui/UPaginaSistema.h"
-#include "sibling/UEsquemas.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -211,12 +210,7 @@ TEST(Execucao, ConversaoEntreProdutosPelaJanela) {
     TempDir dados;
     const QString origem = dados.file(QStringLiteral("balcao.fdb"));
     const QString destino = dados.file(QStringLiteral("varejo.fdb"));
-    {
-        auto o = esquemas::criarBase(esquemas::Produto::Balcao, origem);
-        esquemas::popularBalcao(*o);
-        o->disconnect();
-        esquemas::criarBase(esquemas::Produto::Varejo, destino)->disconnect();
-    }
+    criarParProdutos(origem, destino);
     int clientes = 0;
     {
         JanelaTeste t;
@@ -271,12 +265,7 @@ TEST(Execucao, FecharAJanelaDuranteAConversaoCancelaEFecha) {
     TempDir dados;
     const QString origem = dados.file(QStringLiteral("balcao.fdb"));
     const QString destino = dados.file(QStringLiteral("varejo.fdb"));
-    {
-        auto o = esquemas::criarBase(esquemas::Produto::Balcao, origem);
-        esquemas::popularBalcao(*o);
-        o->disconnect();
-        esquemas::criarBase(esquemas::Produto::Varejo, destino)->disconnect();
-    }
+    criarParProdutos(origem, destino);
     JanelaTeste t;
     TPrincipal& j = t.janela();
     TMensagensTeste& m = t.mensagens();

@@ -4,6 +4,7 @@
 #include "app/ui/UPaginaSistema.h"
 #include "app/ui/UPaginaSelecao.h"
 #include "platform/Esvaziamento.h"
+#include "sibling/UEsquemas.h"
 #include "records/UGrade.h"
 #include <QAbstractButton>
 #include <QPushButton>
@@ -126,6 +127,13 @@ void JanelaTeste::entrarEntreProdutos(int tipo, const QString& origem, const QSt
     janela_->tsconfigurabase->edlsenha->setText(ambiente("TRANSMUTA_FB_PASSWORD", "plumtrove"));
     definirCaminhos(origem, destino);
     avancar();
+}
+
+void criarParProdutos(const QString& origem, const QString& destino) {
+    auto o = esquemas::criarBase(esquemas::Produto::Balcao, origem);
+    esquemas::popularBalcao(*o);
+    o->disconnect();
+    esquemas::criarBase(esquemas::Produto::Varejo, destino)->disconnect();
 }
 
 QString criarBaseFirebird(const QString& caminho) {
