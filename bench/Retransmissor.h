@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -64,6 +65,11 @@ public:
     // The port the relay listens on, on 127.0.0.1.
     int porta() const { return portaLocal_; }
 
+    // Chunks the server sent back since the last call: the client waits for each answer (a
+    // request may leave in several chunks, an answer of these programs in one), so per row
+    // written it counts the round trips a LAN would add.
+    long pedidos() { return pedidos_.exchange(0); }
+
 private:
     struct Pedaco {
         std::chrono::steady_clock::time_point devido;
@@ -105,14 +111,14 @@ private:
             std::lock_guard trava(mutex_);
             soquetes_.push_back(cliente);
             soquetes_.push_back(servidor);
-            encaminhar(cliente, servidor);
-            encaminhar(servidor, cliente);
+            encaminhar(cliente, servidor, nullptr);
+            encaminhar(servidor, cliente, &pedidos_);
         }
     }
 
     // One direction of a connection: a thread reads and stamps each chunk, another sends it
     // when its time comes.
-    void encaminhar(int de, int para) {
+    void encaminhar(int de, int para, std::atomic<long>* contador) {
         struct Fila {
             std::mutex mutex;
             std::condition_variable mudou;
@@ -120,10 +126,11 @@ private:
         };
         auto fila = std::make_shared<Fila>();
         const auto atraso = atraso_;
-        fios_.emplace_back([de, fila, atraso] {
+        fios_.emplace_back([de, fila, atraso, contador] {
             std::vector<char> buffer(65536);
             for (;;) {
                 const ssize_t n = ::recv(de, buffer.data(), buffer.size(), 0);
+                if (n > 0 && contador) ++*contador;
                 Pedaco p{std::chrono::steady_clock::now() + atraso, {}};
                 if (n > 0) p.bytes.assign(buffer.data(), buffer.data() + n);
                 {
@@ -172,4 +179,5 @@ private:
     std::mutex mutex_;
     std::vector<int> soquetes_;
     std::vector<std::thread> fios_;
+    std::atomic<long> pedidos_{0};
 };

@@ -22,8 +22,8 @@
 // their rows per second, `ratio server/embedded` and `ratio lan/embedded`. The server must be
 // able to open files in the work folder.
 //
-// usage: bench-import [--quick] [--server HOST[/PORT]] [--lan MS] [work folder]
-//        (--quick skips the 1,000,000 size)
+// usage: bench-import [--quick] [--paths-only] [--server HOST[/PORT]] [--lan MS] [work folder]
+//        (--quick skips the 1,000,000 size; --paths-only stops after the three ways)
 
 #include "records/UAssociacoes.h"
 #include "mapped/UPrototipos.h"
@@ -393,6 +393,7 @@ int compararCaminhos(const QString& pasta, const QString& modeloDestino, const S
         pelaLan.porta = rele->porta();
     }
     Medida embutido{0}, rede{0}, lan{0};
+    long pedidos = 0;
     for (int rodada = 0; rodada < 3; ++rodada) {
         copiar(modeloDestino, destino);
         manterMelhor(embutido, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM")); }));
@@ -400,7 +401,9 @@ int compararCaminhos(const QString& pasta, const QString& modeloDestino, const S
         manterMelhor(rede, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM"), servidor); }));
         if (rele) {
             copiar(modeloDestino, destino);
+            rele->pedidos();
             manterMelhor(lan, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM"), pelaLan); }));
+            pedidos = rele->pedidos();
         }
     }
     saida << "rows " << linhas << ", 0.3% refused, destination reached three ways (best of three, in turns)"
@@ -424,7 +427,9 @@ int compararCaminhos(const QString& pasta, const QString& modeloDestino, const S
         if (rtt.segundos > 0)
             saida << QStringLiteral(", adds %1 ms a round trip")
                          .arg((rtt.segundosComConta - rtt.segundos) * 1000, 0, 'f', 2);
-        saida << "): " << texto(lan, linhas) << QStringLiteral(", %1 refused").arg(lan.rejeitados) << Qt::endl;
+        saida << "): " << texto(lan, linhas) << QStringLiteral(", %1 refused").arg(lan.rejeitados)
+              << QStringLiteral(", %1 round trips (%2 a row)").arg(pedidos).arg(double(pedidos) / linhas, 0, 'f', 3)
+              << Qt::endl;
         if (embutido.segundos > 0 && lan.segundos > 0)
             saida << QStringLiteral("ratio lan/embedded %1").arg(embutido.segundos / lan.segundos, 0, 'f', 3)
                   << Qt::endl;
@@ -439,6 +444,7 @@ int compararCaminhos(const QString& pasta, const QString& modeloDestino, const S
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     bool rapido = false;
+    bool soCaminhos = false;
     QString pastaDada;
     Servidor servidor;
     double lanMs = 0;
@@ -446,6 +452,8 @@ int main(int argc, char** argv) {
         const QString a = QString::fromLocal8Bit(argv[i]);
         if (a == QLatin1String("--quick")) {
             rapido = true;
+        } else if (a == QLatin1String("--paths-only")) {
+            soCaminhos = true;
         } else if (a == QLatin1String("--server") && i + 1 < argc) {
             const QStringList partes = QString::fromLocal8Bit(argv[++i]).split(QLatin1Char('/'));
             servidor.host = partes.value(0);
@@ -484,6 +492,7 @@ int main(int argc, char** argv) {
         });
         if (criado.segundos < 0) return 2;
         if (!servidor.host.isEmpty() && compararCaminhos(pasta, modeloDestino, servidor, lanMs) != 0) return 2;
+        if (soCaminhos) return 0;
 
         for (int linhas : tamanhos) {
             const QString origem = pasta + QStringLiteral("/bench_origem_%1.fdb").arg(linhas);

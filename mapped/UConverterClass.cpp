@@ -44,6 +44,13 @@ public:
 
     bool emBlocos() const { return emBlocos_; }
 
+    // Records of the forms of `registro` one block carries at most. `emUso` is held while the
+    // block's statements are first read.
+    int capacidade(const TBaseClass& registro, std::mutex& emUso) {
+        std::lock_guard uso(emUso);
+        return escritorDe(registro, registro.chaveFormas()).capacity();
+    }
+
     // Whether records [inicio, fim) go in one block, which is done whole or not at all by
     // itself and so needs no savepoint around it. `emUso` is held while the block is prepared.
     bool umSoBloco(const std::vector<TListas::Registro>& lote, size_t inicio, size_t fim, std::mutex* emUso) {
@@ -71,14 +78,57 @@ public:
             for (size_t a = 0; a < j - i;) {
                 std::unique_lock<std::mutex> uso;
                 if (emUso) uso = std::unique_lock(*emUso);
-                if (!escritor) escritor = &escritorDe(*lote[i], chave);
+                if (!escritor) {
+                    escritor = &escritorDe(*lote[i], chave);
+                    escritor->fitTexts(linhas_, 0, j - i);
+                }
                 const size_t b = std::min(j - i, a + static_cast<size_t>(escritor->capacity()));
-                escritor->execute(linhas_, a, b);
+                try {
+                    escritor->execute(linhas_, a, b);
+                } catch (const DbError&) {
+                    const auto indice = [&](qint64 linha) { return linha < 0 ? fora : i + size_t(linha); };
+                    recusadoEm_ = indice(escritor->failedRow());
+                    suspeito_ = indice(escritor->suspectRow());
+                    throw;
+                }
                 a = b;
             }
             i = j;
         }
     }
+
+    bool mesmasFormas(const std::vector<TListas::Registro>& lote, size_t inicio, size_t fim) const {
+        if (fim <= inicio) return false;
+        const QString chave = lote[inicio]->chaveFormas();
+        for (size_t i = inicio + 1; i < fim; ++i)
+            if (lote[i]->chaveFormas() != chave) return false;
+        return true;
+    }
+
+    // Records [inicio, fim), all of the same forms, written whole or not at all: in one block
+    // where they fit in one, behind a savepoint otherwise. `emUso` is held throughout.
+    void gravarInteiro(const std::vector<TListas::Registro>& lote, size_t inicio, size_t fim, std::mutex* emUso) {
+        linhas_.resize(std::max(linhas_.size(), fim - inicio));
+        for (size_t k = inicio; k < fim; ++k) lote[k]->valoresSql(linhas_[k - inicio]);
+        std::unique_lock<std::mutex> uso;
+        if (emUso) uso = std::unique_lock(*emUso);
+        DbBlockWriter& escritor = escritorDe(*lote[inicio], lote[inicio]->chaveFormas());
+        escritor.fitTexts(linhas_, 0, fim - inicio);
+        try {
+            escritor.executeWhole(linhas_, 0, fim - inicio);
+        } catch (const DbError&) {
+            const auto indice = [&](qint64 linha) { return linha < 0 ? fora : inicio + size_t(linha); };
+            recusadoEm_ = indice(escritor.failedRow());
+            suspeito_ = indice(escritor.suspectRow());
+            throw;
+        }
+    }
+
+    static constexpr size_t fora = size_t(-1);
+    // After gravarEmBlocos threw a refusal: the record whose statement the engine stopped at
+    // (fora when it did not say), and otherwise the one likely refused (fora when none).
+    size_t recusadoEm() const { return recusadoEm_; }
+    size_t suspeito() const { return suspeito_; }
 
     void gravar(const TBaseClass& registro) {
         const QString chave = registro.chaveFormas();
@@ -125,6 +175,8 @@ private:
     bool emBlocos_;
     std::map<QString, std::unique_ptr<DbBlockWriter>> escritores_;
     std::vector<std::vector<QVariant>> linhas_;
+    size_t recusadoEm_ = fora;
+    size_t suspeito_ = fora;
 };
 
 QString mensagemSemQuebras(const QString& mensagem) {
@@ -214,11 +266,13 @@ void TConverterClass::rejeitar(TListas& rejeitados, const TListas::Registro& reg
 }
 
 void TConverterClass::gravarOuRejeitar(TComandosPreparados& comandos, const TListas::Registro& registro,
-                                       TListas& rejeitados) {
+                                       TListas& rejeitados, bool recusadoEmBloco) {
     DbConnection* conexao = conexaoDestino();
     auto uso = usarDestino();
     std::optional<DbSavepoint> sozinho;
-    if (comandos.umSoBloco({registro}, 0, 1, nullptr)) {
+    if (recusadoEmBloco) {
+        sozinho.emplace(*conexao, nomeSavepoint);
+    } else if (comandos.umSoBloco({registro}, 0, 1, nullptr)) {
         // Its statements in one block: a refusal leaves nothing behind, no savepoint is needed
         // until the text runs.
         try {
@@ -260,7 +314,21 @@ void TConverterClass::gravarLote(TComandosPreparados& comandos, const std::vecto
     // of them is refused. The destination is held record by record (block by block), so the
     // conversion beside never waits for more than one. Records that go in one block need no
     // savepoint: the block is undone whole by itself.
+    size_t recusadoEm = TComandosPreparados::fora;
+    size_t suspeito = TComandosPreparados::fora;
     auto gravarJuntos = [&](size_t inicio, size_t fim) {
+        recusadoEm = suspeito = TComandosPreparados::fora;
+        if (comandos.emBlocos() && comandos.mesmasFormas(lote, inicio, fim)) {
+            try {
+                comandos.gravarInteiro(lote, inicio, fim, &destinoEmUso_);
+                return true;
+            } catch (const DbError& e) {
+                repassarFalhaDeRecurso(e);
+                recusadoEm = comandos.recusadoEm();
+                suspeito = comandos.suspeito();
+                return false;
+            }
+        }
         std::optional<DbSavepoint> juntos;
         if (!comandos.umSoBloco(lote, inicio, fim, &destinoEmUso_))
             juntos.emplace(*conexao, savepointLote, &destinoEmUso_);
@@ -278,6 +346,10 @@ void TConverterClass::gravarLote(TComandosPreparados& comandos, const std::vecto
         } catch (const DbError& e) {
             repassarFalhaDeRecurso(e);
             if (juntos) juntos->rollback();
+            if (comandos.emBlocos()) {
+                recusadoEm = comandos.recusadoEm();
+                suspeito = comandos.suspeito();
+            }
             return false;
         }
     };
@@ -296,6 +368,45 @@ void TConverterClass::gravarLote(TComandosPreparados& comandos, const std::vecto
     // Counted before the groups are sized, so the batch that met the first refusal shares it
     // with its own records.
     recusas.gravados += static_cast<qint64>(lote.size());
+    if (comandos.emBlocos()) {
+        // A refused group is halved until its refused records stand alone. A block that is
+        // written holds records each written as it would have been alone, one after the other,
+        // and a refused one leaves nothing behind, so which records go in is the same as writing
+        // every one alone. Returns whether every record of [inicio, fim) went in; `recusado`: the
+        // range was refused as a whole already.
+        std::function<bool(size_t, size_t, bool)> dividir = [&](size_t inicio, size_t fim, bool recusado) {
+            if (fim - inicio == 1) {
+                const int recusadosAntes = rejeitados.contar();
+                gravarOuRejeitar(comandos, lote[inicio], rejeitados, recusado);
+                return rejeitados.contar() == recusadosAntes;
+            }
+            if (!recusado) {
+                if (gravarJuntos(inicio, fim)) return true;
+                // Where the engine says which record it stopped at, the ones before it go in
+                // together and it is refused alone; where a text too long for its parameter
+                // likely stopped it, that record is tried alone.
+                const size_t em = recusadoEm != TComandosPreparados::fora ? recusadoEm : suspeito;
+                if (em >= inicio && em < fim) {
+                    const bool certo = em == recusadoEm;
+                    if (em > inicio) dividir(inicio, em, false);
+                    dividir(em, em + 1, certo);
+                    if (em + 1 < fim) dividir(em + 1, fim, false);
+                    return false;
+                }
+            }
+            const size_t meio = inicio + (fim - inicio) / 2;
+            // When the first half goes in whole, the second meets what it met inside the
+            // refused range: the refusal is there, and trying it whole again would only repeat it.
+            const bool primeiraInteira = dividir(inicio, meio, false);
+            dividir(meio, fim, primeiraInteira);
+            return false;
+        };
+        const size_t grupo = recusas.tamanhoGrupoEmBlocos(comandos.capacidade(*lote.front(), destinoEmUso_));
+        for (size_t inicio = 0; inicio < lote.size(); inicio += grupo)
+            dividir(inicio, std::min(lote.size(), inicio + grupo), false);
+        recusas.recusados += rejeitados.contar() - antes;
+        return;
+    }
     const size_t grupo = recusas.tamanhoGrupo();
     for (size_t inicio = 0; inicio < lote.size(); inicio += grupo) {
         const size_t fim = std::min(lote.size(), inicio + grupo);
@@ -312,6 +423,14 @@ size_t TConverterClass::TRecusasDaTabela::tamanhoGrupo() const {
     const double r = double(std::max<qint64>(recusados, 1)) / double(std::max<qint64>(gravados, 1));
     const double g = std::sqrt((1.0 / 3.0) / (r * (1.5 + 1.0 / 3.0)));
     return static_cast<size_t>(std::clamp(g, 1.0, 64.0));
+}
+
+size_t TConverterClass::TRecusasDaTabela::tamanhoGrupoEmBlocos(int capacidade) const {
+    // Per record, a group of g costs 1/g of a round trip, and with a share r of records refused
+    // r * 2 log2(g) round trips of halving: least at g = ln 2 / (2 r).
+    const double r = double(std::max<qint64>(recusados, 1)) / double(std::max<qint64>(gravados, 1));
+    const double g = std::log(2.0) / (2.0 * r);
+    return static_cast<size_t>(std::clamp(g, 2.0, double(std::max(capacidade, 2))));
 }
 
 bool TConverterClass::executarDesfazendoRecusa(const QString& texto) {

@@ -141,8 +141,10 @@ private:
     void executarTransacao(const QString& texto);
     DbConnection* conexaoDestino() const;
     void rejeitar(TListas& rejeitados, const TListas::Registro& registro, const DbError& erro);
-    // One record behind a savepoint: written, or undone and refused.
-    void gravarOuRejeitar(TComandosPreparados& comandos, const TListas::Registro& registro, TListas& rejeitados);
+    // One record behind a savepoint: written, or undone and refused. `recusadoEmBloco`: its own
+    // block was refused already, so only its text is left to try.
+    void gravarOuRejeitar(TComandosPreparados& comandos, const TListas::Registro& registro, TListas& rejeitados,
+                          bool recusadoEmBloco = false);
     // What a table's writing has met so far, which sizes the groups after a refused batch.
     struct TRecusasDaTabela {
         bool houveRecusa = false;
@@ -152,6 +154,10 @@ private:
         // group costs its records twice and a savepoint each, a group written whole costs one
         // savepoint, so the size that costs least shrinks as refusals grow more frequent.
         size_t tamanhoGrupo() const;
+        // The same through a server, where records travel in blocks of at most `capacidade`: a
+        // group written whole costs one round trip, a refused one is halved until its refused
+        // records stand alone, about two round trips per halving.
+        size_t tamanhoGrupoEmBlocos(int capacidade) const;
     };
     void gravarLote(TComandosPreparados& comandos, const std::vector<TListas::Registro>& lote,
                     TRecusasDaTabela& recusas, TListas& rejeitados);

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -824,10 +825,22 @@ int db_detail::blockCapacity(int rowBytes) {
     return std::clamp(kMessageBytes / std::max(rowBytes, 1), 1, DbBlockWriter::maxRows);
 }
 
-QString db_detail::blockSql(const QStringList& types, const QStringList& statements, int rows) {
+QString db_detail::blockSql(const QStringList& types, const QStringList& statements, int rows,
+                            std::vector<int>* rowLines, bool guarded) {
     QString params;
     QString body;
+    if (rowLines) rowLines->clear();
+    // The header takes lines 1 to 3 ("EXECUTE BLOCK (...)", "AS", "BEGIN"), or 1 and 2 without
+    // parameters; its parameters hold no line break.
+    int line = types.isEmpty() && !guarded ? 3 : 4;
     for (int r = 0; r < rows; ++r) {
+        if (rowLines) rowLines->push_back(line);
+        if (guarded) {
+            if (!params.isEmpty()) params += QStringLiteral(", ");
+            params += QStringLiteral("R%1 SMALLINT = ?").arg(r);
+            body += QStringLiteral("IF (:R%1 = 1) THEN\nBEGIN\n").arg(r);
+            line += 2;
+        }
         int p = 0;
         for (const QString& type : types) {
             if (!params.isEmpty()) params += QStringLiteral(", ");
@@ -852,12 +865,44 @@ QString db_detail::blockSql(const QStringList& types, const QStringList& stateme
                 }
             }
             body += text + QStringLiteral(";\n");
+            line += int(text.count(QLatin1Char('\n'))) + 1;
+        }
+        if (guarded) {
+            body += QStringLiteral("END\n");
+            ++line;
         }
     }
     return (params.isEmpty() ? QStringLiteral("EXECUTE BLOCK AS\nBEGIN\n")
                              : QStringLiteral("EXECUTE BLOCK (") + params + QStringLiteral(")\nAS\nBEGIN\n")) +
            body + QStringLiteral("END");
 }
+
+int db_detail::blockFailedRow(const DbError& error, const std::vector<int>& rowLines) {
+    // A trigger's own place comes first in the message ("At trigger 'X' line: ..."), the block's
+    // after it.
+    static const QRegularExpression place(QStringLiteral("At block line: (\\d+), col: \\d+"));
+    int line = -1;
+    for (const QRegularExpressionMatch& m : place.globalMatch(error.message())) line = m.captured(1).toInt();
+    if (line < 0 || rowLines.empty() || line < rowLines.front()) return -1;
+    return int(std::upper_bound(rowLines.begin(), rowLines.end(), line) - rowLines.begin()) - 1;
+}
+
+namespace {
+// "VARCHAR(n) ..." or "CHAR(n) ...": a text parameter's declared type.
+const QRegularExpression& textType() {
+    static const QRegularExpression re(QStringLiteral("^(VAR)?CHAR\\((\\d+)\\)"));
+    return re;
+}
+
+// The characters of a text or the bytes of a binary value; -1 for a value of another type.
+qsizetype textLength(const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::QString: return v.toString().size();
+    case QMetaType::QByteArray: return v.toByteArray().size();
+    default: return -1;
+    }
+}
+}  // namespace
 
 DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statements)
     : connection_(connection), backend_(&requireBackend(connection)) {
@@ -878,29 +923,77 @@ DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statem
             continue;
         }
         for (const auto& p : params) {
-            types_ << p.type;
+            declared_.types << p.type;
             rowBytes += p.bytes + 8;
+            const QRegularExpressionMatch m = textType().match(p.type);
+            const int length = m.hasMatch() ? m.captured(2).toInt() : -1;
+            declared_.lengths.push_back(length);
+            // A VARCHAR's bytes are its characters' and 4 more (its length and its NULL flag).
+            bytesPerChar_.push_back(
+                m.hasMatch() && !m.captured(1).isEmpty() && length > 0 ? std::max(1, (p.bytes - 4) / length) : 0);
+            otherBytes_.push_back(p.bytes);
         }
     }
     blocks_usable_ = declared;
-    if (declared) capacity_ = db_detail::blockCapacity(rowBytes);
+    if (declared) declared_.capacity = db_detail::blockCapacity(rowBytes);
 }
 
 DbBlockWriter::~DbBlockWriter() = default;
 
-db_detail::Statement& DbBlockWriter::blockOf(int rows) {
-    if (blocks_.size() <= size_t(rows)) blocks_.resize(size_t(rows) + 1);
-    auto& block = blocks_[size_t(rows)];
+int DbBlockWriter::capacity() const {
+    return fitted_ ? std::max(fitted_->capacity, declared_.capacity) : declared_.capacity;
+}
+
+void DbBlockWriter::fitTexts(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last) {
+    if (fitAsked_ || !blocks_usable_) return;
+    fitAsked_ = true;
+    const size_t params = declared_.lengths.size();
+    std::vector<qsizetype> longest(params, 0);
+    for (size_t r = first; r < last; ++r)
+        for (size_t p = 0; p < params && p < rows[r].size(); ++p) {
+            if (bytesPerChar_[p] == 0 || rows[r][p].isNull()) continue;
+            const qsizetype length = textLength(rows[r][p]);
+            longest[p] = std::max(longest[p], length < 0 ? qsizetype(declared_.lengths[p]) : length);
+        }
+    auto shape = std::make_unique<Shape>();
+    int rowBytes = 0;
+    bool narrower = false;
+    for (size_t p = 0; p < params; ++p) {
+        const int declaredLength = declared_.lengths[p];
+        if (bytesPerChar_[p] == 0) {
+            shape->types << declared_.types[qsizetype(p)];
+            shape->lengths.push_back(declaredLength);
+            rowBytes += otherBytes_[p] + 8;
+            continue;
+        }
+        // A power of two leaves room for the longer texts of the rows to come.
+        const int length = std::min(declaredLength, int(std::bit_ceil(unsigned(std::max<qsizetype>(longest[p], 8)))));
+        narrower = narrower || length < declaredLength;
+        const QRegularExpressionMatch m = textType().match(declared_.types[qsizetype(p)]);
+        shape->types << QStringLiteral("VARCHAR(%1)").arg(length) + declared_.types[qsizetype(p)].mid(m.capturedEnd());
+        shape->lengths.push_back(length);
+        rowBytes += length * bytesPerChar_[p] + 4 + 4;
+    }
+    shape->capacity = db_detail::blockCapacity(rowBytes);
+    if (narrower && shape->capacity > declared_.capacity) fitted_ = std::move(shape);
+}
+
+db_detail::Statement& DbBlockWriter::blockOf(Shape& shape, int rows) {
+    if (shape.blocks.size() <= size_t(rows)) {
+        shape.blocks.resize(size_t(rows) + 1);
+        shape.lines.resize(size_t(rows) + 1);
+    }
+    auto& block = shape.blocks[size_t(rows)];
     if (block && block->valid()) return *block;
-    const QString sql = db_detail::blockSql(types_, statements_, rows);
+    const QString sql = db_detail::blockSql(shape.types, statements_, rows, &shape.lines[size_t(rows)], rows > 1);
     block = backend_->prepare(sql);
     return *block;
 }
 
 bool DbBlockWriter::singleBlock(int rows) {
-    if (!blocks_usable_ || rows < 1 || rows > capacity_) return false;
+    if (!blocks_usable_ || rows < 1 || rows > declared_.capacity) return false;
     try {
-        blockOf(rows);
+        blockOf(declared_, rows);
         return true;
     } catch (const DbError& e) {
         if (e.isResourceFailure()) throw;
@@ -908,40 +1001,122 @@ bool DbBlockWriter::singleBlock(int rows) {
     }
 }
 
+int DbBlockWriter::fitting(const Shape& shape, const std::vector<std::vector<QVariant>>& rows, size_t first,
+                           int most) const {
+    int n = 0;
+    for (; n < most && first + size_t(n) < rows.size(); ++n) {
+        const auto& row = rows[first + size_t(n)];
+        for (size_t p = 0; p < row.size() && p < shape.lengths.size(); ++p) {
+            if (shape.lengths[p] == declared_.lengths[p] || row[p].isNull()) continue;
+            const qsizetype length = textLength(row[p]);
+            if (length < 0 || length > shape.lengths[p]) return n;
+        }
+    }
+    return n;
+}
+
+bool DbBlockWriter::runBlock(Shape& shape, const std::vector<std::vector<QVariant>>& rows, size_t r, int n) {
+    // A block's preparation costs as much as tens of its executions, so rows travel in blocks of
+    // a few sizes: powers of two up to the capacity, each row of a block saying whether it is
+    // one; the rows a block does not fill are left out.
+    const int size = n == 1 ? 1 : std::min(shape.capacity, int(std::bit_ceil(unsigned(n))));
+    db_detail::Statement* block = nullptr;
+    try {
+        block = &blockOf(shape, size);
+    } catch (const DbError& e) {
+        // A block too large for one of the engine's other limits (the statement's size, its
+        // compiled form) is prepared again with half the rows; one that cannot be prepared even
+        // for one row leaves the statements to run one by one.
+        if (e.isResourceFailure()) throw;
+        if (size > 1) {
+            shape.capacity = std::max(1, size / 2);
+        } else if (&shape == fitted_.get()) {
+            fitted_.reset();
+        } else {
+            blocks_usable_ = false;
+            declared_.capacity = 1;
+            fitted_.reset();
+        }
+        return false;
+    }
+    values_.clear();
+    for (int k = 0; k < size; ++k) {
+        if (size > 1) values_.push_back(k < n ? QVariant(1) : QVariant());
+        if (k < n)
+            values_.insert(values_.end(), rows[r + size_t(k)].begin(), rows[r + size_t(k)].end());
+        else
+            values_.resize(values_.size() + shape.types.size());
+    }
+    try {
+        block->execute(values_);
+    } catch (const DbError& e) {
+        const int row = db_detail::blockFailedRow(e, shape.lines[size_t(size)]);
+        if (row >= 0)
+            failedRow_ = qint64(r) + row;
+        else
+            suspectRow_ = firstTooLong(declared_, rows, r, r + size_t(n));
+        throw;
+    }
+    return true;
+}
+
 void DbBlockWriter::execute(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last) {
+    failedRow_ = -1;
+    suspectRow_ = -1;
     if (&requireBackend(connection_) != backend_)
         throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."));
     size_t r = first;
     while (r < last) {
-        const int n = int(std::min<size_t>(size_t(capacity_), last - r));
-        db_detail::Statement* block = nullptr;
-        if (blocks_usable_) {
-            try {
-                block = &blockOf(n);
-            } catch (const DbError& e) {
-                // A block too large for one of the engine's other limits (the statement's size,
-                // its compiled form) is prepared again with half the rows; one that cannot be
-                // prepared even for one row leaves the statements to run one by one.
-                if (e.isResourceFailure()) throw;
-                if (n > 1) {
-                    capacity_ = std::max(1, n / 2);
-                    continue;
-                }
-                blocks_usable_ = false;
-                capacity_ = 1;
-            }
-        }
-        if (!block) {
+        if (!blocks_usable_) {
             runAlone(rows[r]);
             ++r;
             continue;
         }
-        values_.clear();
-        for (int k = 0; k < n; ++k)
-            values_.insert(values_.end(), rows[r + size_t(k)].begin(), rows[r + size_t(k)].end());
-        block->execute(values_);
-        r += size_t(n);
+        const size_t left = last - r;
+        // A row alone always travels as its statements declare it, so it meets exactly the
+        // checks it meets when written by itself.
+        if (fitted_ && left >= 2) {
+            const int k = fitting(*fitted_, rows, r, int(std::min(left, size_t(fitted_->capacity))));
+            if (k >= 2) {
+                if (runBlock(*fitted_, rows, r, k)) r += size_t(k);
+                continue;
+            }
+        }
+        const int n = int(std::min(left, size_t(declared_.capacity)));
+        if (runBlock(declared_, rows, r, n)) r += size_t(n);
     }
+}
+
+void DbBlockWriter::executeWhole(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last) {
+    failedRow_ = -1;
+    suspectRow_ = -1;
+    if (&requireBackend(connection_) != backend_)
+        throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."));
+    const int n = int(last - first);
+    if (blocks_usable_ && n >= 1) {
+        if (fitted_ && n >= 2 && n <= fitted_->capacity && fitting(*fitted_, rows, first, n) == n &&
+            runBlock(*fitted_, rows, first, n))
+            return;
+        if (blocks_usable_ && n <= declared_.capacity && runBlock(declared_, rows, first, n)) return;
+    }
+    DbSavepoint whole(connection_, QStringLiteral("TRANSMUTA_BLOCOS"));
+    try {
+        execute(rows, first, last);
+        whole.release();
+    } catch (const DbError& e) {
+        if (!e.isResourceFailure()) whole.rollback();
+        throw;
+    }
+}
+
+qint64 DbBlockWriter::firstTooLong(const Shape& shape, const std::vector<std::vector<QVariant>>& rows, size_t first,
+                                   size_t last) {
+    for (size_t r = first; r < last; ++r) {
+        const auto& row = rows[r];
+        for (size_t p = 0; p < row.size() && p < shape.lengths.size(); ++p)
+            if (shape.lengths[p] >= 0 && textLength(row[p]) > shape.lengths[p]) return qint64(r);
+    }
+    return -1;
 }
 
 void DbBlockWriter::runAlone(const std::vector<QVariant>& row) {

@@ -353,30 +353,65 @@ public:
 
     // Rows one block carries at most: bounded by the engine's limit on an input message, and 1
     // when the statements cannot travel in a block (a parameter whose type cannot be declared);
-    // they then run statement by statement.
-    int capacity() const { return capacity_; }
-    // Whether `rows` rows go in one block (prepared now if need be): run together they are
-    // then done whole or not at all.
+    // they then run statement by statement. After fitTexts, the rows whose texts fit.
+    int capacity() const;
+    // Whether `rows` rows go in one block whatever their values (prepared now if need be): run
+    // together they are then done whole or not at all.
     bool singleBlock(int rows);
-    // Runs the statements for rows [first, last) in blocks of at most capacity() rows, in order.
-    // Throws the DbError of the block that failed; the blocks before it stay done.
+    // The message holds every parameter at its declared size, so rows of long declared texts
+    // (a VARCHAR(2000) note) leave room for few rows per block. Fitted to these rows, the texts
+    // are also declared at a power of two above the longest each parameter holds here (the
+    // columns and the statements still take them as they are), and rows whose texts fit travel
+    // in blocks of those sizes. Only the first call fits.
+    void fitTexts(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last);
+    // Runs the statements for rows [first, last) in blocks, in order. Throws the DbError of the
+    // block that failed; the blocks before it stay done.
     void execute(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last);
+    // The same, done whole or not at all: in one block where the rows go in one, behind a
+    // savepoint of its own otherwise.
+    void executeWhole(const std::vector<std::vector<QVariant>>& rows, size_t first, size_t last);
+    // The row (an index into the rows given to execute) whose statement stopped the block the
+    // last execute met refused; -1 when the engine did not say. The rows before it, run alone,
+    // go in as they did inside the block, and it is refused again alone.
+    qint64 failedRow() const { return failedRow_; }
+    // When it did not say: the first row holding a text longer than its parameter takes, which
+    // the engine refuses before any statement runs; -1 when none does. Only a likely place.
+    qint64 suspectRow() const { return suspectRow_; }
 
     // The rows a block carries at most, whatever the message allows: past it a block's
     // preparation costs more than the round trips it saves.
     static constexpr int maxRows = 64;
 
 private:
-    db_detail::Statement& blockOf(int rows);
+    // One way of declaring the parameters of a row, with its blocks by number of rows.
+    struct Shape {
+        QStringList types;
+        std::vector<int> lengths;  // per parameter: the characters a text may hold, or -1
+        int capacity = 1;
+        std::vector<std::unique_ptr<db_detail::Statement>> blocks;
+        std::vector<std::vector<int>> lines;  // of each block's rows
+    };
+    db_detail::Statement& blockOf(Shape& shape, int rows);
+    // Rows [r, r + n) in one block of `shape`; false when no block of n rows could be prepared
+    // (the capacity is then lowered, or blocks given up).
+    bool runBlock(Shape& shape, const std::vector<std::vector<QVariant>>& rows, size_t r, int n);
+    // Leading rows from `first` (at most `most`) whose texts fit `shape`.
+    int fitting(const Shape& shape, const std::vector<std::vector<QVariant>>& rows, size_t first, int most) const;
     void runAlone(const std::vector<QVariant>& row);
+    static qint64 firstTooLong(const Shape& shape, const std::vector<std::vector<QVariant>>& rows, size_t first,
+                               size_t last);
     DbConnection& connection_;
     db_detail::Backend* backend_ = nullptr;
     QStringList statements_;  // with "?" for each parameter
     std::vector<int> paramCounts_;
-    QStringList types_;  // per parameter of one row
-    int capacity_ = 1;
     bool blocks_usable_ = false;
-    std::vector<std::unique_ptr<db_detail::Statement>> blocks_;  // by number of rows
+    Shape declared_;
+    std::vector<int> bytesPerChar_;  // per parameter of VARCHAR type: its character set's
+    std::vector<int> otherBytes_;    // per parameter: its share of the message, unless fitted
+    std::unique_ptr<Shape> fitted_;
+    bool fitAsked_ = false;
+    qint64 failedRow_ = -1;
+    qint64 suspectRow_ = -1;
     std::vector<std::unique_ptr<db_detail::Statement>> singles_;
     std::vector<QVariant> values_;
 };

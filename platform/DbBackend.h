@@ -71,7 +71,16 @@ public:
 // The EXECUTE BLOCK that runs `statements` ("?" for each parameter) once for each of `rows` rows,
 // row after row, its input parameters declared with `types` (those of one row, statement after
 // statement).
-QString blockSql(const QStringList& types, const QStringList& statements, int rows);
+// `rowLines`, when given, receives the line of the text where each row's statements begin.
+// `guarded`: each row's first parameter is a SMALLINT, and its statements run only where it is 1,
+// so one block serves fewer rows than it holds.
+QString blockSql(const QStringList& types, const QStringList& statements, int rows,
+                 std::vector<int>* rowLines = nullptr, bool guarded = false);
+// The row whose statement a refused block stopped at, from the line the engine's message names
+// ("At block line: N", the block's own line, not one of a trigger it fired); -1 when it names
+// none, as for a value refused on its way into the block's parameters, before any statement ran.
+// The rows before it were written inside the block, so written alone they go in as they did.
+int blockFailedRow(const DbError& error, const std::vector<int>& rowLines);
 // The rows a block carries at most when one row's values take `rowBytes` bytes of its message.
 int blockCapacity(int rowBytes);
 

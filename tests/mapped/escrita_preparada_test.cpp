@@ -297,4 +297,37 @@ TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
     }
 }
 
+// Names short in the first batch and long later, a duplicate code among the long ones and a
+// state too long beside it, in one group: the rows whose texts outgrow what the first batch
+// showed, and the refusals among them, leave what the text leaves.
+TEST(EscritaPreparada, TextsLongerThanTheFirstBatchsLeaveWhatTheTextLeft) {
+    Passagem texto(true);
+    Preparadas preparadas;
+    std::vector<Passagem*> todas = preparadas.todas();
+    todas.insert(todas.begin(), &texto);
+    for (Passagem* p : todas) {
+        p->b.naOrigem(QStringLiteral(
+            "CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(60), UF VARCHAR(5));"
+            "SET TERM ^ ;"
+            "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1200) DO BEGIN "
+            "INSERT INTO CLI VALUES (CASE WHEN :i IN (903, 1150) THEN :i - 1 ELSE :i END, "
+            "CASE WHEN :i > 600 AND MOD(:i, 3) = 0 THEN 'CLIENTE COM UM NOME BEM MAIS LONGO QUE OS OUTROS ' || :i "
+            "ELSE 'C ' || :i END, CASE WHEN :i IN (904, 1000) THEN 'MGX' ELSE 'SP' END); "
+            "i = i + 1; END END^"
+            "SET TERM ; ^"));
+        associar(*p->prototipos.cliente->associacoes(), QStringLiteral("CLI"),
+                 {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
+                  coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
+                  coluna(QStringLiteral("UF"), QStringLiteral("UF"))});
+        ASSERT_EQ(p->importacao.iniciar(), TResultadoPassagem::ComCriticas)
+            << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(texto.grade.contarLinhas(), 1 + 4);
+    for (Passagem* preparada : preparadas.todas()) {
+        EXPECT_EQ(preparada->celulas(), texto.celulas());
+        EXPECT_EQ(preparada->destino(), texto.destino());
+        EXPECT_EQ(preparada->b.contar(QStringLiteral("CLIENTES")), 1200 - 4);
+    }
+}
+
 }  // namespace
