@@ -18,8 +18,9 @@
 // With `--server HOST[/PORT]` it also writes the import with refused rows (20,000 customers)
 // through that Firebird server, and with `--lan MS` through a relay of its own in front of the
 // server that holds every chunk MS milliseconds each way (it prints the round trip the relay
-// really adds). Embedded, server and relay runs take turns, best of three each, and it prints
-// their rows per second, `ratio server/embedded` and `ratio lan/embedded`. The server must be
+// really adds, and the round trips the last run through it took). Embedded, server and relay
+// runs take turns, best of three each, and it prints their rows per second,
+// `ratio server/embedded` and `ratio lan/embedded`. The server must be
 // able to open files in the work folder.
 //
 // usage: bench-import [--quick] [--paths-only] [--server HOST[/PORT]] [--lan MS] [work folder]

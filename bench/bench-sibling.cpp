@@ -11,7 +11,8 @@
 // With `--server HOST[/PORT]` the engine also writes a fresh destination opened through that
 // Firebird server, and with `--lan MS` through a relay of its own in front of the server that
 // holds every chunk MS milliseconds each way; it prints their rows per second beside the embedded
-// conversion's, and `ratio server/embedded` and `ratio lan/embedded`. The server password comes
+// conversion's, and `ratio server/embedded` and `ratio lan/embedded`, with the round trips the
+// relay saw per row written. The server password comes
 // from TRANSMUTA_FB_PASSWORD; the server must be able to open files in the work folder.
 //
 // With `--loja SALES` the run is a whole shop in mode 2 instead: the registrations and, over them,
@@ -463,9 +464,14 @@ int main(int argc, char** argv) {
             out << "ratio server/embedded "
                 << QString::number(servidor.porSegundo() / std::max(1.0, conversao.porSegundo()), 'f', 3) << "\n";
             if (rele) {
+                rele->pedidos();
                 const Medida lan = pelaRede(QStringLiteral("lan.fdb"), QStringLiteral("127.0.0.1"), rele->porta());
+                const long idasEVoltas = rele->pedidos();
                 out << "conversão pelo relé (" << lanMs << " ms em cada sentido): " << lan.linhas << " linhas em "
-                    << lan.ms << " ms, " << qint64(lan.porSegundo()) << " linhas/s\n";
+                    << lan.ms << " ms, " << qint64(lan.porSegundo()) << " linhas/s, " << idasEVoltas
+                    << " idas e voltas ("
+                    << QString::number(double(idasEVoltas) / std::max<qint64>(lan.linhas, 1), 'f', 3)
+                    << " por linha)\n";
                 out << "ratio lan/embedded "
                     << QString::number(lan.porSegundo() / std::max(1.0, conversao.porSegundo()), 'f', 3) << "\n";
             }
