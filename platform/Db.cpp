@@ -935,10 +935,17 @@ DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statem
         }
     }
     blocks_usable_ = declared;
-    if (declared) declared_.capacity = db_detail::blockCapacity(rowBytes);
+    if (declared) declared_.capacity = std::min(db_detail::blockCapacity(rowBytes), mostRows());
 }
 
 DbBlockWriter::~DbBlockWriter() = default;
+
+int DbBlockWriter::mostRows() const {
+    // The engine's work per row grows with the statements one block holds (measured through a
+    // loopback server: blocks of 30 rows of three statements each wrote 15% fewer rows a second
+    // than blocks of 16), so a block holds about as many statements as one of single INSERTs.
+    return std::max(1, maxRows / std::max(1, int(statements_.size())));
+}
 
 int DbBlockWriter::capacity() const {
     return fitted_ ? std::max(fitted_->capacity, declared_.capacity) : declared_.capacity;
@@ -974,7 +981,7 @@ void DbBlockWriter::fitTexts(const std::vector<std::vector<QVariant>>& rows, siz
         shape->lengths.push_back(length);
         rowBytes += length * bytesPerChar_[p] + 4 + 4;
     }
-    shape->capacity = db_detail::blockCapacity(rowBytes);
+    shape->capacity = std::min(db_detail::blockCapacity(rowBytes), mostRows());
     if (narrower && shape->capacity > declared_.capacity) fitted_ = std::move(shape);
 }
 
