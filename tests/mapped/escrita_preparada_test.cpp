@@ -264,24 +264,22 @@ TEST(EscritaPreparada, FinalScriptOnlyWithoutRefusals) {
     }
 }
 
-// Refusals dense enough to write record by record, then rare again, and two neighbours in one
-// group: the groups after a refused batch shrink and grow with the share refused, and what goes
-// in and what is refused stays what the text gives, in the same order.
-TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
+// Customers from a source table CLI (COD, NOME, UF) whose rows `linhas` gives (a SELECT list over
+// the loop's :i), imported as text and through the prepared statements: the prepared passes leave
+// the grid and the destination the text leaves, with `recusados` rows refused.
+void compararClientes(int quantos, const QString& linhas, int recusados) {
     Passagem texto(true);
     Preparadas preparadas;
     std::vector<Passagem*> todas = preparadas.todas();
     todas.insert(todas.begin(), &texto);
     for (Passagem* p : todas) {
-        p->b.naOrigem(
-            QStringLiteral("CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(60), UF VARCHAR(5));"
-                           "SET TERM ^ ;"
-                           "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1800) DO BEGIN "
-                           "INSERT INTO CLI VALUES (:i, 'CLIENTE ' || :i, CASE "
-                           "WHEN :i BETWEEN 501 AND 800 AND MOD(:i, 2) = 0 THEN 'SPX' "
-                           "WHEN :i IN (1301, 1302, 1799) THEN 'MGX' ELSE 'SP' END); "
-                           "i = i + 1; END END^"
-                           "SET TERM ; ^"));
+        p->b.naOrigem(QStringLiteral("CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(60), UF VARCHAR(5));"
+                                     "SET TERM ^ ;"
+                                     "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= %1) DO BEGIN "
+                                     "INSERT INTO CLI VALUES (%2); i = i + 1; END END^"
+                                     "SET TERM ; ^")
+                          .arg(quantos)
+                          .arg(linhas));
         associar(*p->prototipos.cliente->associacoes(), QStringLiteral("CLI"),
                  {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
                   coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
@@ -289,45 +287,36 @@ TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
         ASSERT_EQ(p->importacao.iniciar(), TResultadoPassagem::ComCriticas)
             << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
     }
-    EXPECT_EQ(texto.grade.contarLinhas(), 1 + 150 + 3);
+    EXPECT_EQ(texto.grade.contarLinhas(), 1 + recusados);
     for (Passagem* preparada : preparadas.todas()) {
         EXPECT_EQ(preparada->celulas(), texto.celulas());
         EXPECT_EQ(preparada->destino(), texto.destino());
-        EXPECT_EQ(preparada->b.contar(QStringLiteral("CLIENTES")), 1800 - 153);
+        EXPECT_EQ(preparada->b.contar(QStringLiteral("CLIENTES")), quantos - recusados);
     }
+}
+
+// Refusals dense enough to write record by record, then rare again, and two neighbours in one
+// group: the groups after a refused batch shrink and grow with the share refused, and what goes
+// in and what is refused stays what the text gives, in the same order.
+TEST(EscritaPreparada, RefusalsDenseThenRareLeaveWhatTheTextLeft) {
+    compararClientes(1800,
+                     QStringLiteral(":i, 'CLIENTE ' || :i, CASE "
+                                    "WHEN :i BETWEEN 501 AND 800 AND MOD(:i, 2) = 0 THEN 'SPX' "
+                                    "WHEN :i IN (1301, 1302, 1799) THEN 'MGX' ELSE 'SP' END"),
+                     150 + 3);
 }
 
 // Names short in the first batch and long later, a duplicate code among the long ones and a
 // state too long beside it, in one group: the rows whose texts outgrow what the first batch
 // showed, and the refusals among them, leave what the text leaves.
 TEST(EscritaPreparada, TextsLongerThanTheFirstBatchsLeaveWhatTheTextLeft) {
-    Passagem texto(true);
-    Preparadas preparadas;
-    std::vector<Passagem*> todas = preparadas.todas();
-    todas.insert(todas.begin(), &texto);
-    for (Passagem* p : todas) {
-        p->b.naOrigem(QStringLiteral(
-            "CREATE TABLE CLI (COD INTEGER, NOME VARCHAR(60), UF VARCHAR(5));"
-            "SET TERM ^ ;"
-            "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= 1200) DO BEGIN "
-            "INSERT INTO CLI VALUES (CASE WHEN :i IN (903, 1150) THEN :i - 1 ELSE :i END, "
+    compararClientes(
+        1200,
+        QStringLiteral(
+            "CASE WHEN :i IN (903, 1150) THEN :i - 1 ELSE :i END, "
             "CASE WHEN :i > 600 AND MOD(:i, 3) = 0 THEN 'CLIENTE COM UM NOME BEM MAIS LONGO QUE OS OUTROS ' || :i "
-            "ELSE 'C ' || :i END, CASE WHEN :i IN (904, 1000) THEN 'MGX' ELSE 'SP' END); "
-            "i = i + 1; END END^"
-            "SET TERM ; ^"));
-        associar(*p->prototipos.cliente->associacoes(), QStringLiteral("CLI"),
-                 {coluna(QStringLiteral("CODIGO"), QStringLiteral("COD")),
-                  coluna(QStringLiteral("NOME"), QStringLiteral("NOME")),
-                  coluna(QStringLiteral("UF"), QStringLiteral("UF"))});
-        ASSERT_EQ(p->importacao.iniciar(), TResultadoPassagem::ComCriticas)
-            << (QStringList{p->importacao.erro()} + p->acompanhamento.mensagens).join(QLatin1Char('\n')).toStdString();
-    }
-    EXPECT_EQ(texto.grade.contarLinhas(), 1 + 4);
-    for (Passagem* preparada : preparadas.todas()) {
-        EXPECT_EQ(preparada->celulas(), texto.celulas());
-        EXPECT_EQ(preparada->destino(), texto.destino());
-        EXPECT_EQ(preparada->b.contar(QStringLiteral("CLIENTES")), 1200 - 4);
-    }
+            "ELSE 'C ' || :i END, CASE WHEN :i IN (904, 1000) THEN 'MGX' ELSE 'SP' END"),
+        4);
 }
 
 }  // namespace
