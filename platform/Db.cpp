@@ -821,8 +821,14 @@ namespace {
 constexpr int kMessageBytes = 60000;
 }  // namespace
 
-int db_detail::blockCapacity(int rowBytes) {
-    return std::clamp(kMessageBytes / std::max(rowBytes, 1), 1, DbBlockWriter::maxRows);
+int db_detail::blockCapacity(int rowBytes, int rowParams) {
+    // The engine's work per row grows with the parameters of a block: measured through a
+    // loopback server, blocks of 64 rows of a 50-column INSERT took the server 25% more time per
+    // row than blocks of 16, and blocks of 30 customers (58 parameters each) wrote 15% fewer
+    // rows a second than blocks of 16.
+    constexpr int kBlockParams = 1024;
+    return std::clamp(std::min(kMessageBytes / std::max(rowBytes, 1), kBlockParams / std::max(rowParams, 1)), 1,
+                      DbBlockWriter::maxRows);
 }
 
 QString db_detail::blockSql(const QStringList& types, const QStringList& statements, int rows,
@@ -935,17 +941,10 @@ DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statem
         }
     }
     blocks_usable_ = declared;
-    if (declared) declared_.capacity = std::min(db_detail::blockCapacity(rowBytes), mostRows());
+    if (declared) declared_.capacity = db_detail::blockCapacity(rowBytes, int(declared_.types.size()) + 1);
 }
 
 DbBlockWriter::~DbBlockWriter() = default;
-
-int DbBlockWriter::mostRows() const {
-    // The engine's work per row grows with the statements one block holds (measured through a
-    // loopback server: blocks of 30 rows of three statements each wrote 15% fewer rows a second
-    // than blocks of 16), so a block holds about as many statements as one of single INSERTs.
-    return std::max(1, maxRows / std::max(1, int(statements_.size())));
-}
 
 int DbBlockWriter::capacity() const {
     return fitted_ ? std::max(fitted_->capacity, declared_.capacity) : declared_.capacity;
@@ -981,7 +980,7 @@ void DbBlockWriter::fitTexts(const std::vector<std::vector<QVariant>>& rows, siz
         shape->lengths.push_back(length);
         rowBytes += length * bytesPerChar_[p] + 4 + 4;
     }
-    shape->capacity = std::min(db_detail::blockCapacity(rowBytes), mostRows());
+    shape->capacity = db_detail::blockCapacity(rowBytes, int(shape->types.size()) + 1);
     if (narrower && shape->capacity > declared_.capacity) fitted_ = std::move(shape);
 }
 

@@ -378,9 +378,8 @@ public:
     // the engine refuses before any statement runs; -1 when none does. Only a likely place.
     qint64 suspectRow() const { return suspectRow_; }
 
-    // The rows of one statement each a block carries at most, whatever the message allows: past
-    // it a block's preparation costs more than the round trips it saves. Rows of several
-    // statements take as many fewer.
+    // The rows a block carries at most, whatever the message allows: past it a block's
+    // preparation costs more than the round trips it saves.
     static constexpr int maxRows = 64;
 
 private:
@@ -392,7 +391,6 @@ private:
         std::vector<std::unique_ptr<db_detail::Statement>> blocks;
         std::vector<std::vector<int>> lines;  // of each block's rows
     };
-    int mostRows() const;
     db_detail::Statement& blockOf(Shape& shape, int rows);
     // Rows [r, r + n) in one block of `shape`; false when no block of n rows could be prepared
     // (the capacity is then lowered, or blocks given up).

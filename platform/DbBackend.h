@@ -81,8 +81,9 @@ QString blockSql(const QStringList& types, const QStringList& statements, int ro
 // none, as for a value refused on its way into the block's parameters, before any statement ran.
 // The rows before it were written inside the block, so written alone they go in as they did.
 int blockFailedRow(const DbError& error, const std::vector<int>& rowLines);
-// The rows a block carries at most when one row's values take `rowBytes` bytes of its message.
-int blockCapacity(int rowBytes);
+// The rows a block carries at most when one row's values take `rowBytes` bytes of its message in
+// `rowParams` parameters.
+int blockCapacity(int rowBytes, int rowParams);
 
 std::unique_ptr<Backend> makeFirebirdBackend();
 bool isFirebirdBackend(const Backend* backend);

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -180,8 +182,7 @@ public:
         if (!message_.described()) throw DbError(QStringLiteral("Cópia sem comando preparado."), sql_);
         const size_t columns = copies_.size();
         // Room for two blocks besides the rows in flight, so reading goes on while one is written.
-        RowQueue queue(std::max<size_t>(64, 2 * size_t(capacity_) + 16), cursor_->reader().size(), message_.size(),
-                       columns);
+        RowQueue queue(2 * size_t(DbBlockWriter::maxRows) + 16, cursor_->reader().size(), message_.size(), columns);
         first_->message.assign(message_.size(), 0);
         convert(*first_);
         hasFirst_ = false;
@@ -205,7 +206,7 @@ public:
                 }
                 counted();
             };
-            if (capacity_ < 2) {
+            if (capacity() < 2) {
                 writeOne(*first_);
                 while (RowBuffer* row = queue.takeFull()) {
                     writeOne(*row);
@@ -216,6 +217,7 @@ public:
                 // between the blocks of the rows around it.
                 std::vector<RowBuffer*> group;
                 const auto flush = [&] {
+                    if (!fitAsked_ && !group.empty()) fitTexts(group);
                     writeGroup(group, 0, group.size(), writeOne, counted);
                     for (RowBuffer* row : group)
                         if (row != first_.get()) queue.giveBack(row);
@@ -229,7 +231,8 @@ public:
                         return;
                     }
                     group.push_back(row);
-                    if (group.size() >= size_t(capacity_)) flush();
+                    // The first rows gather as many as a block may hold, to fit the texts to.
+                    if (group.size() >= size_t(fitAsked_ ? capacity() : DbBlockWriter::maxRows)) flush();
                 };
                 take(first_.get());
                 while (RowBuffer* row = queue.takeFull()) take(row);
@@ -477,11 +480,25 @@ private:
         IStatement* stmt = nullptr;
         IMessageMetadata* declared = nullptr;
         InputMessage message;
+        std::vector<int> lines;  // of each row's statement
     };
+
+    // One way of declaring a row's parameters in blocks, with its blocks by number of rows.
+    struct Shape {
+        QStringList types;
+        std::vector<Slot> layout;     // one row's
+        std::vector<unsigned> limit;  // per column: the bytes a text may take here (0: any)
+        int capacity = 1;
+        std::vector<std::unique_ptr<Block>> blocks;
+    };
+
+    int capacity() const { return fitted_ ? std::max(fitted_->capacity, shape_.capacity) : shape_.capacity; }
 
     void planBlocks(const std::vector<Declared>& params, const std::vector<Slot>& layout) {
         QStringList types;
         int rowBytes = 0;
+        std::vector<int> varchars(params.size(), 0), bytesPerChar(params.size(), 0);
+        static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)"));
         for (size_t i = 0; i < params.size(); ++i) {
             const Statement::ParamDeclaration d = declarationOf(dest_, params[i]);
             if (d.type.isEmpty()) return;
@@ -489,10 +506,71 @@ private:
             // Both messages are bounded: the declared one and the one the rows travel in.
             const int travels = int(layout[i].length) + (layout[i].type == SQL_VARYING ? 4 : 2);
             rowBytes += std::max(d.bytes, travels) + 8;
+            const QRegularExpressionMatch m = varchar.match(d.type);
+            const bool text = copies_[i].kind == CopyKind::Text || copies_[i].kind == CopyKind::Bytes;
+            if (text && m.hasMatch() && m.captured(1).toInt() > 0) {
+                varchars[i] = m.captured(1).toInt();
+                bytesPerChar[i] = std::max(1, (d.bytes - 4) / varchars[i]);
+            }
         }
         if (!findNumberedColumns()) return;
-        types_ = types;
-        capacity_ = blockCapacity(rowBytes);
+        shape_.types = types;
+        shape_.layout = layout;
+        shape_.limit.assign(layout.size(), 0);
+        shape_.capacity = blockCapacity(rowBytes, int(types.size()));
+        varchars_ = std::move(varchars);
+        bytesPerChar_ = std::move(bytesPerChar);
+        otherBytes_ = rowBytes;
+    }
+
+    // The message holds every parameter at its declared size, so rows of long declared texts (a
+    // VARCHAR(2000) note) leave room for few rows per block. Fitted to the first rows, the texts
+    // are also declared and carried at a power of two above the longest each column holds there
+    // (the column still takes them as it is), and rows whose texts fit travel in blocks of those
+    // sizes.
+    void fitTexts(const std::vector<RowBuffer*>& rows) {
+        fitAsked_ = true;
+        if (shape_.capacity < 2 || varchars_.empty()) return;
+        auto fitted = std::make_unique<Shape>();
+        fitted->types = shape_.types;
+        fitted->layout = shape_.layout;
+        fitted->limit.assign(shape_.layout.size(), 0);
+        int rowBytes = otherBytes_;
+        bool narrower = false;
+        static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)"));
+        for (size_t i = 0; i < varchars_.size(); ++i) {
+            if (varchars_[i] == 0 || shape_.layout[i].type != SQL_VARYING) continue;
+            unsigned longest = 0;
+            for (const RowBuffer* row : rows)
+                if (!*reinterpret_cast<const short*>(row->message.data() + copies_[i].nullOffset))
+                    longest = std::max<unsigned>(longest, load<quint16>(row->message.data() + copies_[i].offset));
+            // Bytes bound characters from above, so a text of at most `length` bytes fits both the
+            // declared characters and the slot it travels in.
+            const unsigned length =
+                std::min({unsigned(varchars_[i]), shape_.layout[i].length, std::bit_ceil(std::max(longest, 8u))});
+            if (length >= shape_.layout[i].length && int(length) >= varchars_[i]) continue;
+            narrower = true;
+            const QString& declared = shape_.types[qsizetype(i)];
+            fitted->types[qsizetype(i)] =
+                QStringLiteral("VARCHAR(%1)").arg(length) + declared.mid(varchar.match(declared).capturedEnd());
+            fitted->layout[i].length = length;
+            fitted->limit[i] = length;
+            const int before = std::max(varchars_[i] * bytesPerChar_[i] + 4, int(shape_.layout[i].length) + 4);
+            const int after = std::max(int(length) * bytesPerChar_[i] + 4, int(length) + 4);
+            rowBytes -= before - after;
+        }
+        if (!narrower) return;
+        fitted->capacity = blockCapacity(rowBytes, int(fitted->types.size()));
+        if (fitted->capacity > shape_.capacity) fitted_ = std::move(fitted);
+    }
+
+    bool fits(const RowBuffer& row, const Shape& shape) const {
+        for (size_t i = 0; i < shape.limit.size(); ++i) {
+            if (shape.limit[i] == 0 || *reinterpret_cast<const short*>(row.message.data() + copies_[i].nullOffset))
+                continue;
+            if (load<quint16>(row.message.data() + copies_[i].offset) > shape.limit[i]) return false;
+        }
+        return true;
     }
 
     // A trigger that draws a sequence's next value for a row draws it again when the row is
@@ -551,27 +629,26 @@ private:
         return false;
     }
 
-    // The block for `rows` rows, prepared once. A block the engine will not prepare (too large
-    // for one of its other limits) lowers the capacity: half, or no blocks at all.
-    Block& blockOf(int rows) {
-        if (blocks_.size() <= size_t(rows)) blocks_.resize(size_t(rows) + 1);
-        auto& block = blocks_[size_t(rows)];
+    // The block of `shape` for `rows` rows, prepared once. A block the engine will not prepare
+    // (too large for one of its other limits) lowers the shape's capacity: half, or no blocks.
+    Block& blockOf(Shape& shape, int rows) {
+        if (shape.blocks.size() <= size_t(rows)) shape.blocks.resize(size_t(rows) + 1);
+        auto& block = shape.blocks[size_t(rows)];
         if (block) return *block;
-        const QString sql = blockSql(types_, {sql_}, rows);
         auto b = std::make_unique<Block>();
+        const QString sql = blockSql(shape.types, {sql_}, rows, &b->lines);
         try {
             inTransaction(*dest_, sql, [&](ITransaction* tra) {
                 Status st;
                 b->stmt = prepareStatement(*dest_, tra, sql);
                 b->declared = b->stmt->getInputMetadata(st.get());
                 std::vector<Slot> layout;
-                for (int r = 0; r < rows; ++r)
-                    layout.insert(layout.end(), message_.layout().begin(), message_.layout().end());
+                for (int r = 0; r < rows; ++r) layout.insert(layout.end(), shape.layout.begin(), shape.layout.end());
                 b->message.describe(b->declared, layout);
             });
         } catch (const DbError& e) {
             releaseBlock(*b);
-            if (!e.isResourceFailure()) capacity_ = rows > 2 ? rows / 2 : 1;
+            if (!e.isResourceFailure()) shape.capacity = rows > 2 ? rows / 2 : 1;
             throw;
         }
         block = std::move(b);
@@ -579,20 +656,44 @@ private:
     }
 
     // Rows [a, b) of `rows`, in order: in one block when they are several, and when the block
-    // is refused, in halves, down to single rows, each refused alone as it always was.
+    // is refused, the rows before the one the engine names go in again and it is refused alone,
+    // or, where the engine names none, the block is halved, down to single rows, each refused
+    // alone as it always was. The leading rows whose texts fit travel in fitted blocks.
     template <typename WriteOne, typename Counted>
     void writeGroup(const std::vector<RowBuffer*>& rows, size_t a, size_t b, const WriteOne& writeOne,
                     const Counted& counted) {
         if (b <= a) return;
-        if (b - a == 1 || capacity_ < 2) {
+        if (b - a == 1 || capacity() < 2) {
             for (size_t i = a; i < b; ++i) writeOne(*rows[i]);
             return;
         }
-        const size_t n = std::min(b - a, size_t(capacity_));
+        Shape* shape = &shape_;
+        size_t n = std::min(b - a, size_t(shape_.capacity));
+        if (fitted_) {
+            const size_t most = std::min(b - a, size_t(fitted_->capacity));
+            size_t k = 0;
+            while (k < most && fits(*rows[a + k], *fitted_)) ++k;
+            if (k >= 2) {
+                shape = fitted_.get();
+                n = k;
+            }
+        }
+        if (n < 2) {
+            writeOne(*rows[a]);
+            writeGroup(rows, a + 1, b, writeOne, counted);
+            return;
+        }
         try {
-            writeBlock(rows, a, a + n);
+            writeBlock(*shape, rows, a, a + n);
         } catch (const DbError& e) {
             if (e.isResourceFailure()) throw;
+            if (failedRow_ >= 0 && size_t(failedRow_) < n) {
+                const size_t f = a + size_t(failedRow_);
+                writeGroup(rows, a, f, writeOne, counted);
+                writeOne(*rows[f]);
+                writeGroup(rows, f + 1, b, writeOne, counted);
+                return;
+            }
             const size_t half = a + (n + 1) / 2;
             writeGroup(rows, a, half, writeOne, counted);
             writeGroup(rows, half, a + n, writeOne, counted);
@@ -603,35 +704,41 @@ private:
         writeGroup(rows, a + n, b, writeOne, counted);
     }
 
-    void writeBlock(const std::vector<RowBuffer*>& rows, size_t a, size_t b) {
+    void writeBlock(Shape& shape, const std::vector<RowBuffer*>& rows, size_t a, size_t b) {
+        failedRow_ = -1;
         if (!dest_->alive()) throw DbError(QStringLiteral("Conexão com a base de dados foi fechada."), sql_);
-        Block& block = blockOf(int(b - a));
+        Block& block = blockOf(shape, int(b - a));
         InputMessage& m = block.message;
         const size_t columns = copies_.size();
-        inTransaction(*dest_, sql_, [&](ITransaction* tra) {
-            for (size_t k = 0; k < b - a; ++k) {
-                RowBuffer& row = *rows[a + k];
-                for (size_t i = 0; i < columns; ++i) {
-                    const ColumnCopy& c = copies_[i];
-                    const size_t slot = k * columns + i;
-                    const short isNull = load<short>(row.message.data() + c.nullOffset);
-                    std::memcpy(m.buffer() + m.nullOffset(slot), &isNull, sizeof isNull);
-                    if (isNull) continue;
-                    unsigned char* out = m.buffer() + m.offset(slot);
-                    if (c.kind == CopyKind::ToBlob) {
-                        const ISC_QUAD id = writeBlob(dest_->attachment, tra, row.blobs[i]);
-                        std::memcpy(out, &id, sizeof id);
-                        continue;
+        try {
+            inTransaction(*dest_, sql_, [&](ITransaction* tra) {
+                for (size_t k = 0; k < b - a; ++k) {
+                    RowBuffer& row = *rows[a + k];
+                    for (size_t i = 0; i < columns; ++i) {
+                        const ColumnCopy& c = copies_[i];
+                        const size_t slot = k * columns + i;
+                        const short isNull = load<short>(row.message.data() + c.nullOffset);
+                        std::memcpy(m.buffer() + m.nullOffset(slot), &isNull, sizeof isNull);
+                        if (isNull) continue;
+                        unsigned char* out = m.buffer() + m.offset(slot);
+                        if (c.kind == CopyKind::ToBlob) {
+                            const ISC_QUAD id = writeBlob(dest_->attachment, tra, row.blobs[i]);
+                            std::memcpy(out, &id, sizeof id);
+                            continue;
+                        }
+                        const unsigned char* in = row.message.data() + c.offset;
+                        const size_t length =
+                            m.layout()[slot].type == SQL_VARYING ? 2 + size_t(load<quint16>(in)) : size_t(c.bytes);
+                        std::memcpy(out, in, length);
                     }
-                    const unsigned char* in = row.message.data() + c.offset;
-                    const size_t length =
-                        m.layout()[slot].type == SQL_VARYING ? 2 + size_t(load<quint16>(in)) : size_t(c.bytes);
-                    std::memcpy(out, in, length);
                 }
-            }
-            Status st;
-            block.stmt->execute(st.get(), tra, m.metadata(), m.buffer(), nullptr, nullptr);
-        });
+                Status st;
+                block.stmt->execute(st.get(), tra, m.metadata(), m.buffer(), nullptr, nullptr);
+            });
+        } catch (const DbError& e) {
+            failedRow_ = blockFailedRow(e, block.lines);
+            throw;
+        }
     }
 
     void releaseBlock(Block& b) {
@@ -655,9 +762,12 @@ private:
     }
 
     void release() {
-        for (auto& block : blocks_)
-            if (block) releaseBlock(*block);
-        blocks_.clear();
+        for (Shape* shape : {&shape_, fitted_.get()}) {
+            if (!shape) continue;
+            for (auto& block : shape->blocks)
+                if (block) releaseBlock(*block);
+            shape->blocks.clear();
+        }
         if (dest_->alive()) {
             if (stmt_) freeStatement(stmt_);
             if (declared_) declared_->release();
@@ -681,11 +791,15 @@ private:
     IMessageMetadata* declared_ = nullptr;
     InputMessage message_;
     std::vector<ColumnCopy> copies_;
-    // Through a server: rows per block (below 2, no blocks), the declared types of one row's
-    // parameters, the blocks by number of rows, the columns whose NULL makes a row travel alone.
-    int capacity_ = 1;
-    QStringList types_;
-    std::vector<std::unique_ptr<Block>> blocks_;
+    // Through a server: the blocks of the declared types (capacity below 2: no blocks) and of the
+    // fitted ones, and the columns whose NULL makes a row travel alone.
+    Shape shape_;
+    std::unique_ptr<Shape> fitted_;
+    bool fitAsked_ = false;
+    std::vector<int> varchars_;      // per column copied as a text into a VARCHAR: its characters
+    std::vector<int> bytesPerChar_;  // and its character set's bytes per character
+    int otherBytes_ = 0;             // one row's share of the declared message
+    qint64 failedRow_ = -1;          // in the block the last writeBlock met refused; -1: not said
     std::vector<bool> numbered_;
 };
 

@@ -12,12 +12,13 @@ namespace {
 
 const QString origemSql = QStringLiteral(
     "CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY, NUM INTEGER, NOME VARCHAR(40), VALOR NUMERIC(15,2), "
-    "D DATE, TS TIMESTAMP, OBS BLOB SUB_TYPE TEXT, L BOOLEAN, CURTO CHAR(3));");
+    "D DATE, TS TIMESTAMP, OBS BLOB SUB_TYPE TEXT, L BOOLEAN, CURTO CHAR(3), NOTA VARCHAR(3000));");
 
 // Narrower names, a check and a trigger that numbers the rows that come without a number.
 const QString destinoSql = QStringLiteral(
     "CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY, NUM INTEGER, NOME VARCHAR(12), VALOR NUMERIC(15,2), "
-    "D DATE, TS TIMESTAMP, OBS BLOB SUB_TYPE TEXT, L BOOLEAN, CURTO CHAR(3), CONSTRAINT CK_VALOR CHECK (VALOR >= 0));"
+    "D DATE, TS TIMESTAMP, OBS BLOB SUB_TYPE TEXT, L BOOLEAN, CURTO CHAR(3), NOTA VARCHAR(3000), "
+    "CONSTRAINT CK_VALOR CHECK (VALOR >= 0));"
     "CREATE SEQUENCE GEN_T;"
     "SET TERM ^ ;"
     "CREATE TRIGGER BI_T FOR T ACTIVE BEFORE INSERT POSITION 0 AS BEGIN "
@@ -32,7 +33,7 @@ void gerarOrigem(DbConnection& db) {
     runScript(db, origemSql);
     DbTransaction t(db);
     DbScript s(&db);
-    s.setScript(QStringLiteral("INSERT INTO T VALUES (:K, :NUM, :NOME, :VALOR, :D, :TS, :OBS, :L, :CURTO)"));
+    s.setScript(QStringLiteral("INSERT INTO T VALUES (:K, :NUM, :NOME, :VALOR, :D, :TS, :OBS, :L, :CURTO, :NOTA)"));
     for (int k = 1; k <= kLinhas; ++k) {
         s.setParam(0, qint64(k));
         // Rows without a number among the first ones only, so the later ones fill whole blocks; one
@@ -46,6 +47,10 @@ void gerarOrigem(DbConnection& db) {
         s.setParam(6, k % 3 == 0 ? QVariant() : QVariant(QStringLiteral("observação %1 ").repeated(k % 4 + 1)));
         s.setParam(7, k % 2 == 0);
         s.setParam(8, k % 11 == 0 ? QString() : QStringLiteral("A%1").arg(k % 10));
+        // Short notes in the first rows, which the blocks' texts are fitted to, and longer ones
+        // later, among them the refused row 612's.
+        s.setParam(9, (k > 100 && k % 50 == 0) || k == 612 ? QStringLiteral("nota longa %1 ").repeated(40).arg(k)
+                                                           : QStringLiteral("n%1").arg(k % 7));
         s.execute();
     }
     t.commit();
@@ -77,8 +82,8 @@ Resultado copiar(DbConnection& origem, DbConnection& destino, const DbCopyRules&
     Resultado r;
     DbTransaction t(destino);
     DbTableCopy copia(origem, QStringLiteral("SELECT * FROM T ORDER BY K"), destino, regras);
-    if (!copia.prepare(QStringLiteral("INSERT INTO T (K, NUM, NOME, VALOR, D, TS, OBS, L, CURTO) "
-                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+    if (!copia.prepare(QStringLiteral("INSERT INTO T (K, NUM, NOME, VALOR, D, TS, OBS, L, CURTO, NOTA) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
         throw DbError(QStringLiteral("cópia direta recusada"));
     r.linhas = copia.run(
         [&](const QStringList& textos, const DbError& e) {
@@ -166,8 +171,8 @@ TEST_P(CopiaEmBlocos, AConnectionLostMidwayStopsTheCopyAndLeavesTheTable) {
         DbTransaction t(*servidor);
         DbTableCopy copia(*origem, QStringLiteral("SELECT * FROM T ORDER BY K"), *servidor, regras());
         ASSERT_TRUE(
-            copia.prepare(QStringLiteral("INSERT INTO T (K, NUM, NOME, VALOR, D, TS, OBS, L, CURTO) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")));
+            copia.prepare(QStringLiteral("INSERT INTO T (K, NUM, NOME, VALOR, D, TS, OBS, L, CURTO, NOTA) "
+                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")));
         copia.run(
             [&](const QStringList& textos, const DbError& e) {
                 if (e.isResourceFailure()) throw e;
