@@ -68,7 +68,7 @@ public:
     // Chunks the server sent back since the last call: the client waits for each answer (a
     // request may leave in several chunks, an answer of these programs in one), so per row
     // written it counts the round trips a LAN would add.
-    long pedidos() { return pedidos_.exchange(0); }
+    long idasEVoltas() { return idasEVoltas_.exchange(0); }
 
 private:
     struct Pedaco {
@@ -112,7 +112,7 @@ private:
             soquetes_.push_back(cliente);
             soquetes_.push_back(servidor);
             encaminhar(cliente, servidor, nullptr);
-            encaminhar(servidor, cliente, &pedidos_);
+            encaminhar(servidor, cliente, &idasEVoltas_);
         }
     }
 
@@ -179,5 +179,5 @@ private:
     std::mutex mutex_;
     std::vector<int> soquetes_;
     std::vector<std::thread> fios_;
-    std::atomic<long> pedidos_{0};
+    std::atomic<long> idasEVoltas_{0};
 };

@@ -394,7 +394,7 @@ int compararCaminhos(const QString& pasta, const QString& modeloDestino, const S
         pelaLan.porta = rele->porta();
     }
     Medida embutido{0}, rede{0}, lan{0};
-    long pedidos = 0;
+    long idasEVoltas = 0;
     for (int rodada = 0; rodada < 3; ++rodada) {
         copiar(modeloDestino, destino);
         manterMelhor(embutido, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM")); }));
@@ -402,9 +402,9 @@ int compararCaminhos(const QString& pasta, const QString& modeloDestino, const S
         manterMelhor(rede, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM"), servidor); }));
         if (rele) {
             copiar(modeloDestino, destino);
-            rele->pedidos();
+            rele->idasEVoltas();
             manterMelhor(lan, emFilho([&] { return importar(origem, destino, QStringLiteral("CLI_RUIM"), pelaLan); }));
-            pedidos = rele->pedidos();
+            idasEVoltas = rele->idasEVoltas();
         }
     }
     saida << "rows " << linhas << ", 0.3% refused, destination reached three ways (best of three, in turns)"
@@ -429,7 +429,9 @@ int compararCaminhos(const QString& pasta, const QString& modeloDestino, const S
             saida << QStringLiteral(", adds %1 ms a round trip")
                          .arg((rtt.segundosComConta - rtt.segundos) * 1000, 0, 'f', 2);
         saida << "): " << texto(lan, linhas) << QStringLiteral(", %1 refused").arg(lan.rejeitados)
-              << QStringLiteral(", %1 round trips (%2 a row)").arg(pedidos).arg(double(pedidos) / linhas, 0, 'f', 3)
+              << QStringLiteral(", %1 round trips (%2 a row)")
+                     .arg(idasEVoltas)
+                     .arg(double(idasEVoltas) / linhas, 0, 'f', 3)
               << Qt::endl;
         if (embutido.segundos > 0 && lan.segundos > 0)
             saida << QStringLiteral("ratio lan/embedded %1").arg(embutido.segundos / lan.segundos, 0, 'f', 3)

@@ -464,9 +464,9 @@ int main(int argc, char** argv) {
             out << "ratio server/embedded "
                 << QString::number(servidor.porSegundo() / std::max(1.0, conversao.porSegundo()), 'f', 3) << "\n";
             if (rele) {
-                rele->pedidos();
+                rele->idasEVoltas();
                 const Medida lan = pelaRede(QStringLiteral("lan.fdb"), QStringLiteral("127.0.0.1"), rele->porta());
-                const long idasEVoltas = rele->pedidos();
+                const long idasEVoltas = rele->idasEVoltas();
                 out << "conversão pelo relé (" << lanMs << " ms em cada sentido): " << lan.linhas << " linhas em "
                     << lan.ms << " ms, " << qint64(lan.porSegundo()) << " linhas/s, " << idasEVoltas
                     << " idas e voltas ("

@@ -51,16 +51,10 @@ public:
         return escritorDe(registro, registro.chaveFormas()).capacity();
     }
 
-    // Whether records [inicio, fim) go in one block, which is done whole or not at all by
-    // itself and so needs no savepoint around it. `emUso` is held while the block is prepared.
-    bool umSoBloco(const std::vector<TListas::Registro>& lote, size_t inicio, size_t fim, std::mutex* emUso) {
-        if (!emBlocos_ || fim <= inicio) return false;
-        const QString chave = lote[inicio]->chaveFormas();
-        for (size_t i = inicio + 1; i < fim; ++i)
-            if (lote[i]->chaveFormas() != chave) return false;
-        std::unique_lock<std::mutex> uso;
-        if (emUso) uso = std::unique_lock(*emUso);
-        return escritorDe(*lote[inicio], chave).singleBlock(static_cast<int>(fim - inicio));
+    // Whether the record's statements go in one block, which is done whole or not at all by
+    // itself and so needs no savepoint around it. The caller holds the destination.
+    bool emUmBloco(const TBaseClass& registro) {
+        return emBlocos_ && escritorDe(registro, registro.chaveFormas()).singleBlock(1);
     }
 
     // Records [inicio, fim) in blocks, each run of records of the same forms in blocks of its
@@ -86,9 +80,7 @@ public:
                 try {
                     escritor->execute(linhas_, a, b);
                 } catch (const DbError&) {
-                    const auto indice = [&](qint64 linha) { return linha < 0 ? fora : i + size_t(linha); };
-                    recusadoEm_ = indice(escritor->failedRow());
-                    suspeito_ = indice(escritor->suspectRow());
+                    lembrarRecusa(*escritor, i);
                     throw;
                 }
                 a = b;
@@ -117,15 +109,13 @@ public:
         try {
             escritor.executeWhole(linhas_, 0, fim - inicio);
         } catch (const DbError&) {
-            const auto indice = [&](qint64 linha) { return linha < 0 ? fora : inicio + size_t(linha); };
-            recusadoEm_ = indice(escritor.failedRow());
-            suspeito_ = indice(escritor.suspectRow());
+            lembrarRecusa(escritor, inicio);
             throw;
         }
     }
 
     static constexpr size_t fora = size_t(-1);
-    // After gravarEmBlocos threw a refusal: the record whose statement the engine stopped at
+    // After gravarEmBlocos or gravarInteiro threw a refusal: the record whose statement the engine stopped at
     // (fora when it did not say), and otherwise the one likely refused (fora when none).
     size_t recusadoEm() const { return recusadoEm_; }
     size_t suspeito() const { return suspeito_; }
@@ -149,6 +139,13 @@ public:
     }
 
 private:
+    // Where the writer's refused block stopped, its rows counted from record `primeiro`.
+    void lembrarRecusa(const DbBlockWriter& escritor, size_t primeiro) {
+        const auto indice = [&](qint64 linha) { return linha < 0 ? fora : primeiro + size_t(linha); };
+        recusadoEm_ = indice(escritor.failedRow());
+        suspeito_ = indice(escritor.suspectRow());
+    }
+
     DbBlockWriter& escritorDe(const TBaseClass& registro, const QString& chave) {
         auto& escritor = escritores_[chave];
         if (!escritor) escritor = std::make_unique<DbBlockWriter>(*conexao_, registro.formasSql());
@@ -272,7 +269,7 @@ void TConverterClass::gravarOuRejeitar(TComandosPreparados& comandos, const TLis
     std::optional<DbSavepoint> sozinho;
     if (recusadoEmBloco) {
         sozinho.emplace(*conexao, nomeSavepoint);
-    } else if (comandos.umSoBloco({registro}, 0, 1, nullptr)) {
+    } else if (comandos.emUmBloco(*registro)) {
         // Its statements in one block: a refusal leaves nothing behind, no savepoint is needed
         // until the text runs.
         try {
@@ -310,10 +307,10 @@ void TConverterClass::gravarOuRejeitar(TComandosPreparados& comandos, const TLis
 void TConverterClass::gravarLote(TComandosPreparados& comandos, const std::vector<TListas::Registro>& lote,
                                  TRecusasDaTabela& recusas, TListas& rejeitados) {
     DbConnection* conexao = conexaoDestino();
-    // Records from `inicio` to `fim` behind one savepoint; false (and nothing written) when one
-    // of them is refused. The destination is held record by record (block by block), so the
-    // conversion beside never waits for more than one. Records that go in one block need no
-    // savepoint: the block is undone whole by itself.
+    // Records from `inicio` to `fim` written whole; false (and nothing written) when one of them
+    // is refused. Through a server, records of the same forms go to their writer, which needs no
+    // savepoint where they fit in one block; any others go behind one savepoint, held record by
+    // record (block by block), so the conversion beside never waits for more than one.
     size_t recusadoEm = TComandosPreparados::fora;
     size_t suspeito = TComandosPreparados::fora;
     auto gravarJuntos = [&](size_t inicio, size_t fim) {
@@ -329,9 +326,7 @@ void TConverterClass::gravarLote(TComandosPreparados& comandos, const std::vecto
                 return false;
             }
         }
-        std::optional<DbSavepoint> juntos;
-        if (!comandos.umSoBloco(lote, inicio, fim, &destinoEmUso_))
-            juntos.emplace(*conexao, savepointLote, &destinoEmUso_);
+        DbSavepoint juntos(*conexao, savepointLote, &destinoEmUso_);
         try {
             if (comandos.emBlocos()) {
                 comandos.gravarEmBlocos(lote, inicio, fim, &destinoEmUso_);
@@ -341,11 +336,11 @@ void TConverterClass::gravarLote(TComandosPreparados& comandos, const std::vecto
                     comandos.gravar(*lote[i]);
                 }
             }
-            if (juntos) juntos->release();
+            juntos.release();
             return true;
         } catch (const DbError& e) {
             repassarFalhaDeRecurso(e);
-            if (juntos) juntos->rollback();
+            juntos.rollback();
             if (comandos.emBlocos()) {
                 recusadoEm = comandos.recusadoEm();
                 suspeito = comandos.suspeito();

@@ -910,6 +910,18 @@ qsizetype textLength(const QVariant& v) {
 }
 }  // namespace
 
+int db_detail::declaredTextLength(const QString& type, bool* varying) {
+    const QRegularExpressionMatch m = textType().match(type);
+    if (varying) *varying = m.hasMatch() && !m.captured(1).isEmpty();
+    return m.hasMatch() ? m.captured(2).toInt() : 0;
+}
+
+QString db_detail::fittedVarchar(const QString& type, int longest, int most, int* length) {
+    const QRegularExpressionMatch m = textType().match(type);
+    *length = std::min({m.captured(2).toInt(), most, int(std::bit_ceil(unsigned(std::max(longest, 8))))});
+    return QStringLiteral("VARCHAR(%1)").arg(*length) + type.mid(m.capturedEnd());
+}
+
 DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statements)
     : connection_(connection), backend_(&requireBackend(connection)) {
     int rowBytes = 0;
@@ -931,12 +943,11 @@ DbBlockWriter::DbBlockWriter(DbConnection& connection, const QStringList& statem
         for (const auto& p : params) {
             declared_.types << p.type;
             rowBytes += p.bytes + 8;
-            const QRegularExpressionMatch m = textType().match(p.type);
-            const int length = m.hasMatch() ? m.captured(2).toInt() : -1;
-            declared_.lengths.push_back(length);
+            bool varying = false;
+            const int length = db_detail::declaredTextLength(p.type, &varying);
+            declared_.lengths.push_back(length > 0 ? length : -1);
             // A VARCHAR's bytes are its characters' and 4 more (its length and its NULL flag).
-            bytesPerChar_.push_back(
-                m.hasMatch() && !m.captured(1).isEmpty() && length > 0 ? std::max(1, (p.bytes - 4) / length) : 0);
+            bytesPerChar_.push_back(varying && length > 0 ? std::max(1, (p.bytes - 4) / length) : 0);
             otherBytes_.push_back(p.bytes);
         }
     }
@@ -972,11 +983,10 @@ void DbBlockWriter::fitTexts(const std::vector<std::vector<QVariant>>& rows, siz
             rowBytes += otherBytes_[p] + 8;
             continue;
         }
-        // A power of two leaves room for the longer texts of the rows to come.
-        const int length = std::min(declaredLength, int(std::bit_ceil(unsigned(std::max<qsizetype>(longest[p], 8)))));
+        int length = 0;
+        shape->types << db_detail::fittedVarchar(declared_.types[qsizetype(p)], int(longest[p]), declaredLength,
+                                                 &length);
         narrower = narrower || length < declaredLength;
-        const QRegularExpressionMatch m = textType().match(declared_.types[qsizetype(p)]);
-        shape->types << QStringLiteral("VARCHAR(%1)").arg(length) + declared_.types[qsizetype(p)].mid(m.capturedEnd());
         shape->lengths.push_back(length);
         rowBytes += length * bytesPerChar_[p] + 4 + 4;
     }

@@ -81,6 +81,13 @@ QString blockSql(const QStringList& types, const QStringList& statements, int ro
 // none, as for a value refused on its way into the block's parameters, before any statement ran.
 // The rows before it were written inside the block, so written alone they go in as they did.
 int blockFailedRow(const DbError& error, const std::vector<int>& rowLines);
+// The characters a text parameter's declared type holds ("CHAR(n) ..." or "VARCHAR(n) ..."), 0
+// for another type; `varying`, when given, tells whether it is a VARCHAR.
+int declaredTextLength(const QString& type, bool* varying = nullptr);
+// A VARCHAR declared as `type` is but for texts of at most `longest` characters: a power of two
+// above them (at least 8), which leaves room for the longer texts of the rows to come, never
+// above `most` nor `type`'s own length. `length` receives the characters it holds.
+QString fittedVarchar(const QString& type, int longest, int most, int* length);
 // The rows a block carries at most when one row's values take `rowBytes` bytes of its message in
 // `rowParams` parameters.
 int blockCapacity(int rowBytes, int rowParams);

@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <bit>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -498,7 +497,6 @@ private:
         QStringList types;
         int rowBytes = 0;
         std::vector<int> varchars(params.size(), 0), bytesPerChar(params.size(), 0);
-        static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)"));
         for (size_t i = 0; i < params.size(); ++i) {
             const Statement::ParamDeclaration d = declarationOf(dest_, params[i]);
             if (d.type.isEmpty()) return;
@@ -506,11 +504,12 @@ private:
             // Both messages are bounded: the declared one and the one the rows travel in.
             const int travels = int(layout[i].length) + (layout[i].type == SQL_VARYING ? 4 : 2);
             rowBytes += std::max(d.bytes, travels) + 8;
-            const QRegularExpressionMatch m = varchar.match(d.type);
+            bool varying = false;
+            const int length = declaredTextLength(d.type, &varying);
             const bool text = copies_[i].kind == CopyKind::Text || copies_[i].kind == CopyKind::Bytes;
-            if (text && m.hasMatch() && m.captured(1).toInt() > 0) {
-                varchars[i] = m.captured(1).toInt();
-                bytesPerChar[i] = std::max(1, (d.bytes - 4) / varchars[i]);
+            if (text && varying && length > 0) {
+                varchars[i] = length;
+                bytesPerChar[i] = std::max(1, (d.bytes - 4) / length);
             }
         }
         if (!findNumberedColumns()) return;
@@ -537,7 +536,6 @@ private:
         fitted->limit.assign(shape_.layout.size(), 0);
         int rowBytes = otherBytes_;
         bool narrower = false;
-        static const QRegularExpression varchar(QStringLiteral("^VARCHAR\\((\\d+)\\)"));
         for (size_t i = 0; i < varchars_.size(); ++i) {
             if (varchars_[i] == 0 || shape_.layout[i].type != SQL_VARYING) continue;
             unsigned longest = 0;
@@ -546,17 +544,16 @@ private:
                     longest = std::max<unsigned>(longest, load<quint16>(row->message.data() + copies_[i].offset));
             // Bytes bound characters from above, so a text of at most `length` bytes fits both the
             // declared characters and the slot it travels in.
-            const unsigned length =
-                std::min({unsigned(varchars_[i]), shape_.layout[i].length, std::bit_ceil(std::max(longest, 8u))});
-            if (length >= shape_.layout[i].length && int(length) >= varchars_[i]) continue;
+            const int slot = int(shape_.layout[i].length);
+            int length = 0;
+            const QString type = fittedVarchar(shape_.types[qsizetype(i)], int(longest), slot, &length);
+            if (length >= slot && length >= varchars_[i]) continue;
             narrower = true;
-            const QString& declared = shape_.types[qsizetype(i)];
-            fitted->types[qsizetype(i)] =
-                QStringLiteral("VARCHAR(%1)").arg(length) + declared.mid(varchar.match(declared).capturedEnd());
-            fitted->layout[i].length = length;
-            fitted->limit[i] = length;
-            const int before = std::max(varchars_[i] * bytesPerChar_[i] + 4, int(shape_.layout[i].length) + 4);
-            const int after = std::max(int(length) * bytesPerChar_[i] + 4, int(length) + 4);
+            fitted->types[qsizetype(i)] = type;
+            fitted->layout[i].length = unsigned(length);
+            fitted->limit[i] = unsigned(length);
+            const int before = std::max(varchars_[i] * bytesPerChar_[i] + 4, slot + 4);
+            const int after = std::max(length * bytesPerChar_[i] + 4, length + 4);
             rowBytes -= before - after;
         }
         if (!narrower) return;

@@ -41,15 +41,7 @@ struct Passagem {
         return -1;
     }
 
-    QStringList celulas() const {
-        QStringList todas;
-        for (int r = 0; r < grade.contarLinhas(); ++r) {
-            QStringList linha;
-            for (int c = 0; c < grade.contarColunas(); ++c) linha << grade.celula(c, r);
-            todas << linha.join(QLatin1Char('|'));
-        }
-        return todas;
-    }
+    QStringList celulas() const { return importfixture::celulas(grade); }
 
     // Every destination table in storage order and in key order, and every sequence.
     QStringList destino() {

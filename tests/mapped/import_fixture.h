@@ -8,6 +8,7 @@
 #include "mapped/UImportacao.h"
 #include "mapped/UListas.h"
 #include "platform/Db.h"
+#include "records/UGrade.h"
 #include "tests/support/TestSupport.h"
 
 #include <QString>
@@ -119,5 +120,16 @@ public:
     QStringList eventos;
     QStringList mensagens;
 };
+
+// Each row of the grid, its cells joined by "|".
+inline QStringList celulas(const TGrade& g) {
+    QStringList texto;
+    for (int r = 0; r < g.contarLinhas(); ++r) {
+        QStringList linha;
+        for (int c = 0; c < g.contarColunas(); ++c) linha << g.celula(c, r);
+        texto << linha.join(QLatin1Char('|'));
+    }
+    return texto;
+}
 
 }  // namespace importfixture

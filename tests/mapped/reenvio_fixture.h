@@ -28,16 +28,7 @@ struct CasoReenvio {
     std::vector<const char*> tabelas;  // the destination tables the kind writes
 };
 
-// Each row of the grid, its cells joined by "|".
-inline QStringList celulas(const TGrade& g) {
-    QStringList texto;
-    for (int r = 0; r < g.contarLinhas(); ++r) {
-        QStringList linha;
-        for (int c = 0; c < g.contarColunas(); ++c) linha << g.celula(c, r);
-        texto << linha.join(QLatin1Char('|'));
-    }
-    return texto;
-}
+using importfixture::celulas;
 
 // The source holds the good row and the refused one with `valor`.
 struct Loja {
